@@ -1,0 +1,75 @@
+#pragma once
+// The view core: what the objects and the experiment need of the Workbench view without a
+// window system. The Qt widget owns one and keeps it current; objects hold a non-owning
+// pointer to it.
+
+#include "model/canvas.h"
+#include "model/geometry.h"
+
+#include <string>
+#include <vector>
+
+class CWaveDoc;
+
+/// Where messages for the user go (message boxes in the GUI, standard error in owave).
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+/// Keeps every message; used headless and in tests.
+class CollectingMessageSink : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+/// Measures text without a window system (used when no measuring canvas is attached):
+/// a fixed-width approximation derived from the font height.
+CSize ApproximateTextExtent(const std::string& line, const LogFont& font);
+
+/// World-to-pixel mapping of the Workbench and the view states the model reads or writes.
+/// World: metres, y up, origin at the Workbench's lower-left corner. Device: logical pixels,
+/// y down; the Workbench rectangle's top is 0 and its left edge 32 with rulers, 0 without.
+class CViewCore {
+public:
+    /// The document supplies zoom, world scale and Workbench size (not owned, may be null:
+    /// then the defaults of a new document apply).
+    explicit CViewCore(const CWaveDoc* doc = nullptr) : m_pDoc(doc) {}
+
+    void SetDocument(const CWaveDoc* doc) { m_pDoc = doc; }
+    const CWaveDoc* GetDocument() const { return m_pDoc; }
+
+    /// Pixels per metre: zoom * world scale * 5000.
+    double PixelsPerMetre() const;
+    double PixelsToMetres(int px) const;
+    /// Rounded half away from zero.
+    int MetresToPixels(double m) const;
+    CPoint WorldToDevice(CVector2 v) const;
+    CVector2 DeviceToWorld(CPoint p) const;
+    /// The Workbench corners in metres: (0, 0) and the zoomed pixel extent over k.
+    void GetWorldExtent(CVector2& vMin, CVector2& vMax) const;
+    /// The Workbench in logical pixels: 0, trunc(w * zoom), trunc(-zoom * h), 0.
+    void GetWorkbenchExtent(int& l, int& r, int& t, int& b) const;
+
+    double GetZoom() const;
+
+    /// The Workbench rectangle in device pixels (top always 0).
+    CRect m_rcWorkbench{0, 0, 400, 300};
+    int m_nRunState = 0; ///< 0 editing, 1 running, 2 paused
+    int m_nUndoKind = 0; ///< 0 nothing, 1 document change, 2 view change
+    bool m_bPrinting = false;
+
+    /// Measures one line of text in a font (zoomed height already applied by the caller).
+    CSize MeasureText(const std::string& line, const LogFont& font) const;
+    /// A canvas to measure text with (not owned); null measures approximately.
+    Canvas* m_pMeasureCanvas = nullptr;
+
+    /// Shows a message to the user (not owned; null drops it).
+    void ShowMessage(const std::string& text) const;
+    MessageSink* m_pMessages = nullptr;
+
+private:
+    const CWaveDoc* m_pDoc; // not owned
+};

@@ -1,0 +1,96 @@
+#pragma once
+// The experiment document: the object list, its one-level undo snapshot, the settings saved
+// in the experiment file, and the experiment record of the file format.
+
+#include "model/archive.h"
+#include "model/geometry.h"
+#include "model/units.h"
+#include "model/waveoblist.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+/// The saved placement of the document's window: eleven 4-byte integers (length, flags,
+/// showCmd, min position x y, max position x y, normal rectangle left top right bottom).
+using WindowPlacement = std::array<std::int32_t, 11>;
+
+/// A refused file: the message for the user.
+struct LoadError {
+    std::string message;
+};
+
+/// One experiment: objects, undo snapshot and settings.
+class CWaveDoc {
+public:
+    /// factory makes empty objects of a saved class name (the object layer supplies it).
+    explicit CWaveDoc(ObjectFactory factory);
+    ~CWaveDoc();
+    CWaveDoc(const CWaveDoc&) = delete;
+    CWaveDoc& operator=(const CWaveDoc&) = delete;
+
+    CWaveObList* GetObjects() const { return m_pObjects.get(); }
+    const ObjectFactory& GetFactory() const { return m_factory; }
+
+    /// The view core that shows this document (not owned); given to every object.
+    void SetView(CViewCore* view);
+    CViewCore* GetView() const { return m_pView; }
+
+    /// Snapshot for undo, select p alone, append it, mark modified.
+    void AddObject(std::unique_ptr<CWaveObj> p);
+    void DeleteSelectedObjects();
+    /// Replaces the undo snapshot by a clone of the current list; the view's undo kind := 1.
+    void SaveUndoSnapshot();
+    /// Exchanges the list and the snapshot (a second Undo redoes).
+    void Undo();
+    bool CanUndo() const { return m_pUndoObjects != nullptr; }
+
+    /// "name  ( 100% )": cuts an earlier zoom part, then appends the zoom.
+    void SetTitle(const std::string& title);
+    const std::string& GetTitle() const { return m_strTitle; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    /// The experiment record of the file (storing or loading). Loading throws ArchiveError
+    /// for damaged data and returns a LoadError for a wrong header or version.
+    std::optional<LoadError> Serialize(CArchive& ar);
+    /// The whole file as bytes.
+    std::vector<std::uint8_t> SaveToBytes();
+    /// Loads a whole file; on failure the document is unchanged and the message is returned.
+    std::optional<LoadError> LoadFromBytes(std::span<const std::uint8_t> bytes);
+
+    std::unique_ptr<CWaveObList> m_pObjects;
+    std::unique_ptr<CWaveObList> m_pUndoObjects;
+    double m_dZoom = 1.0;
+    double m_dWorldScale = 0.02;
+    double m_dPrintScale = 1.0;
+    CSize m_sizePrint{400, 300};
+    CUnitSystem m_units;
+    CSize m_sizeWorkbench{400, 300};
+    double m_dTimeStep = 0.1;
+    int m_nAccuracy = 2;
+    int m_nReserved = 8;
+    int m_nFramesPerStep = 0;
+    double m_dWaveSpeed = 0.5;
+    int m_nDisplayMode = 0;
+    double m_dPhaseLevel = 0.0;
+    int m_nContourNumber = 6;
+    int m_nNextCircle = 1;
+    int m_nNextPolygon = 1;
+    int m_nNextRect = 1;
+    int m_nNextPlane = 1;
+    int m_nNextSphere = 1;
+    int m_nNextSlit = 1;
+    int m_nNextScreen = 1;
+    int m_nNextObserver = 1;
+    /// The placement block: absent (length 0) or the eleven integers.
+    std::optional<WindowPlacement> m_wp;
+
+private:
+    ObjectFactory m_factory;
+    CViewCore* m_pView = nullptr; // not owned
+    std::string m_strTitle;
+    bool m_bModified = false;
+};

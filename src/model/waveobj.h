@@ -1,0 +1,118 @@
+#pragma once
+// The base of every Workbench object: name, validity, position, orientation, colour, type
+// code, selection, the four solver-script pieces, and the virtual interface through which the
+// view edits objects, the document validates and runs them and Construct collects the script.
+
+#include "model/canvas.h"
+#include "model/geometry.h"
+
+#include <string>
+
+class CArchive;
+class CViewCore;
+class CWaveExperiment;
+
+/// Type codes; they also fix the drawing and hit-testing groups (1-3, 4-6, 7-9).
+enum WaveObjType {
+    kTypePlane = 1,
+    kTypeSphere = 2,
+    kTypeSlit = 3,
+    kTypeRect = 4,
+    kTypeCircle = 5,
+    kTypePolygon = 6,
+    kTypeObserver = 7,
+    kTypeScreen = 8,
+    kTypeText = 9,
+};
+
+/// The cursor shown over a handle; the view maps it to a real cursor.
+enum class HandleCursor { Arrow, SizeNS, SizeWE, SizeNWSE, SizeNESW, SizeAll, Cross };
+
+/// The Measure panel as seen by a detector (observers and screens). The panel layer
+/// implements it; until a panel is open the detector has none.
+class MeasurePanel {
+public:
+    virtual ~MeasurePanel() = default;
+    virtual void Reset() = 0;
+    virtual void AddSample(double t) = 0;
+    virtual void ShowCursor() = 0;
+    virtual void HideCursor() = 0;
+    virtual void Show(bool show) = 0;
+};
+
+/// Base of the eight object classes. Objects are handled only through this interface.
+class CWaveObj {
+public:
+    CWaveObj() = default;
+    virtual ~CWaveObj() = default;
+    CWaveObj(const CWaveObj&) = delete;
+    CWaveObj& operator=(const CWaveObj&) = delete;
+
+    /// The class name in the file ("CWaveSphere", ...).
+    virtual const char* GetClassName() const = 0;
+    /// Saves or loads the base record, then the class's own fields.
+    virtual void Serialize(CArchive& ar);
+
+    /// Draws the object; every concrete Draw ends by calling the base, which inverts the
+    /// selection handles while editing.
+    virtual void Draw(Canvas& dc);
+    /// Opens the property sheet (the GUI installs the editor); false when cancelled.
+    virtual bool EditProperties() { return false; }
+    virtual int GetHandleCount() { return 0; }
+    /// Device position of handle n (1-based).
+    virtual CPoint GetHandle(int nHandle) { return {}; }
+    virtual HandleCursor GetHandleCursor(int nHandle) { return HandleCursor::Arrow; }
+    /// With bSelected: the number of the handle under point (0 none); else non-zero on the body.
+    virtual int HitTest(CPoint point, bool bSelected);
+    virtual bool MoveHandleTo(int nHandle, CPoint point);
+    virtual bool MoveHandleToConstrained(int nHandle, CPoint point) {
+        return MoveHandleTo(nHandle, point);
+    }
+    virtual bool MoveBy(const CSize& delta);
+    virtual bool IntersectsRect(const CRect& rc) { return false; }
+    /// Fills the four script pieces for Construct; false after a message when the object's
+    /// parameters cannot be solved.
+    virtual bool PrepareScript(CWaveExperiment* pExp) { return true; }
+    /// Validation before a run: does the valid object lie inside the Workbench (metres)?
+    virtual bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) { return true; }
+    virtual void ResetRun();
+    virtual void OnRunPaused() {}
+    virtual void OnRunResumed() {}
+    /// One animation step at time t (seconds since the start of the run).
+    virtual void AdvanceTime(double t) {}
+    virtual void UpdateDevicePoints() {}
+    virtual void OpenMeasureWindow() {}
+    virtual void MeasureWindowClosed() {}
+    virtual void ShowMeasureWindow(bool bShow) {}
+
+    int GetType() const { return m_nType; }
+    CVector2 LocalToWorld(CVector2 v) const { return m_vPos + v.Rotate(m_dAngle); }
+    /// Brings m_dAngle into [0, two pi) with the shortened constants.
+    void NormalizeAngle();
+    /// The message for a failed Workbench check: shown, and the name turned on.
+    void ReportOutsideWorkbench();
+
+    CViewCore* m_pView = nullptr; // not owned
+    bool m_bSelected = false;
+    std::string m_strName;
+    bool m_bShowName = false;
+    bool m_bValid = true;
+    CVector2 m_vPos;
+    double m_dAngle = 0;
+    int m_nColor = 0;
+    int m_nType = 0;
+    CPoint m_ptPos;
+    std::string m_strScriptBorder;
+    std::string m_strScriptBoundary;
+    std::string m_strScriptCoef;
+    std::string m_strScriptPrelude;
+
+protected:
+    /// The base handle test: the 7 x 7 square around each handle.
+    int HitTestHandles(CPoint point);
+    /// Is the world point strictly inside the Workbench?
+    bool IsStrictlyInsideWorkbench(CVector2 v) const;
+};
+
+/// Normalises an angle into [0, two pi) as CWaveObj::NormalizeAngle does.
+double NormalizedAngle(double angle);
