@@ -5,6 +5,7 @@
 // that evaluate a whole array of points in one pass. The mesh is built when the solve comes,
 // because only then are the wavenumber and the refraction (which set the mesh density) known.
 
+#include <array>
 #include <complex>
 #include <functional>
 #include <span>

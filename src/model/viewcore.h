@@ -6,10 +6,17 @@
 #include "model/canvas.h"
 #include "model/geometry.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CWaveDoc;
+class CWaveObj;
+class MeasurePanel;
+
+/// Makes the Measure panel of a detector (installed by the panel layer; empty headless).
+using MeasurePanelFactory = std::function<std::unique_ptr<MeasurePanel>(CWaveObj& detector)>;
 
 /// Where messages for the user go (message boxes in the GUI, standard error in owave).
 class MessageSink {
@@ -69,6 +76,9 @@ public:
     /// Shows a message to the user (not owned; null drops it).
     void ShowMessage(const std::string& text) const;
     MessageSink* m_pMessages = nullptr;
+
+    /// Opens Measure panels for detectors; empty when there is no panel layer.
+    MeasurePanelFactory m_panelFactory;
 
 private:
     const CWaveDoc* m_pDoc; // not owned
