@@ -17,6 +17,11 @@
 /// showCmd, min position x y, max position x y, normal rectangle left top right bottom).
 using WindowPlacement = std::array<std::int32_t, 11>;
 
+/// The placement a new document saves before a window has given it its own: a normal window
+/// (showCmd 1) of the child frame's initial size, 462 x 376 pixels, at the origin.
+inline constexpr WindowPlacement kDefaultWindowPlacement = {44, 0, 1, -1, -1, -1, -1,
+                                                            0,  0, 462, 376};
+
 /// A refused file: the message for the user.
 struct LoadError {
     std::string message;
@@ -86,7 +91,7 @@ public:
     int m_nNextScreen = 1;
     int m_nNextObserver = 1;
     /// The placement block: absent (length 0) or the eleven integers.
-    std::optional<WindowPlacement> m_wp;
+    std::optional<WindowPlacement> m_wp = kDefaultWindowPlacement;
 
 private:
     ObjectFactory m_factory;
