@@ -1,0 +1,59 @@
+#pragma once
+// The circle: a refracting body of glass or water shaped as a full, half or quarter disc.
+
+#include "model/geometry.h"
+#include "model/waveobj.h"
+
+/// A refracting disc, half disc or quarter disc (type 5). The centre is m_vPos; a half disc
+/// covers the directions m_dAngle +/- 90 degrees, a quarter disc m_dAngle to m_dAngle + 90.
+class CWaveCircle : public CWaveObj {
+public:
+    /// The shapes of m_nShape.
+    enum Shape { kShapeFull = 0, kShapeSemi = 1, kShapeQuarter = 2 };
+
+    /// A new full white glass disc of radius 0.
+    CWaveCircle();
+
+    const char* GetClassName() const override { return "CWaveCircle"; }
+    /// Base record, then radius, refraction, reserved, substance, shape.
+    void Serialize(CArchive& ar) override;
+
+    /// Filled while editing, outline only while a run is shown.
+    void Draw(Canvas& dc) override;
+    /// 4 for a full disc, 3 for a half or quarter disc.
+    int GetHandleCount() override;
+    CPoint GetHandle(int nHandle) override;
+    HandleCursor GetHandleCursor(int nHandle) override;
+    int HitTest(CPoint point, bool bSelected) override;
+    bool MoveHandleTo(int nHandle, CPoint point) override;
+    /// Moves when the shape's device bounding rectangle stays on the Workbench.
+    bool MoveBy(const CSize& delta) override;
+    bool IntersectsRect(const CRect& rc) override;
+    /// The body's border (label 0) and the term that raises g to the refraction index inside.
+    bool PrepareScript(CWaveExperiment* pExp) override;
+    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    void UpdateDevicePoints() override;
+
+    /// The Circle tool: centre at ptCentre, radius the larger pixel offset to ptEdge.
+    bool CreateFromPoints(CViewCore* pView, CPoint ptCentre, CPoint ptEdge);
+    /// The property page; false with nothing changed for a negative radius or an unknown shape.
+    bool SetGeometry(CVector2 vPos, double dRadius, int nShape, double dAngle);
+    /// The device bounding rectangle of the shape (UpdateDevicePoints first).
+    CRect GetDeviceBounds() const;
+
+    double m_dRadius = 0.0;     ///< metres
+    double m_dRefraction = 1.5; ///< refraction index inside the body
+    int m_nReserved = 0;        ///< always 0; kept in the file
+    int m_nSubstance = 0;       ///< 0 glass, 1 water
+    int m_nShape = kShapeFull;
+
+    int m_nRadiusPx = 0; ///< the radius in device pixels
+    CPoint m_ptRim1;     ///< half disc: rim at m_dAngle - 90; quarter: rim at m_dAngle
+    CPoint m_ptRim2;     ///< half disc: rim at m_dAngle + 90; quarter: rim at m_dAngle + 90
+    CPoint m_ptRim3;     ///< half disc: rim at m_dAngle
+
+private:
+    CPoint RimPoint(double angle) const;
+    /// The Workbench's device rectangle from its world corners.
+    CRect DeviceWorkbench(CVector2 vMin, CVector2 vMax) const;
+};

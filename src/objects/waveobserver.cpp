@@ -1,0 +1,175 @@
+#include "objects/waveobserver.h"
+
+#include "model/archive.h"
+#include "model/viewcore.h"
+#include "objects/observerpicture.h"
+
+CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
+    m_nType = kTypeObserver;
+    m_nColor = 0; // black
+}
+
+CWaveObserver::~CWaveObserver() {
+    // reset() forgets the panel before destroying it, so a panel that reports its closing
+    // while it is destroyed finds no panel to destroy a second time.
+    m_pMeasureWnd.reset();
+}
+
+void CWaveObserver::Serialize(CArchive& ar) {
+    CWaveObj::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteDouble(m_dVelocity);
+    else
+        m_dVelocity = ar.ReadDouble();
+}
+
+void CWaveObserver::UpdateDevicePoints() {
+    if (!m_pView)
+        return;
+    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    // The arrow shows 10 times the distance travelled in one second, up to 5 metres.
+    double length = 10 * m_dVelocity;
+    if (length >= 5.0)
+        length = 5.0;
+    m_ptVelocityTip = m_pView->WorldToDevice(m_vPos + CVector2(length, 0).Rotate(m_dAngle));
+}
+
+void CWaveObserver::Draw(Canvas& dc) {
+    if (!m_pView || (m_pView->m_nRunState != 0 && !m_bValid))
+        return;
+    UpdateDevicePoints();
+    const int hw = m_pPicture->width / 2;
+    const int hh = m_pPicture->height / 2;
+    dc.DrawImage(CPoint(m_ptPos.x - hw, m_ptPos.y - hh), *m_pPicture);
+
+    const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 0, TableColour(m_nColor)});
+    if (m_pView->m_nRunState == 0)
+        DrawArrow(dc, m_ptPos, m_ptVelocityTip);
+    dc.SelectPen(oldPen);
+
+    if (m_bShowName) {
+        dc.SetBackgroundTransparent(true);
+        dc.SetTextColour(Rgb(0, 0, 0));
+        dc.TextOut(m_ptPos, m_strName);
+    }
+    CWaveObj::Draw(dc);
+}
+
+CPoint CWaveObserver::GetHandle(int nHandle) {
+    UpdateDevicePoints();
+    const int hw = m_pPicture->width / 2;
+    const int hh = m_pPicture->height / 2;
+    const CPoint c = m_ptPos;
+    switch (nHandle) {
+    case 1:
+        return {c.x - hw, c.y - hh};
+    case 2:
+        return {c.x + hw, c.y - hh};
+    case 3:
+        return {c.x + hw, c.y + hh};
+    case 4:
+        return {c.x - hw, c.y + hh};
+    }
+    return {};
+}
+
+int CWaveObserver::HitTest(CPoint point, bool bSelected) {
+    if (bSelected)
+        return HitTestHandles(point);
+    if (!m_pView)
+        return 0;
+    UpdateDevicePoints();
+    const long long radiusSquared = static_cast<long long>(m_pPicture->width) * m_pPicture->height;
+    return (point - m_ptPos).LengthSquared() <= radiusSquared ? 1 : 0;
+}
+
+bool CWaveObserver::IntersectsRect(const CRect& rc) {
+    if (!m_pView)
+        return false;
+    UpdateDevicePoints();
+    const int hw = m_pPicture->width / 2;
+    const int hh = m_pPicture->height / 2;
+    const CRect picture(m_ptPos.x - hw, m_ptPos.y - hh, m_ptPos.x + hw, m_ptPos.y + hh);
+    CRect common;
+    return common.IntersectRect(picture, rc);
+}
+
+bool CWaveObserver::PrepareScript(CWaveExperiment* pExp) {
+    m_vStartPos = m_vPos;
+    m_bRunStarted = true;
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->Reset();
+    return true;
+}
+
+bool CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+    if (!m_bValid)
+        return true;
+    if (vMin.x < m_vPos.x && m_vPos.x < vMax.x && vMin.y < m_vPos.y && m_vPos.y < vMax.y)
+        return true;
+    ReportOutsideWorkbench();
+    return false;
+}
+
+void CWaveObserver::ResetRun() {
+    // Only a run that this observer took part in has a start position to return to: a run
+    // that failed before reaching the observer must not move it to a stale one.
+    if (m_bRunStarted)
+        m_vPos = m_vStartPos;
+    m_bRunStarted = false;
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->HideCursor();
+    CWaveObj::ResetRun();
+}
+
+void CWaveObserver::OnRunPaused() {
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->ShowCursor();
+}
+
+void CWaveObserver::OnRunResumed() {
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->HideCursor();
+}
+
+void CWaveObserver::AdvanceTime(double t) {
+    if (!m_bValid)
+        return;
+    if (!m_bRunStarted) {
+        m_vStartPos = m_vPos;
+        m_bRunStarted = true;
+    }
+    // From the start position and the total time, so that rounding does not accumulate.
+    m_vPos = m_vStartPos + CVector2(m_dVelocity * t, 0).Rotate(m_dAngle);
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->AddSample(t);
+}
+
+void CWaveObserver::OpenMeasureWindow() {
+    if (!m_pMeasureWnd && m_pView && m_pView->m_panelFactory)
+        m_pMeasureWnd = m_pView->m_panelFactory(*this);
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->Show(true);
+}
+
+void CWaveObserver::MeasureWindowClosed() {
+    m_pMeasureWnd.reset();
+}
+
+void CWaveObserver::ShowMeasureWindow(bool bShow) {
+    if (m_pMeasureWnd)
+        m_pMeasureWnd->Show(bShow);
+}
+
+bool CWaveObserver::CreateAt(CViewCore* pView, CPoint pt) {
+    m_pView = pView;
+    m_vPos = pView->DeviceToWorld(pt);
+    return true;
+}
+
+bool CWaveObserver::SetPosAngle(CVector2 vPos, double dAngle) {
+    m_vPos = vPos;
+    m_dAngle = dAngle;
+    NormalizeAngle();
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The observer: a point detector that may move in a straight line during a run and feeds its
+// Measure panel with the wave value at its position frame by frame.
+
+#include "model/canvas.h"
+#include "model/geometry.h"
+#include "model/waveobj.h"
+
+#include <memory>
+
+/// A point detector (type 7). m_dAngle is the direction of motion, counter-clockwise from +x.
+class CWaveObserver : public CWaveObj {
+public:
+    /// A new observer at (0, 0) that moves at 0.1 m/s towards +x, with a black arrow.
+    CWaveObserver();
+    /// Destroys the Measure panel with the observer.
+    ~CWaveObserver() override;
+
+    const char* GetClassName() const override { return "CWaveObserver"; }
+    /// Base record, then the velocity.
+    void Serialize(CArchive& ar) override;
+
+    /// The picture, and while editing the velocity arrow.
+    void Draw(Canvas& dc) override;
+    /// The four corners of the picture.
+    int GetHandleCount() override { return 4; }
+    CPoint GetHandle(int nHandle) override;
+    /// A hit within the picture's radius around the centre.
+    int HitTest(CPoint point, bool bSelected) override;
+    bool IntersectsRect(const CRect& rc) override;
+    /// Remembers the start position of the run and clears the panel; no script text.
+    bool PrepareScript(CWaveExperiment* pExp) override;
+    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// Back to the position where the run started.
+    void ResetRun() override;
+    void OnRunPaused() override;
+    void OnRunResumed() override;
+    /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).
+    void AdvanceTime(double t) override;
+    void UpdateDevicePoints() override;
+    /// Shows the Measure panel, making it first through the view's panel factory.
+    void OpenMeasureWindow() override;
+    /// The panel is going away: the observer destroys and forgets it. A panel that calls this
+    /// must not touch itself afterwards.
+    void MeasureWindowClosed() override;
+    void ShowMeasureWindow(bool bShow) override;
+
+    /// The Observer tool: stores the view and puts the observer at the clicked point.
+    bool CreateAt(CViewCore* pView, CPoint pt);
+    /// The property page: position and direction of motion (normalised).
+    bool SetPosAngle(CVector2 vPos, double dAngle);
+
+    double m_dVelocity = 0.1; ///< metres per second along m_dAngle
+
+    CVector2 m_vStartPos;                        ///< position at the start of the current run
+    CPoint m_ptVelocityTip;                      ///< device point of the velocity arrow's tip
+    const Image* m_pPicture;                     // not owned: the shared observer picture
+    std::unique_ptr<MeasurePanel> m_pMeasureWnd; ///< the Measure panel, or null
+
+private:
+    /// Is there a start position of a run to return to?
+    bool m_bRunStarted = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The screen: a line detector whose Measure panel shows the wave value at every pixel along
+// the segment at the current time of the run.
+
+#include "model/geometry.h"
+#include "model/waveobj.h"
+
+#include <memory>
+
+/// A line detector (type 8) from m_vEnd1 to m_vEnd2. m_dAngle is the counter-clockwise angle
+/// from +x to the direction from the midpoint to m_vEnd1.
+class CWaveScreen : public CWaveObj {
+public:
+    /// A new black screen of length 0 at (0, 0).
+    CWaveScreen();
+    /// Destroys the Measure panel with the screen.
+    ~CWaveScreen() override;
+
+    const char* GetClassName() const override { return "CWaveScreen"; }
+    /// Base record, then both ends.
+    void Serialize(CArchive& ar) override;
+
+    /// The line with a dot at each end, the same while editing and running.
+    void Draw(Canvas& dc) override;
+    int GetHandleCount() override { return 2; }
+    /// 1 = first end, 2 = second end.
+    CPoint GetHandle(int nHandle) override;
+    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
+    /// A hit within about a pixel of the segment.
+    int HitTest(CPoint point, bool bSelected) override;
+    /// Drags one end; the other stays on its pixel.
+    bool MoveHandleTo(int nHandle, CPoint point) override;
+    /// Drags one end with the direction snapped down to a multiple of 45 degrees.
+    bool MoveHandleToConstrained(int nHandle, CPoint point) override;
+    /// Moves when both ends stay strictly inside the Workbench.
+    bool MoveBy(const CSize& delta) override;
+    bool IntersectsRect(const CRect& rc) override;
+    /// Clears the panel at the start of a run; no script text.
+    bool PrepareScript(CWaveExperiment* pExp) override;
+    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    void ResetRun() override;
+    void OnRunPaused() override;
+    void OnRunResumed() override;
+    /// The panel samples the field along the screen at time t (seconds).
+    void AdvanceTime(double t) override;
+    void UpdateDevicePoints() override;
+    /// Shows the Measure panel, making it first through the view's panel factory.
+    void OpenMeasureWindow() override;
+    /// The panel is going away: the screen destroys and forgets it. A panel that calls this
+    /// must not touch itself afterwards.
+    void MeasureWindowClosed() override;
+    void ShowMeasureWindow(bool bShow) override;
+
+    /// The Screen tool and the handle drags: ends at the two device points.
+    bool CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2);
+    /// The property page: midpoint, length (metres) and orientation; false for a negative length.
+    bool SetGeometry(CVector2 vPos, double dLength, double dAngle);
+    /// One sample per pixel of the screen's length at the view's current zoom.
+    int GetSampleCount() const;
+    /// The world point of sample i; sample 0 lies on m_vEnd1 (also when there are no samples).
+    CVector2 GetSamplePoint(int i) const;
+
+    CVector2 m_vEnd1; ///< first end (handle 1), metres
+    CVector2 m_vEnd2; ///< second end (handle 2), metres
+    CPoint m_ptEnd1;
+    CPoint m_ptEnd2;
+    std::unique_ptr<MeasurePanel> m_pMeasureWnd; ///< the Measure panel, or null
+
+private:
+    /// Is the bounding box of the ends, moved by offset, strictly inside vMin..vMax?
+    bool EndsStrictlyInside(CVector2 offset, CVector2 vMin, CVector2 vMax) const;
+};
