@@ -1,0 +1,67 @@
+#include "model/wavedoc.h"
+
+#include "model/viewcore.h"
+
+#include <exception>
+#include <utility>
+
+CWaveDoc::CWaveDoc(ObjectFactory factory)
+    : m_pObjects(std::make_unique<CWaveObList>()), m_factory(std::move(factory)) {}
+
+// The lists delete their objects. Solver working files live in the run's own folder, which
+// the run removes; nothing is deleted from the current directory.
+CWaveDoc::~CWaveDoc() = default;
+
+void CWaveDoc::SetView(CViewCore* view) {
+    m_pView = view;
+    m_pObjects->SetView(view);
+    // The snapshot becomes the current list on Undo, so its objects must not keep an old view.
+    if (m_pUndoObjects)
+        m_pUndoObjects->SetView(view);
+}
+
+void CWaveDoc::AddObject(std::unique_ptr<CWaveObj> p) {
+    if (!p)
+        return;
+    SaveUndoSnapshot();
+    p->m_bSelected = true;
+    m_pObjects->SetSelectedAll(false);
+    m_pObjects->AddTail(std::move(p));
+    SetModifiedFlag(true);
+}
+
+void CWaveDoc::DeleteSelectedObjects() {
+    SaveUndoSnapshot();
+    m_pObjects->DeleteSelected();
+    SetModifiedFlag(true);
+}
+
+void CWaveDoc::SaveUndoSnapshot() {
+    m_pUndoObjects.reset();
+    try {
+        m_pUndoObjects = m_pObjects->Clone(m_pView, m_factory);
+    } catch (const std::exception&) {
+        // An object that cannot be copied costs the undo step, never the edit itself.
+        m_pUndoObjects.reset();
+        if (m_pView)
+            m_pView->m_nUndoKind = 0;
+        return;
+    }
+    if (m_pView)
+        m_pView->m_nUndoKind = 1;
+}
+
+void CWaveDoc::Undo() {
+    if (!m_pUndoObjects)
+        return;
+    std::swap(m_pObjects, m_pUndoObjects);
+}
+
+void CWaveDoc::SetTitle(const std::string& title) {
+    std::string base = title;
+    const std::size_t zoomPart = base.find("  ( ");
+    if (zoomPart != std::string::npos)
+        base.erase(zoomPart);
+    // "%s  ( %.4g%% )", with the number written in the "C" locale.
+    m_strTitle = base + "  ( " + CUnitSystem::FormatNumber(m_dZoom * 100) + "% )";
+}

@@ -1,0 +1,137 @@
+#include "model/waveoblist.h"
+
+#include "model/viewcore.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace {
+
+// The three groups of type codes that fix drawing and hit-testing order.
+struct TypeGroup {
+    int first;
+    int last;
+    bool Holds(const CWaveObj& obj) const {
+        return obj.GetType() >= first && obj.GetType() <= last;
+    }
+};
+
+constexpr TypeGroup kSourcesAndSlits{kTypePlane, kTypeSlit};
+constexpr TypeGroup kBodies{kTypeRect, kTypePolygon};
+constexpr TypeGroup kDetectorsAndText{kTypeObserver, kTypeText};
+
+} // namespace
+
+CWaveObj* CWaveObList::AddTail(std::unique_ptr<CWaveObj> obj) {
+    if (!obj)
+        return nullptr;
+    m_items.push_back(std::move(obj));
+    return m_items.back().get();
+}
+
+std::unique_ptr<CWaveObj> CWaveObList::Remove(CWaveObj* obj) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [obj](const auto& p) { return p.get() == obj; });
+    if (it == m_items.end())
+        return nullptr;
+    std::unique_ptr<CWaveObj> removed = std::move(*it);
+    m_items.erase(it);
+    return removed;
+}
+
+void CWaveObList::SetView(CViewCore* pView) {
+    m_pView = pView;
+    for (const auto& obj : m_items)
+        obj->m_pView = pView;
+}
+
+void CWaveObList::SetSelectedAll(bool b) {
+    for (const auto& obj : m_items)
+        obj->m_bSelected = b;
+}
+
+void CWaveObList::SelectInRect(const CRect& rc) {
+    for (const auto& obj : m_items)
+        if (obj->IntersectsRect(rc))
+            obj->m_bSelected = true;
+}
+
+int CWaveObList::CountSelected() const {
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                          [](const auto& p) { return p->m_bSelected; }));
+}
+
+CWaveObj* CWaveObList::GetFirstSelected() const {
+    for (const auto& obj : m_items)
+        if (obj->m_bSelected)
+            return obj.get();
+    return nullptr;
+}
+
+bool CWaveObList::MoveSelectedBy(CSize delta) {
+    // The objects ahead of a refusing one keep their move; the ones after it are not tried.
+    for (const auto& obj : m_items)
+        if (obj->m_bSelected && !obj->MoveBy(delta))
+            return false;
+    return true;
+}
+
+void CWaveObList::DeleteSelected() {
+    std::erase_if(m_items, [](const auto& p) { return p->m_bSelected; });
+}
+
+CWaveObj* CWaveObList::HitTestAll(CPoint point) const {
+    // The object drawn last is found first: groups in reverse drawing order, each from the tail.
+    for (const TypeGroup& group : {kDetectorsAndText, kSourcesAndSlits, kBodies})
+        for (const auto& obj : m_items | std::views::reverse)
+            if (group.Holds(*obj) && obj->HitTest(point, false) != 0)
+                return obj.get();
+    return nullptr;
+}
+
+void CWaveObList::DrawAll(Canvas& dc) const {
+    for (const TypeGroup& group : {kBodies, kSourcesAndSlits, kDetectorsAndText})
+        for (const auto& obj : m_items)
+            if (group.Holds(*obj))
+                obj->Draw(dc);
+}
+
+bool CWaveObList::CheckAllInWorkbench(CVector2 vMin, CVector2 vMax) {
+    if (m_items.empty()) {
+        if (m_pView)
+            m_pView->ShowMessage("There are no objects!");
+        return false;
+    }
+    // Every object is checked, so that each offending one shows its message.
+    bool allInside = true;
+    for (const auto& obj : m_items)
+        if (!obj->CheckInWorkbench(vMin, vMax))
+            allInside = false;
+    return allInside;
+}
+
+void CWaveObList::ResetRunAll() {
+    for (const auto& obj : m_items)
+        obj->ResetRun();
+}
+
+void CWaveObList::PauseAll() {
+    for (const auto& obj : m_items)
+        obj->OnRunPaused();
+}
+
+void CWaveObList::ResumeAll() {
+    for (const auto& obj : m_items)
+        obj->OnRunResumed();
+}
+
+void CWaveObList::AdvanceTimeAll(double t) {
+    for (const auto& obj : m_items)
+        obj->AdvanceTime(t);
+}
+
+void CWaveObList::ShowMeasureWindows(bool bShow) {
+    for (const auto& obj : m_items)
+        if (obj->GetType() == kTypeObserver || obj->GetType() == kTypeScreen)
+            obj->ShowMeasureWindow(bShow);
+}
