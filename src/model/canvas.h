@@ -21,6 +21,9 @@ constexpr int RedOf(Colour c) { return c & 0xff; }
 constexpr int GreenOf(Colour c) { return (c >> 8) & 0xff; }
 constexpr int BlueOf(Colour c) { return (c >> 16) & 0xff; }
 
+/// A pixel value that DrawPixels leaves out, so the target keeps what is below it.
+constexpr Colour kNoPixel = 0xff000000u;
+
 /// The eight object colours: 0 black, 1 blue, 2 cyan, 3 green, 4 magenta, 5 red, 6 yellow,
 /// 7 white.
 extern const Colour g_crColorTable[8];
@@ -119,6 +122,21 @@ public:
     /// The dotted focus rectangle, drawn by inversion: twice removes it.
     virtual void DrawFocusRect(const CRect& rect) = 0;
     virtual void SetPixel(CPoint p, Colour colour) = 0;
+    /// Sets a block of pixels: rowsBottomUp holds height rows of width colours, row r drawn
+    /// at y = bottomLeft.y - r from x = bottomLeft.x on; kNoPixel entries leave the target
+    /// unchanged. Raster implementations override it to write scan lines directly.
+    virtual void DrawPixels(CPoint bottomLeft, int width, int height,
+                            std::span<const Colour> rowsBottomUp) {
+        if (width <= 0 || height <= 0 ||
+            rowsBottomUp.size() < static_cast<std::size_t>(width) * height)
+            return;
+        for (int r = 0; r < height; ++r)
+            for (int k = 0; k < width; ++k) {
+                const Colour c = rowsBottomUp[static_cast<std::size_t>(r) * width + k];
+                if (c != kNoPixel)
+                    SetPixel(CPoint(bottomLeft.x + k, bottomLeft.y - r), c);
+            }
+    }
     /// Text with the top-left corner of its cell at p.
     virtual void TextOut(CPoint p, const std::string& text) = 0;
     /// Multi-line text in rect, lines broken only at line breaks, each line aligned.
