@@ -1,0 +1,419 @@
+// The experiment record: the 208-byte new document, header and version checks, damaged files
+// of every kind left unread with the document unchanged, and the file API on disk.
+#include "model/file_bytes.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using file_bytes::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// An object with nothing after the base record.
+class DotObj : public CWaveObj {
+public:
+    const char* GetClassName() const override { return "CTestDot"; }
+};
+
+ObjectFactory DotFactory() {
+    return [](std::string_view name) -> std::unique_ptr<CWaveObj> {
+        if (name == "CTestDot")
+            return std::make_unique<DotObj>();
+        return nullptr;
+    };
+}
+
+Bytes EmptyFile() {
+    Bytes b = file_bytes::NewDocumentPrefix();
+    b.U16(0);
+    return b;
+}
+
+// A file with two dots; the first saved selected, the second named with accents.
+Bytes TwoDotFile() {
+    Bytes b = file_bytes::NewDocumentPrefix();
+    b.U16(2).NewClass("CTestDot").Base(true, "Dot1", true, true, 1.5, 0.25, 7, 0.5, 3);
+    b.U16(0x8001).Base(false,
+                       "Caf\xE9 M\xFC"
+                       "ller",
+                       false, false, -1, 2, 8, 6.0, 5);
+    return b;
+}
+
+std::vector<std::uint8_t> WithInt(std::vector<std::uint8_t> bytes, std::size_t offset,
+                                  std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    return bytes;
+}
+
+std::vector<std::uint8_t> WithDouble(std::vector<std::uint8_t> bytes, std::size_t offset,
+                                     double v) {
+    Bytes b;
+    b.F64(v);
+    std::copy(b.data.begin(), b.data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes;
+}
+
+// A document whose state shows whether a refused load changed anything.
+struct MarkedDoc {
+    CViewCore view;
+    CWaveDoc doc{DotFactory()};
+    MarkedDoc() {
+        doc.SetView(&view);
+        doc.m_nAccuracy = 3;
+        doc.m_dWaveSpeed = 0.25;
+        doc.m_wp.reset();
+        auto dot = std::make_unique<DotObj>();
+        dot->m_strName = "Keep";
+        doc.GetObjects()->AddTail(std::move(dot));
+        doc.SetModifiedFlag(true);
+    }
+    void ExpectUnchanged(const std::string& what) const {
+        EXPECT_EQ(doc.m_nAccuracy, 3) << what;
+        EXPECT_EQ(doc.m_dWaveSpeed, 0.25) << what;
+        EXPECT_FALSE(doc.m_wp.has_value()) << what;
+        ASSERT_EQ(doc.GetObjects()->GetCount(), 1u) << what;
+        EXPECT_EQ(doc.GetObjects()->GetAt(0)->m_strName, "Keep") << what;
+        EXPECT_TRUE(doc.IsModified()) << what;
+    }
+};
+
+} // namespace
+
+TEST(WaveDocFile, NewDocumentSavesThe208ByteFile) {
+    CWaveDoc doc(DotFactory());
+    const auto bytes = doc.SaveToBytes();
+    EXPECT_EQ(bytes.size(), 208u);
+    EXPECT_EQ(bytes, EmptyFile().data);
+}
+
+TEST(WaveDocFile, LoadsTheEmptyFileToTheDefaultsAndSavesItBack) {
+    MarkedDoc marked;
+    CWaveDoc& doc = marked.doc;
+    doc.m_sizePrint = {1, 1};
+    ASSERT_FALSE(doc.LoadFromBytes(EmptyFile().data));
+    EXPECT_EQ(doc.m_sizeWorkbench, CSize(400, 300));
+    EXPECT_EQ(doc.m_sizePrint, CSize(400, 300));
+    EXPECT_EQ(doc.m_nAccuracy, 2);
+    EXPECT_EQ(doc.m_dWaveSpeed, 0.5);
+    EXPECT_EQ(doc.m_dTimeStep, 0.1);
+    EXPECT_EQ(doc.m_nContourNumber, 6);
+    EXPECT_EQ(doc.m_units.m_nUnit[3], 1);
+    EXPECT_EQ(doc.m_wp, kDefaultWindowPlacement);
+    EXPECT_TRUE(doc.GetObjects()->IsEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.SaveToBytes(), EmptyFile().data);
+}
+
+TEST(WaveDocFile, EverySettingComesFromItsOffset) {
+    // Distinct values at the offsets of the record.
+    auto bytes = EmptyFile().data;
+    bytes = WithInt(bytes, 74, 640);
+    bytes = WithInt(bytes, 78, 480);
+    bytes = WithDouble(bytes, 82, 2.0);
+    bytes = WithDouble(bytes, 90, 0.04);
+    bytes = WithDouble(bytes, 98, 3.5);
+    bytes = WithInt(bytes, 106, 2);
+    bytes = WithInt(bytes, 110, 2);
+    bytes = WithInt(bytes, 114, 1);
+    bytes = WithInt(bytes, 118, 2);
+    bytes = WithInt(bytes, 122, 0);
+    bytes = WithDouble(bytes, 126, 0.05);
+    bytes = WithInt(bytes, 134, 3);
+    bytes = WithInt(bytes, 138, 9);
+    bytes = WithInt(bytes, 142, 4);
+    bytes = WithDouble(bytes, 146, 0.75);
+    bytes = WithInt(bytes, 154, 2);
+    bytes = WithDouble(bytes, 158, -1.25);
+    bytes = WithInt(bytes, 166, 12);
+    for (int i = 0; i < 8; ++i)
+        bytes = WithInt(bytes, 174 + 4 * i, 11 + i);
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(doc.LoadFromBytes(bytes));
+    EXPECT_EQ(doc.m_sizeWorkbench, CSize(640, 480));
+    EXPECT_EQ(doc.m_sizePrint, CSize(640, 480));
+    EXPECT_EQ(doc.m_dZoom, 2.0);
+    EXPECT_EQ(doc.m_dWorldScale, 0.04);
+    EXPECT_EQ(doc.m_units.m_dScale, 3.5);
+    EXPECT_EQ(doc.m_units.m_nSystem, 2);
+    EXPECT_EQ(doc.m_units.m_nUnit[0], 2);
+    EXPECT_EQ(doc.m_units.m_nUnit[1], 1);
+    EXPECT_EQ(doc.m_units.m_nUnit[2], 2);
+    EXPECT_EQ(doc.m_units.m_nUnit[3], 0);
+    EXPECT_EQ(doc.m_dTimeStep, 0.05);
+    EXPECT_EQ(doc.m_nAccuracy, 3);
+    EXPECT_EQ(doc.m_nReserved, 9);
+    EXPECT_EQ(doc.m_nFramesPerStep, 4);
+    EXPECT_EQ(doc.m_dWaveSpeed, 0.75);
+    EXPECT_EQ(doc.m_nDisplayMode, 2);
+    EXPECT_EQ(doc.m_dPhaseLevel, -1.25);
+    EXPECT_EQ(doc.m_nContourNumber, 12);
+    const int counters[] = {doc.m_nNextCircle, doc.m_nNextPolygon, doc.m_nNextRect,
+                            doc.m_nNextPlane,  doc.m_nNextSphere,  doc.m_nNextSlit,
+                            doc.m_nNextScreen, doc.m_nNextObserver};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(counters[i], 11 + i) << i;
+    EXPECT_EQ(doc.SaveToBytes(), bytes);
+}
+
+TEST(WaveDocFile, ReservedIntegerIsIgnoredAndWrittenAsZero) {
+    const auto bytes = WithInt(EmptyFile().data, 170, 77);
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(doc.LoadFromBytes(bytes));
+    EXPECT_EQ(doc.SaveToBytes(), EmptyFile().data);
+}
+
+TEST(WaveDocFile, ObjectsLoadDeselectedWithTheViewAndSaveBack) {
+    CViewCore view;
+    CWaveDoc doc(DotFactory());
+    doc.SetView(&view);
+    doc.SaveUndoSnapshot();
+    ASSERT_TRUE(doc.CanUndo());
+    const Bytes file = TwoDotFile();
+    ASSERT_FALSE(doc.LoadFromBytes(file.data));
+    ASSERT_EQ(doc.GetObjects()->GetCount(), 2u);
+    const CWaveObj& first = *doc.GetObjects()->GetAt(0);
+    const CWaveObj& second = *doc.GetObjects()->GetAt(1);
+    EXPECT_FALSE(first.m_bSelected);
+    EXPECT_EQ(first.m_strName, "Dot1");
+    EXPECT_TRUE(first.m_bShowName);
+    EXPECT_EQ(first.m_vPos, CVector2(1.5, 0.25));
+    EXPECT_EQ(first.m_nType, 7);
+    EXPECT_EQ(first.m_dAngle, 0.5);
+    EXPECT_EQ(first.m_nColor, 3);
+    EXPECT_EQ(first.m_pView, &view);
+    EXPECT_EQ(second.m_strName, "Caf\xC3\xA9 M\xC3\xBCller");
+    EXPECT_FALSE(second.m_bValid);
+    EXPECT_EQ(second.m_pView, &view);
+    // The old snapshot would bring back what the file replaced.
+    EXPECT_FALSE(doc.CanUndo());
+
+    // Saved again, only the selection differs from the file.
+    Bytes expected = file;
+    expected.data[208 + 2 + 2 + 2 + 8] = 0;
+    EXPECT_EQ(doc.SaveToBytes(), expected.data);
+}
+
+TEST(WaveDocFile, PlacementOfLengthZeroIsAbsentAndStaysSo) {
+    Bytes b;
+    b.Str("Kestro Wave Workbench").I32(256).I32(0);
+    const auto full = EmptyFile().data;
+    b.data.insert(b.data.end(), full.begin() + 74, full.end());
+    ASSERT_EQ(b.Size(), 164u);
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(doc.LoadFromBytes(b.data));
+    EXPECT_FALSE(doc.m_wp.has_value());
+    EXPECT_EQ(doc.SaveToBytes(), b.data);
+}
+
+TEST(WaveDocFile, LongerPlacementKeepsItsFirst44Bytes) {
+    Bytes b;
+    b.Str("Kestro Wave Workbench").I32(256).I32(52);
+    b.Ints({44, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}).Ints({99, 98});
+    const auto full = EmptyFile().data;
+    b.data.insert(b.data.end(), full.begin() + 74, full.end());
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(doc.LoadFromBytes(b.data));
+    EXPECT_EQ(doc.m_wp, (WindowPlacement{44, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(doc.m_sizeWorkbench, CSize(400, 300));
+    EXPECT_EQ(doc.SaveToBytes().size(), 208u);
+}
+
+TEST(WaveDocFile, WrongHeaderOrVersionIsRefusedWithItsMessage) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    };
+    auto otherHeader = EmptyFile().data;
+    otherHeader[1] = 'k';
+    Bytes shortHeader;
+    shortHeader.Str("Kestro Wave").I32(256);
+    Bytes png;
+    png.U8(0x89).Raw("PNG\r\n");
+    const Case cases[] = {
+        {"one letter differs", otherHeader, kWrongFormatMessage},
+        {"shorter header", shortHeader.data, kWrongFormatMessage},
+        {"header longer than the file", png.data, kWrongFormatMessage},
+        {"empty file", {}, kWrongFormatMessage},
+        {"version 257", WithInt(EmptyFile().data, 22, 257), kWrongVersionMessage},
+        {"version 0", WithInt(EmptyFile().data, 22, 0), kWrongVersionMessage},
+    };
+    for (const auto& c : cases) {
+        MarkedDoc marked;
+        const auto error = marked.doc.LoadFromBytes(c.bytes);
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->message, c.message) << c.what;
+        marked.ExpectUnchanged(c.what);
+    }
+    EXPECT_STREQ(kWrongFormatMessage, "Wrong format file!\nCan't open file.");
+    EXPECT_STREQ(kWrongVersionMessage, "Wrong version!\nCan't open file.");
+}
+
+TEST(WaveDocFile, TruncatedAnywhereIsDamaged) {
+    const Bytes file = TwoDotFile();
+    for (std::size_t length = 26; length < file.Size(); ++length) {
+        MarkedDoc marked;
+        const auto error = marked.doc.LoadFromBytes(std::span(file.data).first(length));
+        ASSERT_TRUE(error) << length;
+        EXPECT_EQ(error->message.rfind("Damaged file: ", 0), 0u) << error->message;
+        marked.ExpectUnchanged("cut at " + std::to_string(length));
+    }
+}
+
+TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* detail; // part of the message
+    };
+    const auto empty = EmptyFile().data;
+    auto withTail = [&](const Bytes& tail) {
+        Bytes b = file_bytes::NewDocumentPrefix();
+        b.data.insert(b.data.end(), tail.data.begin(), tail.data.end());
+        return b.data;
+    };
+    auto placement = [&](std::int32_t length) {
+        auto bytes = WithInt(empty, 26, length);
+        return bytes;
+    };
+    auto trailing = empty;
+    trailing.push_back(0);
+    const Case cases[] = {
+        {"negative placement length", placement(-1), "placement"},
+        {"placement length 1", placement(1), "placement"},
+        {"placement length 43", placement(43), "placement"},
+        {"placement longer than the file", placement(1000), "ends early"},
+        {"placement length 0x7FFFFFFF", placement(0x7FFFFFFF), "ends early"},
+        {"trailing byte", trailing, "unexpected bytes"},
+        {"unknown class", withTail(Bytes().U16(1).NewClass("CWaveLaser")), "CWaveLaser"},
+        {"schema 1", withTail(Bytes().U16(1).NewClass("CTestDot", 1)), "schema"},
+        {"huge count", withTail(Bytes().U16(0xFFFF).U32(0xFFFFFFFF)), "ends early"},
+        {"count beyond the objects",
+         withTail(Bytes().U16(3).NewClass("CTestDot").Base(false, "a", false, true, 0, 0, 1, 0, 0)),
+         "ends early"},
+        {"huge name length",
+         withTail(Bytes().U16(1).NewClass("CTestDot").I32(0).U8(0xFF).U16(0xFFFF).U32(0xFFFFFFF0)),
+         "ends early"},
+        {"null reference", withTail(Bytes().U16(1).U16(0)), "empty reference"},
+        {"Workbench width 0", WithInt(empty, 74, 0), "m_sizeWorkbench"},
+        {"Workbench height 3001", WithInt(empty, 78, 3001), "m_sizeWorkbench"},
+        {"zoom 0", WithDouble(empty, 82, 0.0), "m_dZoom"},
+        {"zoom NaN", WithDouble(empty, 82, std::nan("")), "m_dZoom"},
+        {"world scale -0.02", WithDouble(empty, 90, -0.02), "m_dWorldScale"},
+        {"unit system 3", WithInt(empty, 106, 3), "m_nSystem"},
+        {"distance unit 4", WithInt(empty, 110, 4), "m_nUnit"},
+        {"rotation unit 2", WithInt(empty, 122, 2), "m_nUnit"},
+        {"time step infinite", WithDouble(empty, 126, INFINITY), "m_dTimeStep"},
+        {"accuracy 0", WithInt(empty, 134, 0), "m_nAccuracy"},
+        {"display mode 3", WithInt(empty, 154, 3), "m_nDisplayMode"},
+        {"contour number 0", WithInt(empty, 166, 0), "m_nContourNumber"},
+    };
+    for (const auto& c : cases) {
+        MarkedDoc marked;
+        const auto error = marked.doc.LoadFromBytes(c.bytes);
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->message.rfind("Damaged file: ", 0), 0u)
+            << c.what << ": " << error->message;
+        EXPECT_NE(error->message.find(c.detail), std::string::npos)
+            << c.what << ": " << error->message;
+        EXPECT_NE(error->message.find("Can't open file."), std::string::npos) << c.what;
+        marked.ExpectUnchanged(c.what);
+    }
+}
+
+class WaveDocFileOnDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("kw-wavedocfile-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    static std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::size_t EntryCount() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), {}));
+    }
+    fs::path m_dir;
+};
+
+TEST_F(WaveDocFileOnDisk, SavesAndLoadsBack) {
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(doc.LoadFromBytes(TwoDotFile().data));
+    doc.m_dWaveSpeed = 0.8;
+    doc.SetModifiedFlag(true);
+    const fs::path path = m_dir / "two dots.wve";
+    ASSERT_FALSE(SaveWaveDocFile(doc, path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadAll(path), doc.SaveToBytes());
+    EXPECT_EQ(EntryCount(), 1u); // no temporary file left behind
+
+    CWaveDoc loaded(DotFactory());
+    ASSERT_FALSE(LoadWaveDocFile(loaded, path));
+    EXPECT_EQ(loaded.m_dWaveSpeed, 0.8);
+    EXPECT_EQ(loaded.GetObjects()->GetCount(), 2u);
+}
+
+TEST_F(WaveDocFileOnDisk, SavingOverAFileKeepsItsPermissions) {
+    const fs::path path = m_dir / "old.wve";
+    std::ofstream(path) << "old";
+    ::chmod(path.c_str(), 0640);
+    CWaveDoc doc(DotFactory());
+    ASSERT_FALSE(SaveWaveDocFile(doc, path));
+    EXPECT_EQ(ReadAll(path).size(), 208u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(WaveDocFileOnDisk, AFailedSaveLeavesNothingBehind) {
+    CWaveDoc doc(DotFactory());
+    doc.SetModifiedFlag(true);
+    const auto missingFolder = SaveWaveDocFile(doc, m_dir / "missing" / "a.wve");
+    ASSERT_TRUE(missingFolder);
+    EXPECT_NE(missingFolder->find("a.wve"), std::string::npos) << *missingFolder;
+    EXPECT_TRUE(doc.IsModified());
+
+    fs::create_directory(m_dir / "folder.wve");
+    EXPECT_TRUE(SaveWaveDocFile(doc, m_dir / "folder.wve"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder.wve"));
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(WaveDocFileOnDisk, RefusesMissingFoldersAndOversizedFiles) {
+    MarkedDoc marked;
+    const auto missing = LoadWaveDocFile(marked.doc, m_dir / "none.wve");
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->message.find("none.wve"), std::string::npos);
+
+    EXPECT_TRUE(LoadWaveDocFile(marked.doc, m_dir));
+
+    const fs::path huge = m_dir / "huge.wve";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const auto bytes = EmptyFile().data;
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::resize_file(huge, kMaxWaveFileBytes + 1); // sparse: nothing is written
+    const auto tooLarge = LoadWaveDocFile(marked.doc, huge);
+    ASSERT_TRUE(tooLarge);
+    EXPECT_NE(tooLarge->message.find("64 MiB"), std::string::npos) << tooLarge->message;
+    marked.ExpectUnchanged("after the refused files");
+}
