@@ -1,0 +1,229 @@
+#include "objects/wavesphere.h"
+
+#include "field/experiment.h"
+#include "model/archive.h"
+#include "model/canvas.h"
+#include "model/viewcore.h"
+#include "objects/scriptformat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A sector's contour has the world radius of this many pixels at the current zoom.
+constexpr int kSectorRadiusPixels = 50;
+
+// Writes text to path as a new (or truncated) text file; false when any step fails.
+bool WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs(text.c_str(), file) >= 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+} // namespace
+
+CWaveSphere::CWaveSphere() {
+    m_nType = kTypeSphere;
+    m_nColor = 0;
+    m_dAngle = kw::kPi;
+}
+
+void CWaveSphere::Serialize(CArchive& ar) {
+    CWaveObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteDouble(m_dAperture);
+        ar.WriteDouble(m_dFrequency);
+        ar.WriteDouble(m_dAmplitude);
+        ar.WriteDouble(m_dPhase);
+        ar.WriteInt(m_nWaveColor);
+    } else {
+        m_dAperture = ar.ReadDouble();
+        m_dFrequency = ar.ReadDouble();
+        m_dAmplitude = ar.ReadDouble();
+        m_dPhase = ar.ReadDouble();
+        m_nWaveColor = ar.ReadInt();
+    }
+}
+
+bool CWaveSphere::IsFull() const {
+    return std::fabs(m_dAperture - kw::kTwoPi) < 0.001;
+}
+
+void CWaveSphere::UpdateDevicePoints() {
+    if (!m_pView)
+        return;
+    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    const double startAngle = m_dAngle - m_dAperture / 2;
+    const double endAngle = m_dAngle + m_dAperture / 2;
+    for (int i = 0; i < 3; ++i) {
+        const double r = (i + 1) * 0.2;
+        const int rpx = m_pView->MetresToPixels(r);
+        m_ptArcStart[i] = m_pView->WorldToDevice(m_vPos + CVector2(r, 0).Rotate(startAngle));
+        m_ptArcEnd[i] = m_pView->WorldToDevice(m_vPos + CVector2(r, 0).Rotate(endAngle));
+        m_rcArc[i] = CRect(m_ptPos.x - rpx, m_ptPos.y - rpx, m_ptPos.x + rpx, m_ptPos.y + rpx);
+    }
+}
+
+void CWaveSphere::Draw(Canvas& dc) {
+    if (!m_pView)
+        return;
+    const bool editing = m_pView->m_nRunState == 0;
+    if (!editing && !m_bValid)
+        return;
+    UpdateDevicePoints();
+
+    const Colour colour = TableColour(m_nColor);
+    const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, colour});
+    const Brush oldBrush = dc.SelectBrush(Brush{Brush::Style::Solid, colour});
+    dc.Ellipse(CRect(m_ptPos.x - 4, m_ptPos.y - 4, m_ptPos.x + 4, m_ptPos.y + 4));
+
+    dc.SelectPen(Pen{Pen::Style::Solid, 1, TableColour(m_nWaveColor)});
+    if (editing) {
+        // Start and end coincide for a full source, so each arc is a whole circle.
+        for (int i = 0; i < 3; ++i)
+            dc.Arc(m_rcArc[i], m_ptArcStart[i], m_ptArcEnd[i]);
+        DrawArrow(dc, m_ptPos, m_ptArcStart[2]);
+        DrawArrow(dc, m_ptPos, m_ptArcEnd[2]);
+    }
+    if (m_bShowName) {
+        dc.SetBackgroundTransparent(true);
+        dc.SetTextColour(Rgb(0, 0, 0));
+        dc.TextOut(m_ptPos, m_strName);
+    }
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+    CWaveObj::Draw(dc);
+}
+
+CPoint CWaveSphere::GetHandle(int nHandle) {
+    UpdateDevicePoints();
+    switch (nHandle) {
+    case 1:
+        return {m_ptPos.x - 7, m_ptPos.y - 7};
+    case 2:
+        return {m_ptPos.x + 7, m_ptPos.y - 7};
+    case 3:
+        return {m_ptPos.x + 7, m_ptPos.y + 7};
+    case 4:
+        return {m_ptPos.x - 7, m_ptPos.y + 7};
+    default:
+        return {};
+    }
+}
+
+int CWaveSphere::HitTest(CPoint point, bool bSelected) {
+    if (bSelected)
+        return HitTestHandles(point);
+    UpdateDevicePoints();
+    return (point - m_ptPos).LengthSquared() <= 16 ? 1 : 0;
+}
+
+bool CWaveSphere::IntersectsRect(const CRect& rc) {
+    UpdateDevicePoints();
+    CRect overlap;
+    return overlap.IntersectRect(CRect(m_ptPos.x - 4, m_ptPos.y - 4, m_ptPos.x + 4, m_ptPos.y + 4),
+                                 rc);
+}
+
+bool CWaveSphere::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+    if (!m_bValid)
+        return true;
+    if (vMin.x < m_vPos.x && m_vPos.x < vMax.x && vMin.y < m_vPos.y && m_vPos.y < vMax.y)
+        return true;
+    ReportOutsideWorkbench();
+    return false;
+}
+
+bool CWaveSphere::CreateAt(CViewCore* pView, CPoint pt) {
+    m_pView = pView;
+    m_vPos = pView->DeviceToWorld(pt);
+    return true;
+}
+
+bool CWaveSphere::SetSector(double dStart, double dEnd) {
+    m_dAngle = (dStart + dEnd) / 2;
+    NormalizeAngle();
+    m_dAperture = std::fabs(dEnd - dStart);
+    if (m_dAperture > kw::kTwoPi)
+        m_dAperture = kw::kTwoPi;
+    return true;
+}
+
+bool CWaveSphere::PrepareScript(CWaveExperiment* pExp) {
+    if (!m_bValid || m_dAmplitude == 0)
+        return true;
+    CWaveExperiment& exp = *pExp;
+    if (!IsSolvableWaveLength(exp.m_dWaveSpeed, m_dFrequency)) {
+        if (m_pView)
+            m_pView->ShowMessage(m_strName + "'s wave length is out of range!");
+        m_bShowName = true;
+        return false;
+    }
+
+    if (IsFull()) {
+        if (!PrepareFullBorder(exp))
+            return false;
+    } else {
+        PrepareSectorBorder(exp);
+    }
+
+    m_strScriptCoef = SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, exp.m_dWaveSpeed);
+    m_strScriptPrelude.clear();
+    ++exp.m_nSourceCount;
+    return true;
+}
+
+bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
+    const std::string fileName = "sphere" + std::to_string(exp.m_nSphereFileCount) + ".dta";
+    ++exp.m_nSphereFileCount;
+    // The solver reads the source as a closed polygon of label 2 whose two points are both the
+    // source point. The script names the file relative to the work folder.
+    const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
+                                                                   : exp.GetWorkFolder() / fileName;
+    const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
+    if (!WriteTextFile(path, line + line)) {
+        if (m_pView)
+            m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
+                                 "' can't be written!");
+        m_bShowName = true;
+        return false;
+    }
+    m_strScriptBorder = "polygon(2,'" + fileName + "');\n\t";
+    m_strScriptBoundary = "onbdy(2) u=f;\n\t";
+    return true;
+}
+
+void CWaveSphere::PrepareSectorBorder(CWaveExperiment& exp) {
+    const CViewCore defaultView;
+    const CViewCore& view = m_pView ? *m_pView : defaultView;
+    const double r = view.PixelsToMetres(kSectorRadiusPixels);
+    const double h = exp.m_dMeshStep;
+    const double startAngle = m_dAngle - m_dAperture / 2;
+    const double endAngle = m_dAngle + m_dAperture / 2;
+    const CVector2 p1 = m_vPos + CVector2(r, 0).Rotate(startAngle);
+    const CVector2 p2 = m_vPos + CVector2(r, 0).Rotate(endAngle);
+    const int segments = BorderPointCount(2 * r / h, 4);
+    const int arcPoints = BorderPointCount(2 * segments * m_dAperture, 3);
+    const int label = exp.m_nNextBorderLabel;
+
+    // The arc runs clockwise from P2 down to P1, then the radii lead from P1 to the source
+    // point and out to P2: a clockwise contour, which the mesh leaves out.
+    const CVector2 in = m_vPos - p1;
+    const CVector2 out = p2 - m_vPos;
+    m_strScriptBorder = FormatScript("border(2,%f,%f,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t",
+                                     endAngle, startAngle, arcPoints, m_vPos.x, r, m_vPos.y, r) +
+                        FormatScript("border(%i,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", label,
+                                     segments, p1.x, in.x, p1.y, in.y) +
+                        FormatScript("border(%i,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", label,
+                                     segments, m_vPos.x, out.x, m_vPos.y, out.y);
+    // The arc carries the source value, the radii absorb.
+    m_strScriptBoundary =
+        "onbdy(2) u=f;\n\tonbdy(" + std::to_string(label) + ") id(u)*I*k+dnu(u)=0;\n\t";
+    ++exp.m_nNextBorderLabel;
+}
