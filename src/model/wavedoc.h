@@ -4,6 +4,7 @@
 
 #include "model/archive.h"
 #include "model/geometry.h"
+#include "model/runfolder.h"
 #include "model/units.h"
 #include "model/waveoblist.h"
 
@@ -12,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+class CWaveExperiment;
+class RunServices;
 
 /// The saved placement of the document's window: eleven 4-byte integers (length, flags,
 /// showCmd, min position x y, max position x y, normal rectangle left top right bottom).
@@ -66,6 +70,20 @@ public:
     /// Loads a whole file; on failure the document is unchanged and the message is returned.
     std::optional<LoadError> LoadFromBytes(std::span<const std::uint8_t> bytes);
 
+    /// The run start: validates every object, makes the experiment for the zoomed Workbench of
+    /// nWidth by nHeight pixels with corners vMin, vMax (metres) and constructs its field.
+    /// False, after the messages, when the run cannot start (then no experiment is kept).
+    /// Defined in the field layer (field/wavedoc_run.cpp): only programs that link it call it.
+    bool StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax,
+                         RunServices& services);
+    /// The run end: every object returns to its state before the run and the experiment is
+    /// deleted. Defined in the field layer, as StartExperiment.
+    void EndExperiment();
+    /// The running experiment (owned by the document), or null while editing.
+    CWaveExperiment* GetExperiment() const { return m_pExperiment.get(); }
+    /// The private folder of the solver's working files; it lives as long as the document.
+    RunFolder& GetRunFolder() { return m_runFolder; }
+
     std::unique_ptr<CWaveObList> m_pObjects;
     std::unique_ptr<CWaveObList> m_pUndoObjects;
     double m_dZoom = 1.0;
@@ -90,11 +108,17 @@ public:
     int m_nNextSlit = 1;
     int m_nNextScreen = 1;
     int m_nNextObserver = 1;
+    /// Deletes an experiment; installed by the field layer together with the experiment, so
+    /// that the model never refers to the field's code.
+    using ExperimentDeleter = void (*)(CWaveExperiment*);
+    /// The running experiment (owned), null while editing.
+    std::unique_ptr<CWaveExperiment, ExperimentDeleter> m_pExperiment{nullptr, nullptr};
     /// The placement block: absent (length 0) or the eleven integers.
     std::optional<WindowPlacement> m_wp = kDefaultWindowPlacement;
 
 private:
     ObjectFactory m_factory;
+    RunFolder m_runFolder;
     CViewCore* m_pView = nullptr; // not owned
     std::string m_strTitle;
     bool m_bModified = false;

@@ -6,6 +6,7 @@
 #include "model/canvas.h"
 #include "model/geometry.h"
 
+#include <optional>
 #include <string>
 
 class CArchive;
@@ -23,6 +24,13 @@ enum WaveObjType {
     kTypeObserver = 7,
     kTypeScreen = 8,
     kTypeText = 9,
+};
+
+/// What a wave source radiates, as field construction reads it.
+struct SourceWave {
+    double dFrequency = 0; ///< hertz
+    double dAmplitude = 0; ///< 0 switches the source off for a run
+    int nWaveColor = 1;    ///< colour index of the wave
 };
 
 /// The cursor shown over a handle; the view maps it to a real cursor.
@@ -73,6 +81,9 @@ public:
     /// Fills the four script pieces for Construct; false after a message when the object's
     /// parameters cannot be solved.
     virtual bool PrepareScript(CWaveExperiment* pExp) { return true; }
+    /// For a wave source (types 1 and 2): its frequency, amplitude and wave colour; nothing
+    /// for every other object.
+    virtual std::optional<SourceWave> GetSourceWave() const { return std::nullopt; }
     /// Validation before a run: does the valid object lie inside the Workbench (metres)?
     virtual bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) { return true; }
     virtual void ResetRun();

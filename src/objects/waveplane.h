@@ -5,6 +5,8 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+#include <optional>
+
 /// A source line (type 1) from m_vEnd1 to m_vEnd2 with m_vPos at its midpoint. m_dAngle is
 /// the counter-clockwise angle that turns +y onto the direction from m_vPos to m_vEnd1; the
 /// wave leaves to the right when walking from m_vEnd2 to m_vEnd1.
@@ -35,6 +37,10 @@ public:
     /// The emitting line (label 2) and the box behind it, the boundary conditions and the k
     /// and f definitions; false after a message for a wave length outside [0.2, 10] m.
     bool PrepareScript(CWaveExperiment* pExp) override;
+    /// Frequency, amplitude and wave colour, for the solution of this source.
+    std::optional<SourceWave> GetSourceWave() const override {
+        return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor};
+    }
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     void UpdateDevicePoints() override;
 

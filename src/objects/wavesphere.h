@@ -5,6 +5,8 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+#include <optional>
+
 /// A point source of a circular wave (type 2). m_vPos is the source point; m_dAngle is the
 /// centre direction of the aperture, radians counter-clockwise from +x.
 class CWaveSphere : public CWaveObj {
@@ -29,6 +31,10 @@ public:
     /// k and f definitions; false after a message for a wave length outside [0.2, 10] m or a
     /// point file that cannot be written.
     bool PrepareScript(CWaveExperiment* pExp) override;
+    /// Frequency, amplitude and wave colour, for the solution of this source.
+    std::optional<SourceWave> GetSourceWave() const override {
+        return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor};
+    }
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     void UpdateDevicePoints() override;
 
