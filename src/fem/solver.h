@@ -4,6 +4,7 @@
 
 #include "fem/problem.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ struct SolverOptions {
     double pixelsPerMetre = 100;      ///< zoomed Workbench width in pixels over its width in m
     int contourNumber = 6;
     bool keepMesh = false; ///< fill SolverResult::mesh
+    /// The values the caller can take: saving more is an error. Sampling progress (stage 1,
+    /// 90..100) counts towards it.
+    std::size_t saveLimit = 10'000'000;
 };
 
 struct SolverResult {

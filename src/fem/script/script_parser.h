@@ -1,0 +1,20 @@
+#pragma once
+// Reads a solver script into its syntax tree.
+
+#include "fem/script/script_ast.h"
+
+#include <string>
+#include <string_view>
+
+namespace fem::script {
+
+/// Parses a script, with or without the enclosing "{" and "}". Throws ScriptError with the
+/// line and the statement on a syntax error. The nesting of parentheses and of iter blocks is
+/// bounded, so hostile input cannot exhaust the stack.
+Script ParseScript(std::string_view text);
+
+/// A statement's text for messages: blanks and line ends collapsed to one blank, and shortened
+/// with "..." beyond 120 characters.
+std::string Summarize(std::string_view text);
+
+} // namespace fem::script
