@@ -89,7 +89,6 @@ QtCanvas::QtCanvas(QPainter& painter) : m_painter(painter) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
-    m_painter.setBackgroundMode(Qt::OpaqueMode);
     m_painter.setBackground(ToQColor(m_backgroundColour));
     ApplyPen();
     ApplyBrush();
@@ -119,8 +118,12 @@ void QtCanvas::ApplyPen() {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
     }
-    pen.setStyle(m_pen.style == Pen::Style::Dot ? Qt::DotLine : Qt::SolidLine);
+    const bool dotted = m_pen.style == Pen::Style::Dot;
+    pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
     m_painter.setPen(pen);
+    // The background colour fills the gaps of a dotted pen unless the background is
+    // transparent. Opaque mode is set only then: it also shifts Qt's aliased ellipse edges.
+    m_painter.setBackgroundMode(dotted && !m_transparent ? Qt::OpaqueMode : Qt::TransparentMode);
 }
 
 void QtCanvas::ApplyBrush() {
@@ -157,7 +160,7 @@ void QtCanvas::SetTextColour(Colour colour) {
 
 void QtCanvas::SetBackgroundTransparent(bool transparent) {
     m_transparent = transparent;
-    m_painter.setBackgroundMode(transparent ? Qt::TransparentMode : Qt::OpaqueMode);
+    ApplyPen();
 }
 
 void QtCanvas::SetBackgroundColour(Colour colour) {
