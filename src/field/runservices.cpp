@@ -1,0 +1,26 @@
+#include "field/runservices.h"
+
+#include "model/runfolder.h"
+
+#include <thread>
+
+HeadlessRunServices::HeadlessRunServices(RunFolder* folder, MessageSink* messages)
+    : m_pFolder(folder), m_pMessages(messages), m_nThreads(DefaultWorkerThreads()) {}
+
+std::optional<std::filesystem::path> HeadlessRunServices::WorkFolder(std::string* error) {
+    if (!m_fixedFolder.empty())
+        return m_fixedFolder;
+    if (m_pFolder)
+        return m_pFolder->Path(error);
+    return std::filesystem::path();
+}
+
+void HeadlessRunServices::RecordWorkFile(const std::string& fileName) {
+    if (m_fixedFolder.empty() && m_pFolder)
+        m_pFolder->Record(fileName);
+}
+
+int HeadlessRunServices::DefaultWorkerThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}

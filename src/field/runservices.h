@@ -1,0 +1,91 @@
+#pragma once
+// What a run needs of the program around it: a progress window with Cancel, the sounds of a
+// run, the message boxes, the working folder of the solver and the number of worker threads.
+// The desktop program implements these with its windows; headless code uses
+// HeadlessRunServices, which is silent.
+//
+// Threading contract: field construction calls every member of RunServices from the thread
+// that called it (the user-interface thread in the desktop program), never from a worker
+// thread. The solver's progress on the workers is gathered by construction itself (thread-safe)
+// and handed to UpdateProgress on the calling thread, at least every kProgressPollMs while
+// the solvers run; UpdateProgress is therefore the place to keep the window responsive.
+
+#include "model/viewcore.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class RunFolder;
+
+/// The program's side of a run. All members are called on the thread that started the run.
+class RunServices {
+public:
+    /// How often construction reports progress while solvers run, in milliseconds.
+    static constexpr int kProgressPollMs = 50;
+
+    virtual ~RunServices() = default;
+
+    /// The progress window appears for the given number of sources; the bar runs from 0 to
+    /// 20 * sources.
+    virtual void BeginProgress(int sources) = 0;
+    /// Moves the bar to barPosition (never backwards during one run); false once the user has
+    /// pressed Cancel.
+    virtual bool UpdateProgress(int barPosition) = 0;
+    /// The progress window goes away.
+    virtual void EndProgress() = 0;
+
+    /// Starts a sound file playing in a loop ("run.wav" while the field is constructed).
+    virtual void StartLoop(const std::string& soundFile) = 0;
+    /// Stops the looping sound.
+    virtual void StopLoop() = 0;
+    /// The system's notification sound, played when a run has been constructed.
+    virtual void PlayNotification() = 0;
+
+    /// Where messages for the user go; null drops them.
+    virtual MessageSink* Messages() = 0;
+
+    /// The folder for the solver's input files, made on first use; nothing, with a message for
+    /// the user in *error, when it cannot be made.
+    virtual std::optional<std::filesystem::path> WorkFolder(std::string* error) = 0;
+    /// Notes a file of this plain name written into the work folder, to be removed with it.
+    virtual void RecordWorkFile(const std::string& fileName) = 0;
+
+    /// The number of sources solved at once (at least 1).
+    virtual int WorkerThreads() const = 0;
+};
+
+/// Silent services for headless runs and tests: no window, no sound, messages to a sink (may
+/// be null), files in a RunFolder (not owned) or a given folder, one worker per core unless
+/// told otherwise.
+class HeadlessRunServices : public RunServices {
+public:
+    /// folder and messages are not owned and must outlive the services; either may be null (no
+    /// folder: files go into the current directory).
+    explicit HeadlessRunServices(RunFolder* folder = nullptr, MessageSink* messages = nullptr);
+
+    void BeginProgress(int sources) override {}
+    bool UpdateProgress(int barPosition) override { return true; }
+    void EndProgress() override {}
+    void StartLoop(const std::string& soundFile) override {}
+    void StopLoop() override {}
+    void PlayNotification() override {}
+    MessageSink* Messages() override { return m_pMessages; }
+    std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
+    void RecordWorkFile(const std::string& fileName) override;
+    int WorkerThreads() const override { return m_nThreads; }
+
+    /// Sets the number of worker threads; values below 1 count as 1.
+    void SetWorkerThreads(int threads) { m_nThreads = threads < 1 ? 1 : threads; }
+    /// Uses a fixed folder instead of the RunFolder (files written there are not removed).
+    void SetFixedFolder(const std::filesystem::path& folder) { m_fixedFolder = folder; }
+
+    /// The number of hardware threads, at least 1.
+    static int DefaultWorkerThreads();
+
+private:
+    RunFolder* m_pFolder;     // not owned
+    MessageSink* m_pMessages; // not owned
+    std::filesystem::path m_fixedFolder;
+    int m_nThreads;
+};
