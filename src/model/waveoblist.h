@@ -10,6 +10,8 @@
 
 /// Owns its objects; head first. Drawing goes bodies, then sources and slits, then detectors
 /// and text; hit testing goes the other way round, each group from the tail.
+/// Construct (build and solve the scripts of a run) lives in the field layer as the free
+/// function Construct(CWaveObList&, ...) of field/construct.h, since it needs the solver.
 class CWaveObList {
 public:
     CWaveObList() = default;
