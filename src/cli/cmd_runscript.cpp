@@ -1,8 +1,169 @@
+// owave run-script: runs a solver script as the Workbench hands it over and reports the saved
+// values, the mesh and the phase times.
+
 #include "cli/commands.h"
+#include "cli/mesh_svg.h"
 
+#include "fem/solver.h"
+
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
-int CmdRunScript(const Args&) {
-    std::fprintf(stderr, "owave: not available yet\n");
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kMaxScriptBytes = 256ull * 1024 * 1024;
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr,
+                 "owave run-script: %s\nusage: owave run-script SCRIPT.txt [--folder DIR] "
+                 "[--values OUT] [--mesh OUT.svg] [--timings]\n",
+                 what.c_str());
+    return 2;
+}
+
+int Failure(const std::string& what) {
+    std::fprintf(stderr, "owave run-script: %s\n", what.c_str());
     return 1;
+}
+
+std::optional<std::string> ReadText(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxScriptBytes) {
+        error = ec ? "cannot read " + path.string() : path.string() + " is too large";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// Writes text through a temporary file renamed over path ("-": standard output).
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+    if (path == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
+    }
+    const fs::path target(path);
+    fs::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string ValuesText(const std::vector<fem::Complex>& values) {
+    std::string text;
+    text.reserve(values.size() * 48);
+    char line[80];
+    for (const fem::Complex& v : values) {
+        std::snprintf(line, sizeof line, "%.17g %.17g\n", v.real(), v.imag());
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
+
+int CmdRunScript(const Args& args) {
+    std::optional<std::string> scriptPath;
+    std::optional<std::string> folder;
+    std::optional<std::string> valuesPath;
+    std::optional<std::string> meshPath;
+    bool timings = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::optional<std::string>& target) {
+            if (i + 1 >= args.size())
+                return false;
+            target = args[++i];
+            return true;
+        };
+        if (a == "--folder") {
+            if (!value(folder))
+                return UsageError("--folder needs a folder");
+        } else if (a == "--values") {
+            if (!value(valuesPath))
+                return UsageError("--values needs a file name");
+        } else if (a == "--mesh") {
+            if (!value(meshPath))
+                return UsageError("--mesh needs a file name");
+        } else if (a == "--timings") {
+            timings = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (scriptPath) {
+            return UsageError("only one script at a time");
+        } else {
+            scriptPath = a;
+        }
+    }
+    if (!scriptPath)
+        return UsageError("no script given");
+
+    std::string error;
+    const std::optional<std::string> script = ReadText(*scriptPath, error);
+    if (!script)
+        return Failure(error);
+
+    fem::SolverOptions options;
+    options.workFolder = folder ? fs::path(*folder) : fs::path(*scriptPath).parent_path();
+    if (options.workFolder.empty())
+        options.workFolder = ".";
+    options.keepMesh = meshPath.has_value();
+    const fem::SolverResult result = fem::RunScript(*script, options);
+    if (!result.ok)
+        return Failure(result.error);
+
+    if (valuesPath && !WriteText(*valuesPath, ValuesText(result.saved), error))
+        return Failure(error);
+    if (meshPath) {
+        if (!result.mesh)
+            return Failure("the script solves nothing, so there is no mesh to draw");
+        if (!WriteText(*meshPath, MeshToSvg(*result.mesh), error))
+            return Failure(error);
+    }
+    if (timings) {
+        const fem::PhaseTimings& t = result.timings;
+        std::printf("parse     %10.4f s\nmesh      %10.4f s\nassemble  %10.4f s\n"
+                    "solve     %10.4f s\nsample    %10.4f s\n"
+                    "vertices  %10d\ntriangles %10d\nunknowns  %10d\nvalues    %10zu\n",
+                    t.parse, t.mesh, t.assemble, t.solve, t.sample, result.vertexCount,
+                    result.triangleCount, result.unknownCount, result.saved.size());
+    }
+    return 0;
 }
