@@ -1,0 +1,257 @@
+#include "field/imagefile.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <system_error>
+
+namespace {
+
+constexpr int kTableColours = 8;
+constexpr int kGreys = 256 - kTableColours;
+
+std::filesystem::path TempPathFor(const std::filesystem::path& path) {
+    std::filesystem::path temp = path;
+    temp += ".part";
+    return temp;
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return path.string();
+}
+
+std::string GifReason(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "error " + std::to_string(error);
+}
+
+// Moves a finished file over its target; a message on failure.
+std::optional<std::string> Publish(const std::filesystem::path& temp,
+                                   const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::rename(temp, path, error);
+    if (error) {
+        std::filesystem::remove(temp, error);
+        return "Can't write file " + PathText(path) + ".";
+    }
+    return std::nullopt;
+}
+
+struct Palette {
+    std::array<Colour, 256> colours{};
+    // The nearest entry for colours quantised to 5 bits per channel.
+    std::array<std::uint8_t, 32 * 32 * 32> nearest{};
+
+    Palette() {
+        for (int i = 0; i < kTableColours; ++i)
+            colours[i] = g_crColorTable[i];
+        for (int k = 0; k < kGreys; ++k) {
+            const int g = static_cast<int>(std::lround(k * 255.0 / (kGreys - 1)));
+            colours[kTableColours + k] = Rgb(g, g, g);
+        }
+        for (int r = 0; r < 32; ++r)
+            for (int g = 0; g < 32; ++g)
+                for (int b = 0; b < 32; ++b)
+                    nearest[(r << 10) | (g << 5) | b] = Closest(r * 8 + 4, g * 8 + 4, b * 8 + 4);
+    }
+
+    std::uint8_t Closest(int r, int g, int b) const {
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < 256; ++i) {
+            const long dr = RedOf(colours[i]) - r;
+            const long dg = GreenOf(colours[i]) - g;
+            const long db = BlueOf(colours[i]) - b;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return static_cast<std::uint8_t>(best);
+    }
+};
+
+const Palette& ThePalette() {
+    static const Palette palette;
+    return palette;
+}
+
+} // namespace
+
+std::optional<std::string> WritePng(const std::filesystem::path& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+        return std::string("There is no picture to write.");
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(image.width) * image.height; ++k) {
+        const Colour c = image.pixels[k];
+        rgb[3 * k] = static_cast<std::uint8_t>(RedOf(c));
+        rgb[3 * k + 1] = static_cast<std::uint8_t>(GreenOf(c));
+        rgb[3 * k + 2] = static_cast<std::uint8_t>(BlueOf(c));
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    const std::filesystem::path temp = TempPathFor(path);
+    if (!png_image_write_to_file(&png, PathText(temp).c_str(), 0, rgb.data(), 0, nullptr)) {
+        const std::string reason = png.message;
+        png_image_free(&png);
+        std::error_code error;
+        std::filesystem::remove(temp, error);
+        return "Can't write file " + PathText(path) + ": " + reason;
+    }
+    return Publish(temp, path);
+}
+
+std::optional<std::string> ReadPng(const std::filesystem::path& path, Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, PathText(path).c_str())) {
+        const std::string reason = png.message;
+        png_image_free(&png);
+        return "Can't read file " + PathText(path) + ": " + reason;
+    }
+    if (static_cast<long long>(png.width) * png.height > kMaxPngPixels) {
+        png_image_free(&png);
+        return "The picture in " + PathText(path) + " is too large.";
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    // Any transparency is composed onto white.
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&png, &white, rgb.data(), 0, nullptr)) {
+        const std::string reason = png.message;
+        png_image_free(&png);
+        return "Can't read file " + PathText(path) + ": " + reason;
+    }
+    image = Image(static_cast<int>(png.width), static_cast<int>(png.height));
+    for (std::size_t k = 0; k < image.pixels.size(); ++k)
+        image.pixels[k] = Rgb(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    return std::nullopt;
+}
+
+std::uint8_t GifAnimation::PaletteIndex(Colour colour) {
+    colour &= 0x00ffffffu;
+    for (int i = 0; i < kTableColours; ++i)
+        if (g_crColorTable[i] == colour)
+            return static_cast<std::uint8_t>(i);
+    const int r = RedOf(colour);
+    const int g = GreenOf(colour);
+    const int b = BlueOf(colour);
+    if (r == g && g == b)
+        return static_cast<std::uint8_t>(kTableColours + std::lround(r * (kGreys - 1) / 255.0));
+    return ThePalette().nearest[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+}
+
+Colour GifAnimation::PaletteColour(std::uint8_t index) {
+    return ThePalette().colours[index];
+}
+
+GifAnimation::~GifAnimation() {
+    Discard();
+}
+
+void GifAnimation::Discard() {
+    if (!m_pFile)
+        return;
+    int error = 0;
+    EGifCloseFile(static_cast<GifFileType*>(m_pFile), &error);
+    m_pFile = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove(m_tempPath, ignored);
+}
+
+std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path, int width,
+                                              int height, int delayCentiseconds) {
+    Discard();
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
+        return std::string("A GIF picture must be 1 to 65535 pixels wide and high.");
+    m_path = path;
+    m_tempPath = TempPathFor(path);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nDelay = std::clamp(delayCentiseconds, 0, 65535);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(PathText(m_tempPath).c_str(), false, &error);
+    if (!gif)
+        return "Can't write file " + PathText(path) + ": " + GifReason(error);
+    m_pFile = gif;
+    EGifSetGifVersion(gif, true);
+
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const Colour c = PaletteColour(static_cast<std::uint8_t>(i));
+        colours[i].Red = static_cast<GifByteType>(RedOf(c));
+        colours[i].Green = static_cast<GifByteType>(GreenOf(c));
+        colours[i].Blue = static_cast<GifByteType>(BlueOf(c));
+    }
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    if (!map) {
+        Discard();
+        return std::string("Not enough memory for the GIF palette.");
+    }
+    const int described = EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    GifFreeMapObject(map);
+    // The application extension that makes viewers repeat the animation for ever.
+    static const GifByteType kNetscape[] = "NETSCAPE2.0";
+    static const GifByteType kLoopForever[] = {1, 0, 0};
+    if (described == GIF_ERROR ||
+        EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, 3, kLoopForever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif) == GIF_ERROR) {
+        const std::string reason = GifReason(gif->Error);
+        Discard();
+        return "Can't write file " + PathText(path) + ": " + reason;
+    }
+    m_row.resize(static_cast<std::size_t>(width));
+    return std::nullopt;
+}
+
+std::optional<std::string> GifAnimation::AddFrame(const Image& frame) {
+    auto* gif = static_cast<GifFileType*>(m_pFile);
+    if (!gif)
+        return std::string("The GIF file is not open.");
+    if (frame.width != m_nWidth || frame.height != m_nHeight ||
+        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
+        return std::string("All frames of a GIF must have the same size.");
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.UserInputFlag = false;
+    control.DelayTime = m_nDelay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const std::size_t length = EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+            GIF_ERROR ||
+        EGifPutImageDesc(gif, 0, 0, m_nWidth, m_nHeight, false, nullptr) == GIF_ERROR)
+        return "Can't write file " + PathText(m_path) + ": " + GifReason(gif->Error);
+    for (int y = 0; y < m_nHeight; ++y) {
+        const Colour* row = &frame.pixels[static_cast<std::size_t>(y) * m_nWidth];
+        for (int x = 0; x < m_nWidth; ++x)
+            m_row[static_cast<std::size_t>(x)] = PaletteIndex(row[x]);
+        if (EGifPutLine(gif, m_row.data(), m_nWidth) == GIF_ERROR)
+            return "Can't write file " + PathText(m_path) + ": " + GifReason(gif->Error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GifAnimation::Close() {
+    auto* gif = static_cast<GifFileType*>(m_pFile);
+    if (!gif)
+        return std::string("The GIF file is not open.");
+    m_pFile = nullptr;
+    int error = 0;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) {
+        std::error_code ignored;
+        std::filesystem::remove(m_tempPath, ignored);
+        return "Can't write file " + PathText(m_path) + ": " + GifReason(error);
+    }
+    return Publish(m_tempPath, m_path);
+}

@@ -1,0 +1,201 @@
+#include "field/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using Wide = __int128;
+
+long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+long long CeilDiv(long long a, long long b) {
+    return -FloorDiv(-a, b);
+}
+
+int Sign(long long v) {
+    return (v > 0) - (v < 0);
+}
+
+// Coordinates far beyond any picture are pulled in so that squared products stay in range.
+constexpr int kCoordinateLimit = 1 << 29;
+int Limit(int v) {
+    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
+
+} // namespace
+
+LineRaster::LineRaster(CPoint from, CPoint to) : m_from(from) {
+    const long long dx = static_cast<long long>(to.x) - from.x;
+    const long long dy = static_cast<long long>(to.y) - from.y;
+    m_xMajor = std::llabs(dx) >= std::llabs(dy);
+    m_major = m_xMajor ? std::llabs(dx) : std::llabs(dy);
+    m_minor = m_xMajor ? std::llabs(dy) : std::llabs(dx);
+    m_majorSign = Sign(m_xMajor ? dx : dy);
+    m_minorSign = Sign(m_xMajor ? dy : dx);
+    m_steps = m_major;
+}
+
+long long LineRaster::MinorOffset(long long n) const {
+    if (m_minor == 0)
+        return 0;
+    // Rounded to nearest: floor((2 n minor + major) / (2 major)).
+    const Wide numerator = Wide(2) * n * m_minor + m_major;
+    return static_cast<long long>(numerator / (Wide(2) * m_major));
+}
+
+CPoint LineRaster::PixelAt(long long n) const {
+    const long long major =
+        static_cast<long long>(m_xMajor ? m_from.x : m_from.y) + m_majorSign * n;
+    const long long minor =
+        static_cast<long long>(m_xMajor ? m_from.y : m_from.x) + m_minorSign * MinorOffset(n);
+    return m_xMajor ? CPoint(static_cast<int>(major), static_cast<int>(minor))
+                    : CPoint(static_cast<int>(minor), static_cast<int>(major));
+}
+
+std::pair<long long, long long> LineRaster::StepsInside(const CRect& clip) const {
+    if (m_steps == 0 || clip.IsRectEmpty())
+        return {0, 0};
+    const long long majorStart = m_xMajor ? m_from.x : m_from.y;
+    const long long minorStart = m_xMajor ? m_from.y : m_from.x;
+    const long long majorLow = m_xMajor ? clip.left : clip.top;
+    const long long majorHigh = (m_xMajor ? clip.right : clip.bottom) - 1LL;
+    const long long minorLow = m_xMajor ? clip.top : clip.left;
+    const long long minorHigh = (m_xMajor ? clip.bottom : clip.right) - 1LL;
+
+    // Steps whose major coordinate lies in the clip.
+    long long first = 0;
+    long long last = m_steps - 1;
+    if (m_majorSign > 0) {
+        first = std::max(first, majorLow - majorStart);
+        last = std::min(last, majorHigh - majorStart);
+    } else {
+        first = std::max(first, majorStart - majorHigh);
+        last = std::min(last, majorStart - majorLow);
+    }
+    if (first > last)
+        return {0, 0};
+
+    // The minor offset never decreases with n: the steps inside form one run.
+    long long offsetLow = 0;
+    long long offsetHigh = 0;
+    if (m_minorSign == 0) {
+        if (minorStart < minorLow || minorStart > minorHigh)
+            return {0, 0};
+        return {first, last + 1};
+    }
+    if (m_minorSign > 0) {
+        offsetLow = minorLow - minorStart;
+        offsetHigh = minorHigh - minorStart;
+    } else {
+        offsetLow = minorStart - minorHigh;
+        offsetHigh = minorStart - minorLow;
+    }
+    // The first step with offset >= offsetLow.
+    long long lo = first;
+    long long hi = last + 1;
+    while (lo < hi) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (MinorOffset(mid) >= offsetLow)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const long long begin = lo;
+    // The first step with offset > offsetHigh.
+    hi = last + 1;
+    while (lo < hi) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (MinorOffset(mid) > offsetHigh)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo <= begin)
+        return {0, 0};
+    return {begin, lo};
+}
+
+EllipseRaster::EllipseRaster(const CRect& rect) {
+    m_rect = CRect(Limit(rect.left), Limit(rect.top), Limit(rect.right), Limit(rect.bottom));
+    m_rect.NormalizeRect();
+    m_empty = m_rect.IsRectEmpty();
+    m_sumX = static_cast<long long>(m_rect.left) + m_rect.right;
+    m_sumY = static_cast<long long>(m_rect.top) + m_rect.bottom;
+    m_a = static_cast<long long>(m_rect.right) - m_rect.left;
+    m_b = static_cast<long long>(m_rect.bottom) - m_rect.top;
+}
+
+bool EllipseRaster::Span(int y, int& left, int& right) const {
+    if (m_empty || y < m_rect.top || y >= m_rect.bottom)
+        return false;
+    // In doubled coordinates about the centre, pixel (x, y) sits at X = 2x + 1 - (l + r),
+    // Y = 2y + 1 - (t + b) and belongs to the ellipse when X^2 b^2 + Y^2 a^2 <= a^2 b^2.
+    const long long Y = 2LL * y + 1 - m_sumY;
+    const Wide a2 = Wide(m_a) * m_a;
+    const Wide b2 = Wide(m_b) * m_b;
+    const Wide room = a2 * (b2 - Wide(Y) * Y);
+    if (room < 0)
+        return false;
+    long long xMax = static_cast<long long>(
+        std::floor(static_cast<double>(m_a) *
+                   std::sqrt(std::max(0.0, 1.0 - static_cast<double>(Y) / m_b *
+                                                     (static_cast<double>(Y) / m_b)))));
+    while (Wide(xMax + 1) * (xMax + 1) * b2 <= room)
+        ++xMax;
+    while (xMax >= 0 && Wide(xMax) * xMax * b2 > room)
+        --xMax;
+    if (xMax < 0)
+        return false;
+    const long long l = CeilDiv(-xMax + m_sumX - 1, 2);
+    const long long r = FloorDiv(xMax + m_sumX - 1, 2);
+    if (l > r)
+        return false;
+    left = static_cast<int>(l);
+    right = static_cast<int>(r);
+    return true;
+}
+
+bool EllipseRaster::InteriorSpan(int y, int& left, int& right) const {
+    int l0 = 0;
+    int r0 = 0;
+    int lUp = 0;
+    int rUp = 0;
+    int lDown = 0;
+    int rDown = 0;
+    if (!Span(y, l0, r0) || !Span(y - 1, lUp, rUp) || !Span(y + 1, lDown, rDown))
+        return false;
+    left = std::max({l0 + 1, lUp, lDown});
+    right = std::min({r0 - 1, rUp, rDown});
+    return left <= right;
+}
+
+double EllipseRaster::PixelAngle(int x, int y) const {
+    const double X = 2.0 * x + 1 - static_cast<double>(m_sumX);
+    const double Y = 2.0 * y + 1 - static_cast<double>(m_sumY);
+    return std::atan2(-Y, X);
+}
+
+double EllipseRaster::PointAngle(CPoint p) const {
+    const double X = 2.0 * p.x - static_cast<double>(m_sumX);
+    const double Y = 2.0 * p.y - static_cast<double>(m_sumY);
+    return std::atan2(-Y, X);
+}
+
+CPoint EllipseRaster::PointAtAngle(double angle) const {
+    const double dx = std::cos(angle);
+    const double dy = -std::sin(angle);
+    const double a = std::max<double>(1, m_a);
+    const double b = std::max<double>(1, m_b);
+    const double t = 1 / std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
+    const double X = t * dx;
+    const double Y = t * dy;
+    return {static_cast<int>(std::lround((X + static_cast<double>(m_sumX) - 1) / 2)),
+            static_cast<int>(std::lround((Y + static_cast<double>(m_sumY) - 1) / 2))};
+}
