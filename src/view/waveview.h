@@ -6,14 +6,33 @@
 // GetCommandState for every enable and check rule.
 //
 // Threading: everything here runs on the user-interface thread. Field construction runs the
-// solvers on worker threads and reports back through the progress window on this thread.
+// solvers on worker threads and reports back through the progress window on this thread;
+// while it runs, the modal progress window keeps the document and the view from being edited.
+//
+// Coordinates: device pixels are the widget's logical (device-independent) pixels; logical
+// pixels are device pixels shifted by the scroll positions (h, v), v zero or negative. The
+// objects draw and hit-test in logical pixels.
 
 #include "model/viewcore.h"
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class CWaveDoc;
+class QLabel;
+class QPaintEvent;
+class QResizeEvent;
+class QScrollBar;
+class QTimer;
+class QtCanvas;
+class RunBar;
+class RunServices;
 
 /// The commands the view answers; the main window binds each to its action.
 enum class ViewCommand {
@@ -45,18 +64,63 @@ struct CommandState {
     bool checkable = false;
 };
 
+/// The current tool of the Workbench (m_nTool).
+enum WorkbenchTool {
+    kToolSelect = 0,
+    kToolZoomIn = 1,
+    kToolZoomOut = 2,
+    kToolPlane = 3,
+    kToolSphere = 4,
+    kToolRect = 5,
+    kToolCircle = 6,
+    kToolPolygon = 7,
+    kToolSlit = 8,
+    kToolObserver = 9,
+    kToolScreen = 10,
+    kToolText = 11,
+    kToolNone = 12, ///< while a run exists
+};
+
+/// The left-button drag of the Select tool (m_nDragMode).
+enum DragMode { kDragNone = 0, kDragMarquee = 1, kDragMove = 2, kDragHandle = 3 };
+
+/// The rubber band shape drawn while a tool drags (m_nRubberBand).
+enum RubberBand {
+    kBandNone = 0,
+    kBandLine = 1,
+    kBandCircle = 2,
+    kBandRect = 3,
+    kBandFocus = 4,
+};
+
 /// One experiment on screen. The document is not owned (the child window owns both).
 class CWaveView : public QWidget {
     Q_OBJECT
 public:
+    /// Height of the bottom strip (status text, run bar, horizontal scroll bar), pixels.
+    static constexpr int kStripHeight = 21;
+    static constexpr int kStatusWidth = 100;
+    static constexpr int kRunBarWidth = 140;
+    /// Width of the vertical ruler and height of the horizontal one, pixels.
+    static constexpr int kRulerWidth = 32;
+    static constexpr int kRulerHeight = 24;
+    static constexpr double kMinZoom = 0.125;
+    static constexpr double kMaxZoom = 16.0;
+    /// At most one animation step in this many milliseconds.
+    static constexpr int kStepIntervalMs = 100;
+    /// Pause between two one-pixel scrolls while a drag holds the cursor outside the Workbench.
+    static constexpr int kDragScrollIntervalMs = 5;
+
+    /// Shows doc (not owned; it must outlive the view) and becomes the document's view.
     explicit CWaveView(CWaveDoc* doc, QWidget* parent = nullptr);
     ~CWaveView() override;
 
     CWaveDoc* GetDocument() const { return m_pDoc; }
     /// The mapping and states the objects read (owned).
     CViewCore& Core() { return m_core; }
+    const CViewCore& Core() const { return m_core; }
 
-    /// Runs a command (as the main window's action does).
+    /// Runs a command (as the main window's action does); a disabled command does nothing.
     void Execute(ViewCommand command);
     CommandState GetCommandState(ViewCommand command) const;
 
@@ -64,6 +128,111 @@ public:
     int RunState() const { return m_core.m_nRunState; }
     /// The run status text ("Edit Objects", "Run", "Run: 0.3s", ...).
     QString StatusText() const;
+
+    // --- layout (device pixels, right and bottom edges excluded) ---------------------------
+
+    /// The area painted from the off-screen picture: everything above the bottom strip and
+    /// left of the vertical scroll bar.
+    CRect GetDrawingRect() const;
+    /// The Workbench rectangle R: the drawing rectangle less the rulers when they are shown.
+    CRect GetWorkbenchRect() const;
+    /// Thickness of the scroll bars (from the style).
+    int ScrollBarExtent() const { return m_cxVScroll; }
+    QScrollBar* HorizontalScrollBar() const { return m_pHScroll; }
+    QScrollBar* VerticalScrollBar() const { return m_pVScroll; }
+    RunBar* GetRunBar() const { return m_pRunBar; }
+    QLabel* StatusLabel() const { return m_pStatusText; }
+
+    // --- zoom and scrolling ----------------------------------------------------------------
+
+    /// The scroll positions (h, v): the window origin of the logical pixels; v <= 0.
+    CPoint ScrollPosition() const;
+    /// A widget point in logical pixels (shifted by the scroll positions).
+    CPoint DeviceToLogical(QPoint p) const;
+    /// Sets the scroll ranges from the zoomed Workbench and the Workbench rectangle, and the
+    /// positions to hPos and vPos (kept within the ranges). Does not repaint.
+    void UpdateScrollBars(int hPos, int vPos);
+    /// Zooms about the logical point p (a zoom tool's press): in by 2 up to 16, or out by 2
+    /// down to 0.125; the world point under p stays under it as far as the ranges allow.
+    void ZoomAt(CPoint p, bool zoomOut);
+    /// Zoom 1 with both scroll positions 0, and the Select tool.
+    void ResetZoom();
+    /// Remembers zoom and scroll positions for Undo and the end of a run (undo kind 2).
+    void SaveViewState();
+    /// Exchanges zoom and scroll positions with the remembered ones.
+    void SwapViewState();
+    /// The nearest multiple of 5 logical pixels in each coordinate (rounded toward zero).
+    static CPoint SnapPoint(CPoint p);
+
+    bool RulersShown() const { return m_bRulers; }
+    bool GridShown() const { return m_bGrid; }
+    bool SnapToGrid() const { return m_bSnapToGrid; }
+
+    /// The current tool, a WorkbenchTool value.
+    int Tool() const { return m_nTool; }
+    void SetTool(int tool);
+
+    // --- painting ----------------------------------------------------------------------------
+
+    /// Draws the Workbench (background, field, border, grid, objects, polygon in progress,
+    /// rubber band, rulers) into dc, whose origin is the drawing rectangle's top-left corner.
+    void DrawWorkbench(Canvas& dc);
+    /// The dotted grid every 20 logical pixels over rect (logical pixels).
+    void DrawGrid(Canvas& dc, const CRect& rect);
+    /// The rulers below and left of workbench (the Workbench rectangle in logical pixels);
+    /// drawing is the drawing rectangle in logical pixels.
+    void DrawRulers(Canvas& dc, const CRect& workbench, const CRect& drawing);
+    /// Fills the off-screen picture's Workbench rectangle with the background grey.
+    void ClearOffscreen();
+    /// Repaints the drawing rectangle from a fresh off-screen picture.
+    void InvalidateDrawing();
+    /// Paints the off-screen picture now (as the next paint event would) and returns it.
+    const QImage& RenderOffscreen();
+    /// The off-screen picture (device-pixel-ratio scaled).
+    const QImage& Offscreen() const { return m_offscreen; }
+
+    // --- running -----------------------------------------------------------------------------
+
+    /// The frames advanced since the run started.
+    int Frame() const { return m_nFrame; }
+    /// Simulated time of the current frame, seconds.
+    double RunTime() const;
+    /// Saves the view state and starts the document's experiment for the zoomed Workbench.
+    bool StartRun();
+    /// Ends the document's experiment and restores the view state from before the run.
+    void EndRun();
+    /// Advances n frames (0 recomputes the current one), prepares the visible field and lets
+    /// every object advance its time.
+    void AdvanceFrames(int n);
+    /// One step of the idle processing: a frame while running, a one-pixel auto-scroll while a
+    /// drag holds the cursor outside the Workbench. True when more steps are wanted.
+    bool OnIdleStep();
+    /// Starts the pacing timer (which calls OnIdleStep until it returns false).
+    void KickIdle();
+    /// Enable Stop and Pause exactly while a run exists.
+    void UpdateRunBar();
+
+    /// Services for the next run starts (progress window, sounds, messages); the view makes
+    /// desktop services by default.
+    void SetRunServices(std::unique_ptr<RunServices> services);
+    RunServices& GetRunServices() { return *m_pServices; }
+    /// Where messages for the user go (not owned); the view shows message boxes by default.
+    void SetMessageSink(MessageSink* sink);
+
+    /// A settings dialog (Workbench Size, Units, Running Display, Wave Speed) on this view:
+    /// true when the user pressed OK and the dialog stored its values in the document.
+    using SettingsDialog = std::function<bool(CWaveView& view)>;
+    /// Installs the dialog of one of the four settings commands; a command without a dialog
+    /// is disabled.
+    void SetSettingsDialog(ViewCommand command, SettingsDialog dialog);
+    /// Asks a yes/no question (title, text); true for OK. The default shows a message box.
+    using Question = std::function<bool(const QString& title, const QString& text)>;
+    void SetQuestion(Question question) { m_question = std::move(question); }
+
+    /// The animation steps only while the view is active (the main window marks the view of
+    /// the active document window); a view is active from its creation.
+    void SetActive(bool active);
+    bool IsActive() const { return m_bActive; }
 
 signals:
     /// The document's title (with the zoom) or modified flag changed.
@@ -74,6 +243,70 @@ signals:
     void commandStatesChanged();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    QSize sizeHint() const override;
+
+    /// The drawing rectangle, with the rulers' and the run bar's children, in the classic
+    /// figures for the current size.
+    void LayoutChildren();
+    /// A user scroll: repaint, and recompute the frame when paused.
+    void OnScrolled();
+    void OnIdleTimer();
+    void SetStatusText(const QString& text);
+    /// The title shows the zoom; the document is marked modified.
+    void ZoomChanged();
+    void SetAccuracy(int accuracy);
+    void OnRun();
+    void OnPause();
+    void OnStep();
+    void OnStop();
+    void ZoomButton();
+    /// The scroll origin as the canvas's window origin.
+    void SetScrollOrigin(Canvas& dc) const;
+
     CWaveDoc* m_pDoc; // not owned
     CViewCore m_core;
+
+    QScrollBar* m_pVScroll = nullptr; // owned by the widget tree
+    QScrollBar* m_pHScroll = nullptr; // owned by the widget tree
+    int m_cxVScroll = 16;
+    int m_cyHScroll = 16;
+    RunBar* m_pRunBar = nullptr;     // owned by the widget tree
+    QLabel* m_pStatusText = nullptr; // owned by the widget tree
+    int m_nFrame = 0;
+    bool m_bSnapToGrid = false;
+    bool m_bRulers = true;
+    bool m_bGrid = false;
+    QImage m_offscreen;
+
+    // The tools' state (mouse editing reads and writes it; painting draws from it).
+    static constexpr int kMaxPolygonPoints = 256;
+    CPoint m_ptPolygon[kMaxPolygonPoints];
+    int m_nPolygonPoints = 0;
+    int m_nTool = kToolSelect;
+    int m_nDragMode = kDragNone;
+    int m_nDragHandle = 0;
+    CPoint m_ptDown;
+    CPoint m_ptLast;
+    int m_nRubberBand = kBandNone;
+    CRect m_rcRubberBand;
+
+    int m_nSavedHScroll = 0;
+    int m_nSavedVScroll = 0;
+    double m_dSavedZoom = 1.0;
+    QElapsedTimer m_lastZoomClick;
+
+    QTimer* m_pIdleTimer = nullptr; // owned by the widget tree
+    bool m_bActive = true;
+    bool m_bStarting = false; ///< a run is being started (construction in progress)
+    std::unique_ptr<RunServices> m_pServices;
+    std::unique_ptr<MessageSink> m_pDefaultMessages;
+    SettingsDialog m_dialogs[4];
+    Question m_question;
+
+    // Text measuring for the objects: a canvas on a small picture that lives with the view.
+    QImage m_measureImage;
+    std::unique_ptr<QPainter> m_pMeasurePainter;
+    std::unique_ptr<QtCanvas> m_pMeasureCanvas;
 };

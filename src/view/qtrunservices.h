@@ -1,0 +1,53 @@
+#pragma once
+// The desktop program's side of a run: the modal progress window with Cancel, the sounds of a
+// run, message boxes, the document's private run folder and one worker thread per core.
+//
+// Threading: every member runs on the user-interface thread (construction calls them from the
+// thread that started the run). UpdateProgress processes pending events, so the progress
+// window repaints and its Cancel button works while the solvers run on worker threads.
+
+#include "field/runservices.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CCalcProgressDialog;
+class CWaveDoc;
+class QObject;
+class QWidget;
+
+/// RunServices for the desktop program.
+class QtRunServices : public RunServices {
+public:
+    /// doc (not owned) must outlive the services; parent (not owned) is the progress window's
+    /// parent; messages (not owned, may be null) receive the run's messages. Without sounds
+    /// the run is silent (as in tests).
+    QtRunServices(CWaveDoc& doc, QWidget* parent, MessageSink* messages, bool sounds = true);
+    ~QtRunServices() override;
+
+    void BeginProgress(int sources) override;
+    bool UpdateProgress(int barPosition) override;
+    void EndProgress() override;
+    /// Loops the sound file (a plain name is looked up in the current directory); silent when
+    /// the file or a sound device is missing. Never blocks.
+    void StartLoop(const std::string& soundFile) override;
+    void StopLoop() override;
+    void PlayNotification() override;
+    MessageSink* Messages() override { return m_pMessages; }
+    void SetMessages(MessageSink* messages) { m_pMessages = messages; }
+    std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
+    void RecordWorkFile(const std::string& fileName) override;
+    int WorkerThreads() const override;
+
+    /// The progress window while construction runs (owned), else null.
+    CCalcProgressDialog* ProgressWindow() const;
+
+private:
+    CWaveDoc& m_doc;
+    QPointer<QWidget> m_pParent; // not owned
+    MessageSink* m_pMessages;    // not owned
+    bool m_bSounds;
+    QPointer<CCalcProgressDialog> m_pProgress; // owned while construction runs
+    std::unique_ptr<QObject> m_pLoop;          // the looping sound, when one plays
+};

@@ -1,0 +1,120 @@
+#include "view/runbar.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPolygon>
+#include <QResizeEvent>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kBarWidth = 140;
+constexpr int kBarHeight = 21;
+
+// A filled triangle pointing right (apex at the right) or left within x0 .. x0 + width.
+void DrawTriangle(QPainter& painter, int x0, int width, bool pointsRight) {
+    const int top = 1;
+    const int bottom = RunBar::kImageHeight - 2;
+    const int middle = (top + bottom) / 2;
+    QPolygon triangle;
+    if (pointsRight)
+        triangle << QPoint(x0, top) << QPoint(x0 + width, middle) << QPoint(x0, bottom);
+    else
+        triangle << QPoint(x0 + width, top) << QPoint(x0, middle) << QPoint(x0 + width, bottom);
+    painter.drawPolygon(triangle);
+}
+
+// A vertical bar two pixels wide at x.
+void DrawBar(QPainter& painter, int x) {
+    painter.fillRect(QRect(x, 1, 2, RunBar::kImageHeight - 2), Qt::black);
+}
+
+} // namespace
+
+RunBar::RunBar(QWidget* parent) : QWidget(parent) {
+    for (int i = 0; i < kButtonCount; ++i) {
+        const auto button = static_cast<RunButton>(i);
+        auto* tool = new QToolButton(this);
+        tool->setAutoRaise(false);
+        tool->setCheckable(true);
+        tool->setFocusPolicy(Qt::NoFocus);
+        tool->setIcon(QIcon(ButtonPicture(button)));
+        tool->setIconSize(QSize(kImageWidth, kImageHeight));
+        tool->setToolTip(ToolTipName(button));
+        tool->setStatusTip(StatusPrompt(button));
+        // A click toggles a checkable button; put the state back before the view decides.
+        connect(tool, &QToolButton::clicked, this, [this, button] {
+            m_pButtons[button]->setChecked(m_bPressed[button]);
+            emit clicked(button);
+        });
+        m_pButtons[i] = tool;
+    }
+    resize(kBarWidth, kBarHeight);
+}
+
+void RunBar::SetPressed(RunButton button, bool pressed) {
+    m_bPressed[button] = pressed;
+    m_pButtons[button]->setChecked(pressed);
+}
+
+void RunBar::SetButtonEnabled(RunButton button, bool enabled) {
+    m_pButtons[button]->setEnabled(enabled);
+}
+
+bool RunBar::IsButtonEnabled(RunButton button) const {
+    return m_pButtons[button]->isEnabled();
+}
+
+QPixmap RunBar::ButtonPicture(RunButton button) {
+    QPixmap picture(kImageWidth, kImageHeight);
+    picture.fill(QColor(192, 192, 192));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    const int centre = kImageWidth / 2;
+    switch (button) {
+    case kRunButtonStop: // a bar, then a triangle pointing left
+        DrawBar(painter, centre - 6);
+        DrawTriangle(painter, centre - 3, 8, false);
+        break;
+    case kRunButtonPause: // two bars
+        DrawBar(painter, centre - 4);
+        DrawBar(painter, centre + 2);
+        break;
+    case kRunButtonRun: // a triangle pointing right
+        DrawTriangle(painter, centre - 4, 8, true);
+        break;
+    case kRunButtonStep: // a bar, then a triangle pointing right
+        DrawBar(painter, centre - 6);
+        DrawTriangle(painter, centre - 3, 8, true);
+        break;
+    }
+    return picture;
+}
+
+QString RunBar::ToolTipName(RunButton button) {
+    static const char* const names[kButtonCount] = {"Stop", "Pause", "Run", "Step"};
+    return QString::fromLatin1(names[button]);
+}
+
+QString RunBar::StatusPrompt(RunButton button) {
+    static const char* const prompts[kButtonCount] = {"Stop the experiment.", "Pause", "Run",
+                                                      "Step forward."};
+    return QString::fromLatin1(prompts[button]);
+}
+
+QSize RunBar::sizeHint() const {
+    return {kBarWidth, kBarHeight};
+}
+
+void RunBar::resizeEvent(QResizeEvent* event) {
+    // Four equal buttons side by side over the whole bar.
+    const int width = event->size().width();
+    const int height = event->size().height();
+    for (int i = 0; i < kButtonCount; ++i) {
+        const int left = width * i / kButtonCount;
+        const int right = width * (i + 1) / kButtonCount;
+        m_pButtons[i]->setGeometry(left, 0, right - left, height);
+    }
+}

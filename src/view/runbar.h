@@ -1,0 +1,53 @@
+#pragma once
+// The run bar of the Workbench view: four push buttons (Stop, Pause, Run, Step) with pictures
+// of 28 x 13 pixels drawn in code, black on grey. A button can be shown pressed; clicking a
+// button never changes its pressed state by itself: the view decides.
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QToolButton;
+
+/// The four run buttons, in bar order.
+enum RunButton { kRunButtonStop = 0, kRunButtonPause = 1, kRunButtonRun = 2, kRunButtonStep = 3 };
+
+/// The bar of four run buttons in the view's bottom strip (140 x 21 pixels).
+class RunBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kButtonCount = 4;
+    /// Size of one button picture, pixels.
+    static constexpr int kImageWidth = 28;
+    static constexpr int kImageHeight = 13;
+
+    explicit RunBar(QWidget* parent = nullptr);
+
+    /// Shows a button pressed (held down) or released.
+    void SetPressed(RunButton button, bool pressed);
+    bool IsPressed(RunButton button) const { return m_bPressed[button]; }
+    void SetButtonEnabled(RunButton button, bool enabled);
+    bool IsButtonEnabled(RunButton button) const;
+    /// The button widget (owned by the bar), for tests and tool tips.
+    QToolButton* Button(RunButton button) const { return m_pButtons[button]; }
+
+    /// The picture of a button: black on grey 192, 28 x 13 pixels.
+    static QPixmap ButtonPicture(RunButton button);
+    /// The tool tip name ("Stop", "Pause", "Run", "Step").
+    static QString ToolTipName(RunButton button);
+    /// The status prompt ("Stop the experiment.", "Pause", "Run", "Step forward.").
+    static QString StatusPrompt(RunButton button);
+
+    QSize sizeHint() const override;
+
+signals:
+    /// A button was clicked.
+    void clicked(RunButton button);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* m_pButtons[kButtonCount] = {}; // owned by the widget tree
+    bool m_bPressed[kButtonCount] = {};
+};

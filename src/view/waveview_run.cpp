@@ -1,0 +1,218 @@
+// The run control of the Workbench view: Run, Pause, Step and Stop, the frame advance and the
+// pacing timer that stands in for the idle loop (at most one step every 100 ms, never a sleep
+// on the user-interface thread).
+
+#include "view/waveview.h"
+
+#include "field/experiment.h"
+#include "field/runservices.h"
+#include "model/wavedoc.h"
+#include "view/runbar.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString TimeText(const char* prefix, double t) {
+    return QString::fromLatin1(prefix) + QString::asprintf("%.4g", t) + QStringLiteral("s");
+}
+
+} // namespace
+
+double CWaveView::RunTime() const {
+    return m_nFrame * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
+}
+
+bool CWaveView::StartRun() {
+    if (!m_pDoc || !m_pServices)
+        return false;
+    SaveViewState();
+    m_nFrame = 0;
+    int l = 0, r = 0, t = 0, b = 0;
+    m_core.GetWorkbenchExtent(l, r, t, b);
+    CVector2 vMin, vMax;
+    m_core.GetWorldExtent(vMin, vMax);
+    // The progress window processes events while the solvers run; nothing may start another
+    // run or edit meanwhile.
+    m_bStarting = true;
+    emit commandStatesChanged();
+    const bool started = m_pDoc->StartExperiment(r - l, b - t, vMin, vMax, *m_pServices);
+    m_bStarting = false;
+    return started;
+}
+
+void CWaveView::EndRun() {
+    if (m_pDoc)
+        m_pDoc->EndExperiment();
+    SwapViewState();
+    InvalidateDrawing();
+}
+
+void CWaveView::AdvanceFrames(int n) {
+    if (!m_pDoc)
+        return;
+    m_nFrame += n;
+    const double t = RunTime();
+    const CPoint position = ScrollPosition();
+    const CRect workbench = GetWorkbenchRect();
+    if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+        experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
+    m_pDoc->GetObjects()->AdvanceTimeAll(t);
+    InvalidateDrawing();
+    SetStatusText(TimeText("Run: ", t));
+}
+
+bool CWaveView::OnIdleStep() {
+    switch (m_core.m_nRunState) {
+    case 1:
+        AdvanceFrames(std::max(1, m_pDoc ? m_pDoc->m_nFramesPerStep : 1));
+        return true;
+    case 2:
+        return false;
+    default:
+        break;
+    }
+    if (m_nDragMode != kDragMove && m_nDragMode != kDragHandle)
+        return false;
+    // A drag that holds the cursor outside the Workbench scrolls toward it, a pixel a step.
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const CRect workbench = GetWorkbenchRect();
+    const CPoint p(cursor.x(), cursor.y());
+    if (workbench.PtInRect(p))
+        return true;
+    const int dx = p.x >= workbench.right ? 1 : (p.x < workbench.left ? -1 : 0);
+    const int dy = p.y >= workbench.bottom ? 1 : (p.y < workbench.top ? -1 : 0);
+    const CPoint position = ScrollPosition();
+    UpdateScrollBars(position.x + dx, position.y + dy);
+    InvalidateDrawing();
+    return true;
+}
+
+void CWaveView::KickIdle() {
+    if (!m_pIdleTimer->isActive())
+        m_pIdleTimer->start(0);
+}
+
+void CWaveView::OnIdleTimer() {
+    if (!m_bActive || m_bStarting)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    if (!OnIdleStep())
+        return;
+    // A running step is followed by the rest of its 100 ms (none when it took longer); a
+    // drag's auto-scroll goes on at a steady pace.
+    const int delay = m_core.m_nRunState == 1
+                          ? std::max<int>(0, kStepIntervalMs - static_cast<int>(clock.elapsed()))
+                          : kDragScrollIntervalMs;
+    m_pIdleTimer->start(delay);
+}
+
+void CWaveView::UpdateRunBar() {
+    const bool run = m_core.m_nRunState != 0;
+    m_pRunBar->SetButtonEnabled(kRunButtonStop, run);
+    m_pRunBar->SetButtonEnabled(kRunButtonPause, run);
+}
+
+void CWaveView::OnRun() {
+    switch (m_core.m_nRunState) {
+    case 0:
+        SetStatusText(QStringLiteral("Run..."));
+        if (!StartRun()) {
+            SetStatusText(QStringLiteral("Edit Objects"));
+            InvalidateDrawing();
+            emit commandStatesChanged();
+            return;
+        }
+        [[fallthrough]];
+    case 2:
+        m_pRunBar->SetPressed(kRunButtonPause, false);
+        m_pRunBar->SetPressed(kRunButtonRun, true);
+        m_core.m_nRunState = 1;
+        m_nTool = kToolNone;
+        m_pDoc->GetObjects()->ResumeAll();
+        SetStatusText(QStringLiteral("Run"));
+        KickIdle();
+        break;
+    default:
+        m_pRunBar->SetPressed(kRunButtonRun, true);
+        SetStatusText(QStringLiteral("Run"));
+        break;
+    }
+    UpdateRunBar();
+    InvalidateDrawing();
+    emit commandStatesChanged();
+}
+
+void CWaveView::OnPause() {
+    switch (m_core.m_nRunState) {
+    case 1:
+        m_pRunBar->SetPressed(kRunButtonRun, false);
+        [[fallthrough]];
+    case 2:
+        m_pRunBar->SetPressed(kRunButtonPause, true);
+        m_core.m_nRunState = 2;
+        m_nTool = kToolNone;
+        m_pDoc->GetObjects()->PauseAll();
+        SetStatusText(TimeText("Pause: ", RunTime()));
+        break;
+    default:
+        return;
+    }
+    UpdateRunBar();
+    emit commandStatesChanged();
+}
+
+void CWaveView::OnStep() {
+    switch (m_core.m_nRunState) {
+    case 0:
+        SetStatusText(QStringLiteral("Run..."));
+        if (!StartRun()) {
+            SetStatusText(QStringLiteral("Edit Objects"));
+            InvalidateDrawing();
+            emit commandStatesChanged();
+            return;
+        }
+        m_pRunBar->SetPressed(kRunButtonPause, true);
+        m_pRunBar->SetPressed(kRunButtonRun, false);
+        break;
+    case 1:
+        m_pRunBar->SetPressed(kRunButtonPause, true);
+        m_pRunBar->SetPressed(kRunButtonRun, false);
+        break;
+    default:
+        break;
+    }
+    m_core.m_nRunState = 2;
+    m_nTool = kToolNone;
+    AdvanceFrames(std::max(1, m_pDoc->m_nFramesPerStep));
+    m_pDoc->GetObjects()->PauseAll();
+    SetStatusText(TimeText("Pause: ", RunTime()));
+    UpdateRunBar();
+    emit commandStatesChanged();
+}
+
+void CWaveView::OnStop() {
+    switch (m_core.m_nRunState) {
+    case 1:
+        m_pRunBar->SetPressed(kRunButtonRun, false);
+        break;
+    case 2:
+        m_pRunBar->SetPressed(kRunButtonPause, false);
+        break;
+    default:
+        return;
+    }
+    m_pIdleTimer->stop();
+    EndRun();
+    m_core.m_nRunState = 0;
+    m_nTool = kToolSelect;
+    SetStatusText(QStringLiteral("Edit Objects"));
+    InvalidateDrawing();
+    UpdateRunBar();
+    emit commandStatesChanged();
+}
