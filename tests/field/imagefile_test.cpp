@@ -1,0 +1,138 @@
+// Picture files: PNG stills and animated GIFs, read back with the libraries themselves.
+
+#include "field/imagefile.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// A folder of its own for each test, removed afterwards.
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 (std::string("kw_imagefile_") + info->name() + "_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+Image Sample(int width, int height) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, Rgb(x * 7, y * 11, (x + y) * 3));
+    return image;
+}
+
+TEST_F(PictureFiles, PngKeepsEveryPixel) {
+    const Image image = Sample(37, 23);
+    const auto path = folder / "field.png";
+    ASSERT_EQ(WritePng(path, image), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(folder / "field.png.part"));
+    Image back;
+    ASSERT_EQ(ReadPng(path, back), std::nullopt);
+    EXPECT_EQ(back.width, 37);
+    EXPECT_EQ(back.height, 23);
+    EXPECT_EQ(back.pixels, image.pixels);
+}
+
+TEST_F(PictureFiles, PngFailuresAreReportedAndLeaveNoFile) {
+    const auto missingFolder = folder / "no" / "such" / "folder" / "field.png";
+    const auto written = WritePng(missingFolder, Sample(4, 4));
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("field.png"), std::string::npos);
+    EXPECT_TRUE(WritePng(folder / "empty.png", Image()));
+
+    std::ofstream(folder / "broken.png") << "not a picture";
+    Image image;
+    EXPECT_TRUE(ReadPng(folder / "broken.png", image));
+    EXPECT_TRUE(ReadPng(folder / "missing.png", image));
+}
+
+TEST(GifPalette, TableColoursAndGreysAreExactOthersNearest) {
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(GifAnimation::PaletteColour(GifAnimation::PaletteIndex(g_crColorTable[i])),
+                  g_crColorTable[i]);
+    for (const int g : {0, 1, 127, 128, 200, 255}) {
+        const Colour c = GifAnimation::PaletteColour(GifAnimation::PaletteIndex(Rgb(g, g, g)));
+        EXPECT_EQ(RedOf(c), GreenOf(c));
+        EXPECT_EQ(GreenOf(c), BlueOf(c));
+        EXPECT_LE(std::abs(RedOf(c) - g), 1) << g;
+    }
+    // A dark blue (a blue contour line over grey) is closest to a grey or blue, not to red.
+    const Colour darkBlue = GifAnimation::PaletteColour(GifAnimation::PaletteIndex(Rgb(0, 0, 128)));
+    EXPECT_EQ(RedOf(darkBlue), GreenOf(darkBlue));
+    EXPECT_LE(RedOf(darkBlue), 64);
+}
+
+TEST_F(PictureFiles, AnimatedGifHoldsEveryFrameAndLoops) {
+    const auto path = folder / "run.gif";
+    GifAnimation gif;
+    ASSERT_EQ(gif.Open(path, 6, 4, 10), std::nullopt);
+    Image first(6, 4, Rgb(128, 128, 128));
+    first.Set(2, 1, g_crColorTable[5]);
+    Image second(6, 4, Rgb(255, 255, 255));
+    second.Set(0, 3, g_crColorTable[1]);
+    ASSERT_EQ(gif.AddFrame(first), std::nullopt);
+    ASSERT_EQ(gif.AddFrame(second), std::nullopt);
+    EXPECT_TRUE(gif.AddFrame(Image(5, 4)));      // a frame of another size is refused
+    EXPECT_FALSE(std::filesystem::exists(path)); // not there until closed
+    ASSERT_EQ(gif.Close(), std::nullopt);
+
+    int error = 0;
+    GifFileType* file = DGifOpenFileName(path.string().c_str(), &error);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(DGifSlurp(file), GIF_OK);
+    EXPECT_EQ(file->SWidth, 6);
+    EXPECT_EQ(file->SHeight, 4);
+    ASSERT_EQ(file->ImageCount, 2);
+    auto pixel = [&](int frame, int x, int y) {
+        const GifByteType index = file->SavedImages[frame].RasterBits[y * 6 + x];
+        const GifColorType c = file->SColorMap->Colors[index];
+        return Rgb(c.Red, c.Green, c.Blue);
+    };
+    EXPECT_EQ(pixel(0, 2, 1), g_crColorTable[5]);
+    EXPECT_EQ(pixel(0, 0, 0), Rgb(128, 128, 128));
+    EXPECT_EQ(pixel(1, 0, 3), g_crColorTable[1]);
+    EXPECT_EQ(pixel(1, 5, 0), Rgb(255, 255, 255));
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(file, 1, &control), GIF_OK);
+    EXPECT_EQ(control.DelayTime, 10);
+    // The looping block comes before the first frame, so giflib files it with that frame.
+    bool loops = false;
+    const SavedImage& opening = file->SavedImages[0];
+    for (int k = 0; k < opening.ExtensionBlockCount; ++k)
+        if (opening.ExtensionBlocks[k].Function == APPLICATION_EXT_FUNC_CODE &&
+            opening.ExtensionBlocks[k].ByteCount == 11 &&
+            std::string(reinterpret_cast<char*>(opening.ExtensionBlocks[k].Bytes), 11) ==
+                "NETSCAPE2.0")
+            loops = true;
+    EXPECT_TRUE(loops);
+    DGifCloseFile(file, &error);
+}
+
+TEST_F(PictureFiles, UnclosedGifIsDiscarded) {
+    const auto path = folder / "dropped.gif";
+    {
+        GifAnimation gif;
+        ASSERT_EQ(gif.Open(path, 3, 3, 5), std::nullopt);
+        ASSERT_EQ(gif.AddFrame(Image(3, 3)), std::nullopt);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(folder / "dropped.gif.part"));
+    GifAnimation unopened;
+    EXPECT_TRUE(unopened.AddFrame(Image(3, 3)));
+    EXPECT_TRUE(unopened.Close());
+}
+
+} // namespace
