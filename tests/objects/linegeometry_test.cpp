@@ -1,0 +1,50 @@
+#include "objects/linegeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDegree = 3.1415926535 / 180;
+
+TEST(SnapDirectionDownTest, RoundsDownToEighthTurnsAndKeepsTheLength) {
+    struct Case {
+        double degrees;
+        double snapped;
+    };
+    const Case cases[] = {{0, 0},     {44.9, 0},  {45.1, 45},   {50, 45},   {90.5, 90},
+                          {179, 135}, {200, 180}, {269.9, 225}, {300, 270}, {359, 315}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const CVector2 v = CVector2(2.5, 0).Rotate(c.degrees * kDegree);
+        const CVector2 s = SnapDirectionDown(v);
+        EXPECT_NEAR(s.Length(), 2.5, 1e-12);
+        double degrees = std::atan2(s.y, s.x) / kDegree;
+        if (degrees < -1e-6)
+            degrees += 360;
+        EXPECT_NEAR(degrees, c.snapped, 1e-6);
+    }
+}
+
+TEST(SnapDirectionDownTest, ZeroVectorStaysZero) {
+    EXPECT_EQ(SnapDirectionDown(CVector2()), CVector2());
+}
+
+TEST(DeviceSegmentTest, RectangleOfAPointIsOnePixel) {
+    EXPECT_EQ(DeviceSegmentRect(CPoint(5, 7), CPoint(5, 7)), CRect(5, 7, 6, 8));
+    EXPECT_EQ(DeviceSegmentRect(CPoint(9, 7), CPoint(2, 1)), CRect(2, 1, 9, 7));
+    EXPECT_TRUE(HitsDeviceSegment(CPoint(5, 7), CPoint(5, 7), CPoint(5, 7)));
+    EXPECT_FALSE(HitsDeviceSegment(CPoint(6, 8), CPoint(5, 7), CPoint(5, 7)));
+}
+
+TEST(DeviceSegmentTest, BoundingBoxMustBeStrictlyInside) {
+    const CVector2 lo(0, 0), hi(4, 3);
+    EXPECT_TRUE(SegmentStrictlyInside({0.1, 0.1}, {3.9, 2.9}, lo, hi));
+    EXPECT_FALSE(SegmentStrictlyInside({0, 1}, {2, 1}, lo, hi));
+    EXPECT_FALSE(SegmentStrictlyInside({1, 1}, {4, 1}, lo, hi));
+    EXPECT_FALSE(SegmentStrictlyInside({1, 3}, {2, 1}, lo, hi));
+    EXPECT_FALSE(SegmentStrictlyInside({1, 1}, {2, -0.1}, lo, hi));
+}
+
+} // namespace
