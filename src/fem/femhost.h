@@ -9,6 +9,13 @@
 
 namespace fem {
 
+/// Knobs for tests and benchmarks; the defaults are what the product uses.
+struct FemTuning {
+    double sizeFactor = 1;            ///< multiplies every element size (below 1 refines)
+    double elementsPerWavelength = 0; ///< 0: chosen from the accuracy level
+    bool absorbingLayer = true;       ///< false: first-order condition on the outer border
+};
+
 /// Implements ScriptHost with CGAL meshing, Lagrange elements and a sparse direct solve.
 class FemHost : public ScriptHost {
 public:
@@ -27,6 +34,10 @@ public:
     int VertexCount() const;
     int TriangleCount() const;
     int UnknownCount() const;
+    /// The accuracy level read from the script (after Solve).
+    int AccuracyLevel() const;
+    /// Replaces the tuning for the next Solve.
+    void SetTuning(const FemTuning& tuning);
 
 private:
     struct Impl;

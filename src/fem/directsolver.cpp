@@ -1,0 +1,143 @@
+#include "fem/directsolver.h"
+
+#include <umfpack.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace fem {
+
+namespace {
+
+/// What the helper thread and the caller share; the thread owns a reference, so a caller that
+/// gave up may leave before the thread ends.
+struct SolveJob {
+    std::vector<SuiteSparse_long> columnStart;
+    std::vector<SuiteSparse_long> rowIndex;
+    std::vector<Complex> values;
+    std::vector<Complex> rhs;
+    SuiteSparse_long size = 0;
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string error;
+    std::vector<Complex> solution;
+};
+
+std::string StatusText(int status) {
+    switch (status) {
+    case UMFPACK_WARNING_singular_matrix:
+        return "the system is singular (the wave problem has no unique solution)";
+    case UMFPACK_ERROR_out_of_memory:
+        return "out of memory";
+    case UMFPACK_ERROR_invalid_matrix:
+        return "the matrix is invalid";
+    default:
+        return "error " + std::to_string(status);
+    }
+}
+
+void Run(const std::shared_ptr<SolveJob>& job) {
+    double control[UMFPACK_CONTROL];
+    double info[UMFPACK_INFO];
+    umfpack_zl_defaults(control);
+    void* symbolic = nullptr;
+    void* numeric = nullptr;
+    std::string error;
+    std::vector<Complex> solution;
+    const auto* ax = reinterpret_cast<const double*>(job->values.data());
+    int status = umfpack_zl_symbolic(job->size, job->size, job->columnStart.data(),
+                                     job->rowIndex.data(), ax, nullptr, &symbolic, control, info);
+    if (status != UMFPACK_OK) {
+        error = "The solver's analysis failed: " + StatusText(status) + ".";
+    } else {
+        status = umfpack_zl_numeric(job->columnStart.data(), job->rowIndex.data(), ax, nullptr,
+                                    symbolic, &numeric, control, info);
+        if (status != UMFPACK_OK) {
+            error = "The solver's factorisation failed: " + StatusText(status) + ".";
+        } else {
+            solution.resize(job->size);
+            status = umfpack_zl_solve(UMFPACK_A, job->columnStart.data(), job->rowIndex.data(), ax,
+                                      nullptr, reinterpret_cast<double*>(solution.data()), nullptr,
+                                      reinterpret_cast<const double*>(job->rhs.data()), nullptr,
+                                      numeric, control, info);
+            if (status != UMFPACK_OK) {
+                error = "The solve failed: " + StatusText(status) + ".";
+            }
+        }
+    }
+    if (numeric != nullptr) {
+        umfpack_zl_free_numeric(&numeric);
+    }
+    if (symbolic != nullptr) {
+        umfpack_zl_free_symbolic(&symbolic);
+    }
+    if (error.empty()) {
+        for (const Complex& value : solution) {
+            if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+                error = "The solve gave values that are not finite numbers.";
+                break;
+            }
+        }
+    }
+    const std::lock_guard lock(job->mutex);
+    job->error = std::move(error);
+    job->solution = std::move(solution);
+    job->finished = true;
+    job->done.notify_all();
+}
+
+} // namespace
+
+std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
+                                                const std::function<bool(double)>& keepGoing) {
+    if (matrix.size == 0) {
+        return std::vector<Complex>{};
+    }
+    auto job = std::make_shared<SolveJob>();
+    job->size = matrix.size;
+    job->columnStart.assign(matrix.columnStart.begin(), matrix.columnStart.end());
+    job->rowIndex.assign(matrix.rowIndex.begin(), matrix.rowIndex.end());
+    job->values = std::move(matrix.values);
+    job->rhs = std::move(rhs);
+    matrix = CscMatrix{};
+
+    std::thread worker([job] { Run(job); });
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(job->mutex);
+    while (!job->finished) {
+        job->done.wait_for(lock, std::chrono::milliseconds(20));
+        if (job->finished) {
+            break;
+        }
+        // UMFPACK's own estimate of the work is a loose upper bound; the time grows about as
+        // n^1.5 for meshes of a plane domain, some 0.1 s at 9,000 unknowns on one core here.
+        // The fraction approaches 1 and never runs backwards.
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double expected = 1.2e-7 * std::pow(static_cast<double>(job->size), 1.5);
+        const double fraction = 1 - std::exp(-elapsed / expected);
+        lock.unlock();
+        const bool goOn = keepGoing(fraction);
+        lock.lock();
+        if (!goOn && !job->finished) {
+            lock.unlock();
+            worker.detach();
+            return std::nullopt;
+        }
+    }
+    lock.unlock();
+    worker.join();
+    if (!job->error.empty()) {
+        throw ScriptError(job->error);
+    }
+    return std::move(job->solution);
+}
+
+} // namespace fem

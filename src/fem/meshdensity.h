@@ -1,0 +1,24 @@
+#pragma once
+// How fine the mesh is: the accuracy level the script asks for, read from its buildmesh budget
+// (3000 for the fastest level, 6000 otherwise) and from the spacing of the outer border's points
+// (the slowest level samples the border twice as finely), turned into elements per local
+// wavelength. Quadratic elements lose phase in proportion to k L (k h)^4 over a domain L long,
+// so larger domains (in wavelengths) get slightly finer meshes to keep the error level.
+
+namespace fem {
+
+/// The chosen density.
+struct MeshDensity {
+    int level = 2;                    ///< 1 fastest, 2 moderate, 3 slowest
+    double elementsPerWavelength = 6; ///< longest triangle edges per local wavelength
+};
+
+/// The accuracy level: 1 for budgets up to 4500, else 3 when the outer border's points are
+/// closer than 0.115 m (0.08 m at the slowest level, 0.16 m otherwise, at the usual scale of
+/// 100 pixels per metre), else 2.
+int AccuracyLevel(int budget, double outerBorderSpacing);
+
+/// The density for a level and a domain whose diagonal spans wavelengthsAcross wavelengths.
+MeshDensity ChooseMeshDensity(int level, double wavelengthsAcross);
+
+} // namespace fem

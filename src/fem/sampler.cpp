@@ -1,0 +1,127 @@
+#include "fem/sampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fem {
+
+Sampler::Sampler(const Mesh& mesh, const P2Space& space, std::vector<Complex> values,
+                 const std::vector<char>& include)
+    : m_vertices(mesh.vertices), m_dofs(space.triangleDofs), m_values(std::move(values)) {
+    std::vector<int> kept;
+    for (int t = 0; t < static_cast<int>(mesh.triangles.size()); ++t) {
+        if (include.empty() || include[t]) {
+            kept.push_back(t);
+        }
+    }
+    if (kept.empty()) {
+        return;
+    }
+    double x0 = mesh.vertices[mesh.triangles[kept[0]][0]].x, x1 = x0;
+    double y0 = mesh.vertices[mesh.triangles[kept[0]][0]].y, y1 = y0;
+    double edgeSum = 0;
+    for (const int t : kept) {
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = mesh.vertices[mesh.triangles[t][k]];
+            const Point& q = mesh.vertices[mesh.triangles[t][(k + 1) % 3]];
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+            edgeSum += std::hypot(q.x - p.x, q.y - p.y);
+        }
+    }
+    // Buckets about as large as a typical triangle, but not more than 4 million of them.
+    const double meanEdge = edgeSum / (3.0 * kept.size());
+    m_cell = std::max({meanEdge, std::sqrt((x1 - x0) * (y1 - y0) / 4e6), 1e-9});
+    m_x0 = x0;
+    m_y0 = y0;
+    m_columns = static_cast<int>((x1 - x0) / m_cell) + 1;
+    m_rows = static_cast<int>((y1 - y0) / m_cell) + 1;
+
+    m_triangles.resize(mesh.triangles.size());
+    std::vector<int> count(static_cast<std::size_t>(m_columns) * m_rows + 1, 0);
+    const auto forBuckets = [&](int t, auto&& visit) {
+        const auto& tri = mesh.triangles[t];
+        double bx0 = mesh.vertices[tri[0]].x, bx1 = bx0, by0 = mesh.vertices[tri[0]].y, by1 = by0;
+        for (int k = 1; k < 3; ++k) {
+            bx0 = std::min(bx0, mesh.vertices[tri[k]].x);
+            bx1 = std::max(bx1, mesh.vertices[tri[k]].x);
+            by0 = std::min(by0, mesh.vertices[tri[k]].y);
+            by1 = std::max(by1, mesh.vertices[tri[k]].y);
+        }
+        const int i0 = std::clamp(static_cast<int>((bx0 - m_x0) / m_cell), 0, m_columns - 1);
+        const int i1 = std::clamp(static_cast<int>((bx1 - m_x0) / m_cell), 0, m_columns - 1);
+        const int j0 = std::clamp(static_cast<int>((by0 - m_y0) / m_cell), 0, m_rows - 1);
+        const int j1 = std::clamp(static_cast<int>((by1 - m_y0) / m_cell), 0, m_rows - 1);
+        for (int j = j0; j <= j1; ++j) {
+            for (int i = i0; i <= i1; ++i) {
+                visit(static_cast<std::size_t>(j) * m_columns + i);
+            }
+        }
+    };
+    for (const int t : kept) {
+        m_triangles[t] = mesh.triangles[t];
+        forBuckets(t, [&](std::size_t bucket) { ++count[bucket + 1]; });
+    }
+    for (std::size_t b = 1; b < count.size(); ++b) {
+        count[b] += count[b - 1];
+    }
+    m_bucketStart = count;
+    m_bucketTriangles.resize(count.back());
+    for (const int t : kept) {
+        forBuckets(t, [&](std::size_t bucket) { m_bucketTriangles[count[bucket]++] = t; });
+    }
+}
+
+int Sampler::Locate(Point p, double& l0, double& l1, double& l2) const {
+    if (m_columns == 0) {
+        return -1;
+    }
+    const double fx = (p.x - m_x0) / m_cell;
+    const double fy = (p.y - m_y0) / m_cell;
+    if (fx < -1e-9 || fy < -1e-9 || fx > m_columns + 1e-9 || fy > m_rows + 1e-9) {
+        return -1;
+    }
+    const int i = std::clamp(static_cast<int>(fx), 0, m_columns - 1);
+    const int j = std::clamp(static_cast<int>(fy), 0, m_rows - 1);
+    const std::size_t bucket = static_cast<std::size_t>(j) * m_columns + i;
+    int best = -1;
+    double bestMin = -1e-9; // points on an edge belong to either side
+    for (int k = m_bucketStart[bucket]; k < m_bucketStart[bucket + 1]; ++k) {
+        const int t = m_bucketTriangles[k];
+        const Point& a = m_vertices[m_triangles[t][0]];
+        const Point& b = m_vertices[m_triangles[t][1]];
+        const Point& c = m_vertices[m_triangles[t][2]];
+        const double twiceArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const double s1 = ((c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x)) / twiceArea;
+        const double s2 = ((a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x)) / twiceArea;
+        const double s3 = 1 - s1 - s2;
+        const double lowest = std::min({s1, s2, s3});
+        if (lowest > bestMin) {
+            bestMin = lowest;
+            best = t;
+            l0 = s1;
+            l1 = s2;
+            l2 = s3;
+            if (lowest >= 0) {
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+Complex Sampler::At(double x, double y) const {
+    double l0 = 0, l1 = 0, l2 = 0;
+    const int t = Locate({x, y}, l0, l1, l2);
+    if (t < 0) {
+        return {0, 0};
+    }
+    const auto& dofs = m_dofs[t];
+    return m_values[dofs[0]] * (l0 * (2 * l0 - 1)) + m_values[dofs[1]] * (l1 * (2 * l1 - 1)) +
+           m_values[dofs[2]] * (l2 * (2 * l2 - 1)) + m_values[dofs[3]] * (4 * l0 * l1) +
+           m_values[dofs[4]] * (4 * l1 * l2) + m_values[dofs[5]] * (4 * l2 * l0);
+}
+
+} // namespace fem
