@@ -1,5 +1,6 @@
 #include "view/runbar.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPolygon>
@@ -41,7 +42,7 @@ RunBar::RunBar(QWidget* parent) : QWidget(parent) {
         tool->setIcon(QIcon(ButtonPicture(button)));
         tool->setIconSize(QSize(kImageWidth, kImageHeight));
         tool->setToolTip(ToolTipName(button));
-        tool->setStatusTip(StatusPrompt(button));
+        tool->installEventFilter(this);
         // A click toggles a checkable button; put the state back before the view decides.
         connect(tool, &QToolButton::clicked, this, [this, button] {
             m_pButtons[button]->setChecked(m_bPressed[button]);
@@ -117,4 +118,16 @@ void RunBar::resizeEvent(QResizeEvent* event) {
         const int right = width * (i + 1) / kButtonCount;
         m_pButtons[i]->setGeometry(left, 0, right - left, height);
     }
+}
+
+bool RunBar::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i < kButtonCount; ++i) {
+        if (watched != m_pButtons[i])
+            continue;
+        if (event->type() == QEvent::Enter)
+            emit prompt(StatusPrompt(static_cast<RunButton>(i)));
+        else if (event->type() == QEvent::Leave)
+            emit prompt(QString());
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -43,9 +43,12 @@ public:
 signals:
     /// A button was clicked.
     void clicked(RunButton button);
+    /// The status prompt of the button under the mouse; "" when the mouse leaves it.
+    void prompt(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* m_pButtons[kButtonCount] = {}; // owned by the widget tree

@@ -61,6 +61,7 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
             ViewCommand::Stop, ViewCommand::Pause, ViewCommand::Run, ViewCommand::Step};
         Execute(commands[button]);
     });
+    connect(m_pRunBar, &RunBar::prompt, this, &CWaveView::statusMessage);
 
     m_pHScroll = new QScrollBar(Qt::Horizontal, this);
     m_pVScroll = new QScrollBar(Qt::Vertical, this);

@@ -63,7 +63,8 @@ void CWaveView::AdvanceFrames(int n) {
         experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
     m_pDoc->GetObjects()->AdvanceTimeAll(t);
     InvalidateDrawing();
-    SetStatusText(TimeText("Run: ", t));
+    // A paused run that redraws its frame (after a scroll or a resize) still says so.
+    SetStatusText(TimeText(m_core.m_nRunState == 2 ? "Pause: " : "Run: ", t));
 }
 
 bool CWaveView::OnIdleStep() {
