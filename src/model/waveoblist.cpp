@@ -3,7 +3,6 @@
 #include "model/viewcore.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -83,9 +82,9 @@ void CWaveObList::DeleteSelected() {
 CWaveObj* CWaveObList::HitTestAll(CPoint point) const {
     // The object drawn last is found first: groups in reverse drawing order, each from the tail.
     for (const TypeGroup& group : {kDetectorsAndText, kSourcesAndSlits, kBodies})
-        for (const auto& obj : m_items | std::views::reverse)
-            if (group.Holds(*obj) && obj->HitTest(point, false) != 0)
-                return obj.get();
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+            if (group.Holds(**it) && (*it)->HitTest(point, false) != 0)
+                return it->get();
     return nullptr;
 }
 
