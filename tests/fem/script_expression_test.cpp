@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -213,6 +215,43 @@ TEST_F(FunctionTest, EvaluatesWholeArraysLikeSinglePoints) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Complex g = 3.0 * Complex(std::hypot(points[i].x, points[i].y), points[i].y);
         EXPECT_NEAR(std::abs(values[i] - g * g), 0, 1e-9) << i;
+    }
+}
+
+TEST_F(FunctionTest, ArraysAgreeWithNumbersOnBothSidesOfBranchCuts) {
+    // Arrays that mix real and complex results (sqrt of negatives, acos beyond 1) must give
+    // what the same expression gives for each number alone.
+    const char* expressions[] = {"sqrt(x)",      "acos(x/2)",        "log(x)",
+                                 "asin(x)*I+x",  "one(sqrt(x)<0.5)", "abs(sqrt(x)-I)",
+                                 "(x+I)^2-x*x",  "cos(x*I)+sin(x)",  "1/x+one(x>0 and x<1)",
+                                 "-x^3 - (-x)^3"};
+    std::vector<Point> points;
+    for (int i = 0; i < 600; ++i)
+        points.push_back({-2.0 + 4.0 * i / 599.0, 0});
+    for (const char* expression : expressions) {
+        MockHost fresh;
+        const std::string script = std::string("border(1,0,1,5){x:=t; y:=0};\n\tbuildmesh(3000);"
+                                               "\n\tg=1;\n\th=") +
+                                   expression +
+                                   ";\n\tsolve(u) {onbdy(1) u=h; pde(u) laplace(u)=0};";
+        ASSERT_TRUE(RunText(script, fresh).ok) << expression;
+        std::vector<Complex> values(points.size());
+        fresh.request.conditions.at(0).value(points, values);
+        for (std::size_t i = 0; i < points.size(); i += 37) {
+            char number[40];
+            std::snprintf(number, sizeof number, "(%.17g)", points[i].x);
+            std::string scalar = expression;
+            for (std::size_t at = scalar.find('x'); at != std::string::npos;
+                 at = scalar.find('x', at + std::strlen(number)))
+                scalar.replace(at, 1, number);
+            Complex alone;
+            fresh.request.conditions.at(0).value(std::span<const Point>(&points[i], 1),
+                                                 std::span<Complex>(&alone, 1));
+            EXPECT_EQ(values[i], alone) << expression << " at " << number;
+            const Complex expected = ScalarValue(scalar);
+            EXPECT_NEAR(alone.real(), expected.real(), 1e-12) << expression << " at " << number;
+            EXPECT_NEAR(alone.imag(), expected.imag(), 1e-12) << expression << " at " << number;
+        }
     }
 }
 

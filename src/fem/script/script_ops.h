@@ -66,11 +66,16 @@ inline Complex Truth(bool b) {
 
 /// Product without the NaN recovery of the library's complex multiplication (much faster).
 inline Complex Multiply(Complex a, Complex b) {
+    if (a.imag() == 0 && b.imag() == 0)
+        return Complex(a.real() * b.real(), 0); // real values stay real, also inf * 1
     return Complex(a.real() * b.real() - a.imag() * b.imag(),
                    a.real() * b.imag() + a.imag() * b.real());
 }
 
+/// Quotient; real values stay real (1/0 is inf, not inf + NaN i).
 inline Complex Divide(Complex a, Complex b) {
+    if (a.imag() == 0 && b.imag() == 0)
+        return Complex(a.real() / b.real(), 0);
     if (b.imag() == 0)
         return Complex(a.real() / b.real(), a.imag() / b.real());
     return a / b;

@@ -166,15 +166,206 @@ Program::Program(const ExprPool& pool, Value value) {
 
 namespace {
 
-template <class F> inline void Loop1(Complex* dst, const Complex* a, std::size_t m, F f) {
-    for (std::size_t i = 0; i < m; ++i)
-        dst[i] = f(a[i]);
+// One register over a chunk of points: real and imaginary parts apart, so that the common
+// real-valued case runs as plain double loops. While `real` is set, im is not read.
+struct Register {
+    double* re;
+    double* im;
+    bool real;
+};
+
+// Real parts of op over a chunk when the real formula gives the value of ApplyUnary for every
+// element (false when some element needs the complex formula: sqrt(-1), acos(2)).
+bool RealUnary(Op op, const double* a, double* d, std::size_t m) {
+    switch (op) {
+    case Op::Neg:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = -a[i];
+        return true;
+    case Op::Abs:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::fabs(a[i]);
+        return true;
+    case Op::One:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] != 0 && !std::isnan(a[i]) ? 1.0 : 0.0;
+        return true;
+    case Op::Cos:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::cos(a[i]);
+        return true;
+    case Op::Sin:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::sin(a[i]);
+        return true;
+    case Op::Tan:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::tan(a[i]);
+        return true;
+    case Op::Atan:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::atan(a[i]);
+        return true;
+    case Op::Exp:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = std::exp(a[i]);
+        return true;
+    case Op::Sqrt:
+    case Op::Log:
+        for (std::size_t i = 0; i < m; ++i) {
+            if (!(a[i] >= 0))
+                return false;
+        }
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = op == Op::Sqrt ? std::sqrt(a[i]) : std::log(a[i]);
+        return true;
+    case Op::Acos:
+    case Op::Asin:
+        for (std::size_t i = 0; i < m; ++i) {
+            if (!(a[i] >= -1 && a[i] <= 1))
+                return false;
+        }
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = op == Op::Acos ? std::acos(a[i]) : std::asin(a[i]);
+        return true;
+    default:
+        return false;
+    }
 }
 
-template <class F>
-inline void Loop2(Complex* dst, const Complex* a, const Complex* b, std::size_t m, F f) {
-    for (std::size_t i = 0; i < m; ++i)
-        dst[i] = f(a[i], b[i]);
+// Real parts of a binary op when both operands are real, where the real formula is exact.
+bool RealBinary(Op op, const double* a, const double* b, double* d, std::size_t m) {
+    switch (op) {
+    case Op::Add:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] + b[i];
+        return true;
+    case Op::Sub:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] - b[i];
+        return true;
+    case Op::Mul:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] * b[i];
+        return true;
+    case Op::Div:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] / b[i];
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Comparisons and logic read real parts only and always give real values.
+bool Predicate(Op op, const double* a, const double* b, double* d, std::size_t m) {
+    auto holds = [](double v) { return v != 0 && !std::isnan(v); };
+    switch (op) {
+    case Op::Lt:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] < b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::Gt:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] > b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::Le:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] <= b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::Ge:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] >= b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::Eq:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] == b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::Ne:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = a[i] < b[i] || a[i] > b[i] ? 1.0 : 0.0;
+        return true;
+    case Op::And:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = holds(a[i]) && holds(b[i]) ? 1.0 : 0.0;
+        return true;
+    case Op::Or:
+        for (std::size_t i = 0; i < m; ++i)
+            d[i] = holds(a[i]) || holds(b[i]) ? 1.0 : 0.0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One instruction over m points. dst may be one of the operands: every element reads its
+// operands before it writes.
+void Execute(Op op, Register& dst, const Register& a, const Register& b, const double* zero,
+             std::size_t m) {
+    const bool aReal = a.real;
+    const bool bReal = b.real;
+    const double* ar = a.re;
+    const double* ai = aReal ? zero : a.im;
+    const double* br = b.re;
+    const double* bi = bReal ? zero : b.im;
+    if (IsBinary(op)) {
+        if (Predicate(op, ar, br, dst.re, m) ||
+            (aReal && bReal && RealBinary(op, ar, br, dst.re, m))) {
+            dst.real = true;
+            return;
+        }
+        switch (op) {
+        case Op::Add:
+            for (std::size_t i = 0; i < m; ++i) {
+                const double re = ar[i] + br[i];
+                const double im = ai[i] + bi[i];
+                dst.re[i] = re;
+                dst.im[i] = im;
+            }
+            break;
+        case Op::Sub:
+            for (std::size_t i = 0; i < m; ++i) {
+                const double re = ar[i] - br[i];
+                const double im = ai[i] - bi[i];
+                dst.re[i] = re;
+                dst.im[i] = im;
+            }
+            break;
+        case Op::Mul:
+            for (std::size_t i = 0; i < m; ++i) {
+                const double re = ar[i] * br[i] - ai[i] * bi[i];
+                const double im = ar[i] * bi[i] + ai[i] * br[i];
+                dst.re[i] = re;
+                dst.im[i] = im;
+            }
+            break;
+        default:
+            for (std::size_t i = 0; i < m; ++i) {
+                const Complex v = ApplyBinary(op, Complex(ar[i], ai[i]), Complex(br[i], bi[i]));
+                dst.re[i] = v.real();
+                dst.im[i] = v.imag();
+            }
+            break;
+        }
+        dst.real = false;
+        return;
+    }
+    if (aReal && RealUnary(op, ar, dst.re, m)) {
+        dst.real = true;
+        return;
+    }
+    if (op == Op::One || op == Op::Abs) {
+        for (std::size_t i = 0; i < m; ++i)
+            dst.re[i] = ApplyUnary(op, Complex(ar[i], ai[i])).real();
+        dst.real = true;
+        return;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+        const Complex v = ApplyUnary(op, Complex(ar[i], ai[i]));
+        dst.re[i] = v.real();
+        dst.im[i] = v.imag();
+    }
+    dst.real = false;
 }
 
 } // namespace
@@ -188,64 +379,43 @@ void Program::Evaluate(std::span<const Point> points, std::span<Complex> values)
     const std::size_t chunk =
         std::clamp<std::size_t>(kScratchValues / std::max<std::size_t>(m_registerCount, 1), 1,
                                 std::min(kMaxChunk, std::max<std::size_t>(count, 1)));
-    thread_local std::vector<Complex> scratch;
-    if (scratch.size() < m_registerCount * chunk)
-        scratch.resize(m_registerCount * chunk);
-    auto R = [&](std::int32_t r) { return scratch.data() + static_cast<std::size_t>(r) * chunk; };
-    for (const auto& [r, c] : m_constants)
-        std::fill(R(r), R(r) + chunk, c);
+    thread_local std::vector<double> scratch;
+    thread_local std::vector<Register> registers;
+    const std::size_t needed = (2 * m_registerCount + 1) * chunk;
+    if (scratch.size() < needed)
+        scratch.resize(needed);
+    registers.resize(m_registerCount);
+    for (std::size_t r = 0; r < m_registerCount; ++r)
+        registers[r] = {scratch.data() + 2 * r * chunk, scratch.data() + (2 * r + 1) * chunk, true};
+    double* zero = scratch.data() + 2 * m_registerCount * chunk;
+    std::fill(zero, zero + chunk, 0.0);
+    for (const auto& [r, c] : m_constants) {
+        Register& reg = registers[static_cast<std::size_t>(r)];
+        std::fill(reg.re, reg.re + chunk, c.real());
+        std::fill(reg.im, reg.im + chunk, c.imag());
+        reg.real = c.imag() == 0;
+    }
 
     for (std::size_t start = 0; start < count; start += chunk) {
         const std::size_t m = std::min(chunk, count - start);
         if (m_xRegister >= 0) {
-            Complex* x = R(m_xRegister);
+            Register& x = registers[static_cast<std::size_t>(m_xRegister)];
             for (std::size_t i = 0; i < m; ++i)
-                x[i] = Complex(points[start + i].x, 0);
+                x.re[i] = points[start + i].x;
         }
         if (m_yRegister >= 0) {
-            Complex* y = R(m_yRegister);
+            Register& y = registers[static_cast<std::size_t>(m_yRegister)];
             for (std::size_t i = 0; i < m; ++i)
-                y[i] = Complex(points[start + i].y, 0);
+                y.re[i] = points[start + i].y;
         }
         for (const Instruction& in : m_code) {
-            Complex* d = R(in.dst);
-            const Complex* a = R(in.a);
-            const Complex* b = R(in.b);
-            switch (in.op) {
-            case Op::Add:
-                Loop2(d, a, b, m, [](Complex p, Complex q) { return p + q; });
-                break;
-            case Op::Sub:
-                Loop2(d, a, b, m, [](Complex p, Complex q) { return p - q; });
-                break;
-            case Op::Mul:
-                Loop2(d, a, b, m, Multiply);
-                break;
-            case Op::Div:
-                Loop2(d, a, b, m, Divide);
-                break;
-            case Op::Neg:
-                Loop1(d, a, m, [](Complex p) { return -p; });
-                break;
-            case Op::Lt:
-                Loop2(d, a, b, m, [](Complex p, Complex q) { return Truth(p.real() < q.real()); });
-                break;
-            case Op::One:
-                Loop1(d, a, m, [](Complex p) { return Truth(Holds(p)); });
-                break;
-            default:
-                if (IsUnary(in.op)) {
-                    const Op op = in.op;
-                    Loop1(d, a, m, [op](Complex p) { return ApplyUnary(op, p); });
-                } else {
-                    const Op op = in.op;
-                    Loop2(d, a, b, m, [op](Complex p, Complex q) { return ApplyBinary(op, p, q); });
-                }
-                break;
-            }
+            Execute(in.op, registers[static_cast<std::size_t>(in.dst)],
+                    registers[static_cast<std::size_t>(in.a)],
+                    registers[static_cast<std::size_t>(in.b)], zero, m);
         }
-        std::copy(R(m_result), R(m_result) + m,
-                  values.begin() + static_cast<std::ptrdiff_t>(start));
+        const Register& result = registers[static_cast<std::size_t>(m_result)];
+        for (std::size_t i = 0; i < m; ++i)
+            values[start + i] = Complex(result.re[i], result.real ? 0.0 : result.im[i]);
     }
 }
 
