@@ -150,20 +150,25 @@ void CWaveView::LayoutChildren() {
 
     m_core.m_rcWorkbench = GetWorkbenchRect();
 
-    // A fresh off-screen picture of the drawing rectangle, sharp on high-density screens.
+    RecreateOffscreen();
     const CRect drawing = GetDrawingRect();
-    const qreal ratio = devicePixelRatioF();
-    m_offscreen = QImage(std::max(1, qRound(drawing.Width() * ratio)),
-                         std::max(1, qRound(drawing.Height() * ratio)), QImage::Format_RGB32);
-    m_offscreen.setDevicePixelRatio(ratio);
-    m_offscreen.fill(QColor(192, 192, 192));
-    ClearOffscreen();
 
     // Line 1 pixel, page 7/8 of the drawing rectangle.
     m_pHScroll->setPageStep(std::max(1, drawing.Width() * 7 / 8));
     m_pVScroll->setPageStep(std::max(1, drawing.Height() * 7 / 8));
     const CPoint position = ScrollPosition();
     UpdateScrollBars(position.x, position.y);
+}
+
+void CWaveView::RecreateOffscreen() {
+    // The picture of the drawing rectangle in the screen's pixels, so it stays sharp on
+    // high-density screens.
+    const CRect drawing = GetDrawingRect();
+    const qreal ratio = devicePixelRatioF();
+    m_offscreen = QImage(std::max(1, qRound(drawing.Width() * ratio)),
+                         std::max(1, qRound(drawing.Height() * ratio)), QImage::Format_RGB32);
+    m_offscreen.setDevicePixelRatio(ratio);
+    m_offscreen.fill(QColor(192, 192, 192));
 }
 
 // --- scrolling ----------------------------------------------------------------------------

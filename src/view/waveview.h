@@ -207,7 +207,8 @@ public:
     /// One step of the idle processing: a frame while running, a one-pixel auto-scroll while a
     /// drag holds the cursor outside the Workbench. True when more steps are wanted.
     bool OnIdleStep();
-    /// Starts the pacing timer (which calls OnIdleStep until it returns false).
+    /// Starts the pacing timer, which calls OnIdleStep until it returns false (a run starts
+    /// it; a move or handle drag starts it for the auto-scroll).
     void KickIdle();
     /// Enable Stop and Pause exactly while a run exists.
     void UpdateRunBar();
@@ -250,6 +251,8 @@ protected:
     /// The drawing rectangle, with the rulers' and the run bar's children, in the classic
     /// figures for the current size.
     void LayoutChildren();
+    /// A new off-screen picture for the drawing rectangle at the screen's pixel ratio.
+    void RecreateOffscreen();
     /// A user scroll: repaint, and recompute the frame when paused.
     void OnScrolled();
     void OnIdleTimer();

@@ -70,7 +70,7 @@ const QImage& CWaveView::RenderOffscreen() {
     if (m_offscreen.devicePixelRatio() != ratio ||
         m_offscreen.width() != std::max(1, qRound(drawing.Width() * ratio)) ||
         m_offscreen.height() != std::max(1, qRound(drawing.Height() * ratio)))
-        LayoutChildren();
+        RecreateOffscreen();
     QPainter painter(&m_offscreen);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
