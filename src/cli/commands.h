@@ -11,3 +11,8 @@ using Args = std::vector<std::string>;
 int CmdDump(const Args& args);
 int CmdBuild(const Args& args);
 int CmdRunScript(const Args& args);
+int CmdScript(const Args& args);
+int CmdSolve(const Args& args);
+int CmdRender(const Args& args);
+int CmdAnimate(const Args& args);
+int CmdProbe(const Args& args);

@@ -18,6 +18,15 @@ const Command kCommands[] = {
     {"build", CmdBuild, "build FILE.json -o OUT.wve    the experiment file from JSON"},
     {"run-script", CmdRunScript,
      "run-script SCRIPT.txt [--folder DIR] [--values OUT] [--mesh OUT.svg] [--timings]"},
+    {"script", CmdScript, "script FILE.wve [--accuracy N] [--folder DIR]"},
+    {"solve", CmdSolve, "solve FILE.wve [--accuracy N] [--out FILE.csv]"},
+    {"render", CmdRender,
+     "render FILE.wve --time T [--mode greyness|cophaseline|contour] [--no-objects] "
+     "[--accuracy N] --out OUT.png"},
+    {"animate", CmdAnimate,
+     "animate FILE.wve --frames N [--mode greyness|cophaseline|contour] [--no-objects] "
+     "[--accuracy N] [--out OUT.gif]"},
+    {"probe", CmdProbe, "probe FILE.wve --at X,Y --frames N [--accuracy N]"},
 };
 
 int Usage() {

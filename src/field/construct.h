@@ -7,13 +7,21 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CWaveDoc;
 class CWaveExperiment;
 class CWaveObList;
 class RunServices;
+
+/// The experiment of a run of doc on a zoomed Workbench of nWidth by nHeight pixels with
+/// corners vMin, vMax (metres): the document's wave speed, display mode, phase level and
+/// contour number, set up for its accuracy and zoom. Defined with the document's run start.
+std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
+                                                   CVector2 vMin, CVector2 vMax);
 
 /// One source to solve: the source (not owned), what it radiates and its script from "{" to
 /// "}".

@@ -14,6 +14,16 @@ void DeleteExperiment(CWaveExperiment* pExp) {
 
 } // namespace
 
+std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
+                                                   CVector2 vMin, CVector2 vMax) {
+    // The settings are copied: changing them affects the next run only.
+    auto exp =
+        std::make_unique<CWaveExperiment>(nWidth, nHeight, doc.m_dWaveSpeed, doc.m_nDisplayMode,
+                                          doc.m_dPhaseLevel, doc.m_nContourNumber);
+    exp->Setup(doc.m_nAccuracy, vMin, vMax, doc.m_dZoom);
+    return exp;
+}
+
 bool CWaveDoc::StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax,
                                RunServices& services) {
     // An experiment of an earlier run that was not ended is dropped first.
@@ -24,10 +34,7 @@ bool CWaveDoc::StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 
 
     services.StartLoop("run.wav");
     m_pExperiment = std::unique_ptr<CWaveExperiment, ExperimentDeleter>(
-        new CWaveExperiment(nWidth, nHeight, m_dWaveSpeed, m_nDisplayMode, m_dPhaseLevel,
-                            m_nContourNumber),
-        &DeleteExperiment);
-    m_pExperiment->Setup(m_nAccuracy, vMin, vMax, m_dZoom);
+        MakeRunExperiment(*this, nWidth, nHeight, vMin, vMax).release(), &DeleteExperiment);
 
     if (Construct(*m_pObjects, m_pExperiment.get(), vMin, vMax, services)) {
         services.StopLoop();

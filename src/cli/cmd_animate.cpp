@@ -1,0 +1,74 @@
+// owave animate FILE.wve: an animated GIF of the running experiment, frame by frame at the
+// document's time step.
+
+#include "cli/commands.h"
+#include "cli/runsetup.h"
+#include "cli/workbenchpicture.h"
+#include "field/imagefile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: owave animate FILE.wve --frames N [--mode greyness|cophaseline|contour] "
+    "[--no-objects] [--accuracy N] [--out OUT.gif]\n";
+constexpr long long kMaxFrames = 100000;
+
+} // namespace
+
+int CmdAnimate(const Args& args) {
+    RunCommandLine line;
+    std::optional<std::string> error = ParseRunCommandLine(
+        args, {"--frames", "--mode", "--accuracy", "--out"}, {"--no-objects"}, line);
+    if (!error && !line.values.count("--frames"))
+        error = "--frames is required";
+    std::optional<long long> frames;
+    if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
+        error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
+    if (error) {
+        std::fprintf(stderr, "owave animate: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+    // Without --out the animation goes beside the experiment file, named after it.
+    std::string out = line.values.count("--out")
+                          ? line.values["--out"]
+                          : std::filesystem::path(line.file).replace_extension(".gif").string();
+
+    HeadlessRun run("owave animate");
+    if (const int status = run.Open(line))
+        return status;
+    if (auto tooLarge = CheckPictureSize(run)) {
+        run.Fail(*tooLarge);
+        return 1;
+    }
+    if (!run.Start())
+        return 1;
+
+    const double timeStep = run.Doc().m_dTimeStep;
+    // The frame delay is the time step in hundredths of a second, at least one.
+    const double centiseconds = std::round(timeStep * 100);
+    const int delay = static_cast<int>(std::clamp(centiseconds, 1.0, 65535.0));
+    GifAnimation gif;
+    if (auto failure = gif.Open(out, run.Width(), run.Height(), delay)) {
+        run.Fail(*failure);
+        return 1;
+    }
+    const bool withObjects = !line.flags.count("--no-objects");
+    for (long long n = 0; n < *frames; ++n) {
+        const Image frame = WorkbenchPicture(run, static_cast<double>(n) * timeStep, withObjects);
+        if (auto failure = gif.AddFrame(frame)) {
+            run.Fail(*failure);
+            return 1;
+        }
+    }
+    if (auto failure = gif.Close()) {
+        run.Fail(*failure);
+        return 1;
+    }
+    return 0;
+}

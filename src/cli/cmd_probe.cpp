@@ -1,0 +1,66 @@
+// owave probe FILE.wve: the superposed field at one world point, frame by frame at the
+// document's time step, as a Measure panel records it.
+
+#include "cli/commands.h"
+#include "cli/runsetup.h"
+#include "field/experiment.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: owave probe FILE.wve --at X,Y --frames N [--accuracy N]\n";
+constexpr long long kMaxFrames = 10000000;
+
+} // namespace
+
+int CmdProbe(const Args& args) {
+    RunCommandLine line;
+    std::optional<std::string> error =
+        ParseRunCommandLine(args, {"--at", "--frames", "--accuracy"}, {}, line);
+    if (!error && !line.values.count("--at"))
+        error = "--at is required";
+    if (!error && !line.values.count("--frames"))
+        error = "--frames is required";
+    std::optional<double> x;
+    std::optional<double> y;
+    if (!error) {
+        const std::string& at = line.values["--at"];
+        const std::size_t comma = at.find(',');
+        if (comma != std::string::npos) {
+            x = ParseReal(at.substr(0, comma));
+            y = ParseReal(at.substr(comma + 1));
+        }
+        if (!x || !y)
+            error = "--at must be two numbers of metres, X,Y";
+    }
+    std::optional<long long> frames;
+    if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
+        error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
+    if (error) {
+        std::fprintf(stderr, "owave probe: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+
+    HeadlessRun run("owave probe");
+    if (const int status = run.Open(line))
+        return status;
+    if (!run.Start())
+        return 1;
+    const CWaveExperiment& exp = *run.Doc().GetExperiment();
+    const double timeStep = run.Doc().m_dTimeStep;
+    std::string text;
+    for (long long n = 0; n < *frames; ++n) {
+        const double t = static_cast<double>(n) * timeStep;
+        char row[96];
+        const int length =
+            std::snprintf(row, sizeof row, "%.10g %.17g\n", t, exp.ValueAt(*x, *y, &run.View(), t));
+        text.append(row, static_cast<std::size_t>(length));
+    }
+    if (auto failure = WriteOutputFile("-", text)) {
+        run.Fail(*failure);
+        return 1;
+    }
+    return 0;
+}

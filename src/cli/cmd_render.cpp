@@ -1,0 +1,51 @@
+// owave render FILE.wve: a still picture of the running experiment's Workbench at one time, as
+// printing renders it.
+
+#include "cli/commands.h"
+#include "cli/runsetup.h"
+#include "cli/workbenchpicture.h"
+#include "field/imagefile.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: owave render FILE.wve --time T [--mode greyness|cophaseline|contour] "
+    "[--no-objects] [--accuracy N] --out OUT.png\n";
+
+} // namespace
+
+int CmdRender(const Args& args) {
+    RunCommandLine line;
+    std::optional<std::string> error = ParseRunCommandLine(
+        args, {"--time", "--mode", "--accuracy", "--out"}, {"--no-objects"}, line);
+    if (!error && !line.values.count("--time"))
+        error = "--time is required";
+    if (!error && !line.values.count("--out"))
+        error = "--out is required";
+    std::optional<double> t;
+    if (!error && !(t = ParseReal(line.values["--time"])))
+        error = "--time must be a number of seconds";
+    if (error) {
+        std::fprintf(stderr, "owave render: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+
+    HeadlessRun run("owave render");
+    if (const int status = run.Open(line))
+        return status;
+    if (auto tooLarge = CheckPictureSize(run)) {
+        run.Fail(*tooLarge);
+        return 1;
+    }
+    if (!run.Start())
+        return 1;
+    const Image picture = WorkbenchPicture(run, *t, !line.flags.count("--no-objects"));
+    if (auto failure = WritePng(line.values["--out"], picture)) {
+        run.Fail(*failure);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// owave script FILE.wve: the solver scripts of an experiment, one per source in solving order,
+// exactly as they are handed to the solver.
+
+#include "cli/commands.h"
+#include "cli/runsetup.h"
+#include "field/construct.h"
+#include "field/experiment.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kUsage = "usage: owave script FILE.wve [--accuracy N] [--folder DIR]\n";
+
+} // namespace
+
+int CmdScript(const Args& args) {
+    RunCommandLine line;
+    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--folder"}, {}, line)) {
+        std::fprintf(stderr, "owave script: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+    HeadlessRun run("owave script");
+    if (const int status = run.Open(line))
+        return status;
+    if (const auto folder = line.values.find("--folder"); folder != line.values.end()) {
+        // The point files stay in the folder the user named.
+        std::error_code ec;
+        std::filesystem::create_directories(folder->second, ec);
+        if (ec || !std::filesystem::is_directory(folder->second)) {
+            run.Fail("cannot make the folder " + folder->second);
+            return 1;
+        }
+        run.Services().SetFixedFolder(std::filesystem::absolute(folder->second));
+    }
+
+    CWaveDoc& doc = run.Doc();
+    if (!doc.GetObjects()->CheckAllInWorkbench(run.Min(), run.Max()))
+        return 1;
+    std::unique_ptr<CWaveExperiment> exp =
+        MakeRunExperiment(doc, run.Width(), run.Height(), run.Min(), run.Max());
+    std::optional<ConstructPlan> plan =
+        PrepareConstruct(*doc.GetObjects(), exp.get(), run.Min(), run.Max(), run.Services());
+    int status = 1;
+    if (plan) {
+        std::string text;
+        for (const SourceJob& job : plan->jobs)
+            text += job.script + "\n";
+        status = 0;
+        if (auto error = WriteOutputFile("-", text)) {
+            run.Fail(*error);
+            status = 1;
+        }
+    }
+    doc.GetObjects()->ResetRunAll();
+    return status;
+}

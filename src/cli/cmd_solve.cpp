@@ -1,0 +1,67 @@
+// owave solve FILE.wve: constructs the field of an experiment and writes every solution's
+// grid as CSV.
+
+#include "cli/commands.h"
+#include "cli/runsetup.h"
+#include "field/experiment.h"
+#include "field/solution.h"
+#include "field/sourcescript.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: owave solve FILE.wve [--accuracy N] [--out FILE.csv]\n";
+
+// One CSV line: solution index, grid indices, world point (metres), real and imaginary part.
+void AppendPoint(std::string& csv, int solution, int i, int j, double x, double y, CVector2 u) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, "%d,%d,%d,%.17g,%.17g,%.17g,%.17g\n", solution,
+                                i, j, x, y, u.x, u.y);
+    csv.append(line, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+int CmdSolve(const Args& args) {
+    RunCommandLine line;
+    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--out"}, {}, line)) {
+        std::fprintf(stderr, "owave solve: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+    HeadlessRun run("owave solve");
+    if (const int status = run.Open(line))
+        return status;
+    if (!run.Start())
+        return 1;
+
+    const CWaveExperiment& exp = *run.Doc().GetExperiment();
+    const std::optional<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
+    if (!grid) {
+        run.Fail("the field has no grid");
+        return 1;
+    }
+    std::string csv = "solution,i,j,x,y,re,im\n";
+    csv.reserve(csv.size() +
+                static_cast<std::size_t>(exp.GetSize()) * grid->cols * grid->rows * 96);
+    // Merged solutions are written as they are (their grid was added to the first solution of
+    // the same frequency).
+    for (int s = 0; s < exp.GetSize(); ++s) {
+        const Solution& solution = *exp.GetAt(s);
+        for (int j = 0; j < solution.m_nRows; ++j)
+            for (int i = 0; i < solution.m_nCols; ++i)
+                AppendPoint(csv, s, i, j, grid->origin.x + i * grid->dx,
+                            grid->origin.y + j * grid->dy,
+                            solution.m_pGrid[static_cast<std::size_t>(j * solution.m_nCols + i)]);
+        std::fprintf(stderr, "solution %d: frequency %.6g Hz, amplitude %.6g, maximum %.6g%s\n", s,
+                     solution.m_dFrequency, solution.m_dAmplitude, solution.m_dMax,
+                     solution.m_bMerged ? " (merged)" : "");
+    }
+    const auto out = line.values.find("--out");
+    if (auto error = WriteOutputFile(out == line.values.end() ? "-" : out->second, csv)) {
+        run.Fail(*error);
+        return 1;
+    }
+    return 0;
+}

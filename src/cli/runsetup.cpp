@@ -1,0 +1,176 @@
+#include "cli/runsetup.h"
+
+#include "field/construct.h"
+#include "field/experiment.h"
+#include "model/wavedocfile.h"
+#include "objects/registry.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+std::optional<std::string> ParseRunCommandLine(const Args& args,
+                                               const std::set<std::string>& valueOptions,
+                                               const std::set<std::string>& flagOptions,
+                                               RunCommandLine& out) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            if (out.Has(arg))
+                return arg + " is given twice";
+            if (flagOptions.count(arg)) {
+                out.flags.insert(arg);
+            } else if (valueOptions.count(arg)) {
+                if (i + 1 >= args.size())
+                    return arg + " needs a value";
+                out.values[arg] = args[++i];
+            } else {
+                return "unknown option " + arg;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return "unknown option " + arg;
+        } else if (out.file.empty() && !arg.empty()) {
+            out.file = arg;
+        } else {
+            return arg.empty() ? std::string("an empty file name") : "unexpected argument " + arg;
+        }
+    }
+    if (out.file.empty())
+        return "no experiment file given";
+    return std::nullopt;
+}
+
+std::optional<long long> ParseInteger(const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseReal(const std::string& text) {
+    double value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (begin == end || ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void StderrMessageSink::ShowMessage(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+HeadlessRun::HeadlessRun(std::string command)
+    : m_command(std::move(command)), m_doc(WaveObjectFactory()),
+      m_services(&m_doc.GetRunFolder(), &m_messages) {
+    m_view.m_pMessages = &m_messages;
+    m_view.m_pMeasureCanvas = &m_measureCanvas;
+    m_view.SetDocument(&m_doc);
+    m_doc.SetView(&m_view);
+    UpdateExtent();
+}
+
+HeadlessRun::~HeadlessRun() {
+    if (m_doc.GetExperiment())
+        End();
+}
+
+int HeadlessRun::Open(const RunCommandLine& line) {
+    std::optional<long long> accuracy;
+    if (const auto it = line.values.find("--accuracy"); it != line.values.end()) {
+        accuracy = ParseInteger(it->second, 1, 3);
+        if (!accuracy) {
+            Fail("--accuracy must be 1, 2 or 3");
+            return 2;
+        }
+    }
+    std::optional<int> mode;
+    if (const auto it = line.values.find("--mode"); it != line.values.end()) {
+        const std::map<std::string, int> modes = {{"greyness", CWaveExperiment::kGreyness},
+                                                  {"cophaseline", CWaveExperiment::kCophaseline},
+                                                  {"contour", CWaveExperiment::kContour}};
+        const auto found = modes.find(it->second);
+        if (found == modes.end()) {
+            Fail("--mode must be greyness, cophaseline or contour");
+            return 2;
+        }
+        mode = found->second;
+    }
+    if (auto error = LoadWaveDocFile(m_doc, line.file)) {
+        Fail(line.file + ": " + error->message);
+        return 1;
+    }
+    if (accuracy)
+        m_doc.m_nAccuracy = static_cast<int>(*accuracy);
+    if (mode)
+        m_doc.m_nDisplayMode = *mode;
+    m_view.SetDocument(&m_doc);
+    m_doc.SetView(&m_view);
+    UpdateExtent();
+    return 0;
+}
+
+void HeadlessRun::UpdateExtent() {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    m_view.GetWorkbenchExtent(left, right, top, bottom);
+    m_nWidth = right - left;
+    m_nHeight = bottom - top;
+    m_view.GetWorldExtent(m_vMin, m_vMax);
+    m_view.m_rcWorkbench = CRect(0, 0, m_nWidth, m_nHeight);
+}
+
+bool HeadlessRun::Start() {
+    if (!m_doc.StartExperiment(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
+        return false;
+    m_view.m_nRunState = 1;
+    return true;
+}
+
+void HeadlessRun::End() {
+    m_doc.EndExperiment();
+    m_view.m_nRunState = 0;
+}
+
+void HeadlessRun::Fail(const std::string& text) const {
+    std::fprintf(stderr, "%s: %s\n", m_command.c_str(), text.c_str());
+}
+
+std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    if (path == "-") {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+            std::fflush(stdout) != 0)
+            return std::string("cannot write to standard output");
+        return std::nullopt;
+    }
+    const fs::path target(path);
+    fs::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return "cannot write " + path;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return "cannot write " + path + ": " + ec.message();
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// What the run commands of owave (script, solve, render, animate, probe) share: their
+// command-line options, an experiment file loaded with a headless view of its Workbench, and
+// the run's start with silent services.
+
+#include "cli/commands.h"
+#include "field/imagecanvas.h"
+#include "field/runservices.h"
+#include "model/geometry.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+/// The parsed arguments of a run command: one experiment file and its options.
+struct RunCommandLine {
+    std::string file;
+    std::map<std::string, std::string> values; ///< options with a value ("--out" -> "x.png")
+    std::set<std::string> flags;               ///< options without one ("--no-objects")
+
+    bool Has(const std::string& option) const {
+        return values.count(option) != 0 || flags.count(option) != 0;
+    }
+};
+
+/// Parses args of the form FILE [--option VALUE | --flag]... Options named in valueOptions
+/// take the next argument as value, those in flagOptions none; each may appear once. A message
+/// for a usage error, or nothing.
+std::optional<std::string> ParseRunCommandLine(const Args& args,
+                                               const std::set<std::string>& valueOptions,
+                                               const std::set<std::string>& flagOptions,
+                                               RunCommandLine& out);
+
+/// A whole number in [low, high] from text (nothing for anything else).
+std::optional<long long> ParseInteger(const std::string& text, long long low, long long high);
+/// A finite real number from text, read with the "C" locale (nothing for anything else).
+std::optional<double> ParseReal(const std::string& text);
+
+/// Prints messages for the user on standard error, one per line.
+class StderrMessageSink : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override;
+};
+
+/// An experiment file with a headless view of its Workbench at the document's zoom, ready to
+/// run. Messages of the objects and of the run go to standard error.
+class HeadlessRun {
+public:
+    /// command names the command in messages ("owave solve").
+    explicit HeadlessRun(std::string command);
+    ~HeadlessRun();
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    /// Loads the experiment file of line and applies its options --accuracy N (1 to 3) and
+    /// --mode greyness|cophaseline|contour, when given. The exit status: 0 when ready, 1 when
+    /// the file is refused, 2 for a bad option value (after printing why).
+    int Open(const RunCommandLine& line);
+
+    /// The zoomed Workbench size in pixels and its corners in metres, as the view's run start
+    /// hands them over.
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    CVector2 Min() const { return m_vMin; }
+    CVector2 Max() const { return m_vMax; }
+
+    /// Validates and constructs the run (the document's StartExperiment); false after the
+    /// messages. The run state of the view becomes running.
+    bool Start();
+    /// Ends a started run.
+    void End();
+
+    /// Prints "owave COMMAND: text" on standard error.
+    void Fail(const std::string& text) const;
+
+    CWaveDoc& Doc() { return m_doc; }
+    CViewCore& View() { return m_view; }
+    HeadlessRunServices& Services() { return m_services; }
+    StderrMessageSink& Messages() { return m_messages; }
+
+private:
+    void UpdateExtent();
+
+    std::string m_command;
+    StderrMessageSink m_messages;
+    CWaveDoc m_doc;
+    CViewCore m_view;
+    // Text is measured with the font that pictures are drawn with.
+    ImageCanvas m_measureCanvas{1, 1};
+    HeadlessRunServices m_services;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    CVector2 m_vMin;
+    CVector2 m_vMax;
+};
+
+/// Writes bytes to path through a temporary file in the same folder renamed over it; "-" is
+/// standard output. A message on failure.
+std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes);
