@@ -7,6 +7,7 @@
 #include "objects/scriptformat.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +43,10 @@ CWavePolygon::CWavePolygon() {
 void CWavePolygon::Serialize(CArchive& ar) {
     CWaveObj::Serialize(ar);
     if (ar.IsStoring()) {
-        ar.WriteInt(m_nVertices);
+        // The vertex array is what the record describes; n and the triangles must match it.
+        assert(m_nVertices == static_cast<int>(m_pVertices.size()));
+        assert(m_pTriangles.size() + 2 == m_pVertices.size() || m_pVertices.size() < 3);
+        ar.WriteInt(static_cast<int>(m_pVertices.size()));
         for (const CVector2& v : m_pVertices)
             ar.WriteVector(v);
         for (const Triangle& t : m_pTriangles)
@@ -138,6 +142,8 @@ CPoint CWavePolygon::GetHandle(int nHandle) {
 int CWavePolygon::HitTest(CPoint point, bool bSelected) {
     if (bSelected)
         return HitTestHandles(point);
+    if (!m_pView)
+        return 0;
     UpdateDevicePoints();
     for (const Triangle& t : m_pTriangles) {
         const CTriangle triangle(m_pDevPoints[t[0]], m_pDevPoints[t[1]], m_pDevPoints[t[2]]);
@@ -150,18 +156,19 @@ int CWavePolygon::HitTest(CPoint point, bool bSelected) {
 bool CWavePolygon::MoveHandleTo(int nHandle, CPoint point) {
     if (!CWaveObj::MoveHandleTo(nHandle, point))
         return false;
-    if (nHandle < 1 || nHandle > m_nVertices)
+    const int count = static_cast<int>(m_pVertices.size());
+    if (nHandle < 1 || nHandle > count)
         return true;
     UpdateDevicePoints();
-    if (m_nType == kTypeRect && m_nVertices == 4) {
+    if (m_nType == kTypeRect && count == 4) {
         MoveRectCorner(nHandle - 1, point);
         return true;
     }
     // An outline whose edges would touch keeps the body as it was.
     std::vector<CPoint> points = m_pDevPoints;
     points[nHandle - 1] = point;
-    if (IsSimplePolygon(m_nVertices, points.data()))
-        CreateFromPoints(m_pView, m_nVertices, points.data());
+    if (IsSimplePolygon(count, points.data()))
+        CreateFromPoints(m_pView, count, points.data());
     return true;
 }
 
@@ -434,7 +441,7 @@ bool CWavePolygon::PrepareScript(CWaveExperiment* pExp) {
     if (!m_bValid)
         return true;
     const double h = pExp->m_dMeshStep;
-    const int n = m_nVertices;
+    const int n = static_cast<int>(m_pVertices.size());
 
     // Every edge in both directions with label 0: an inner line of the mesh without a
     // boundary condition of its own.
