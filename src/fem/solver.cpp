@@ -29,6 +29,8 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         script::Script parsed;
         try {
             parsed = script::ParseScript(script);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& e) {
             result.timings.parse = SecondsSince(parseStart);
             result.error = e.what();
@@ -63,6 +65,9 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
     } catch (const std::exception& e) {
         result.ok = false;
         result.error = e.what();
+    } catch (...) {
+        result.ok = false;
+        result.error = "the solver failed for an unknown reason";
     }
     return result;
 }

@@ -119,6 +119,8 @@ public:
             outcome.error = "out of memory while running the script";
         } catch (const std::exception& e) {
             outcome.error = e.what();
+        } catch (...) {
+            outcome.error = "the script failed for an unknown reason";
         }
         if (m_solveCount > 0)
             outcome.sampleSeconds =
@@ -621,6 +623,10 @@ RunOutcome RunScriptText(std::string_view text, ScriptHost& host,
     } catch (const std::exception& e) {
         RunOutcome outcome;
         outcome.error = e.what();
+        return outcome;
+    } catch (...) {
+        RunOutcome outcome;
+        outcome.error = "the script could not be read";
         return outcome;
     }
     return RunParsedScript(script, host, options);

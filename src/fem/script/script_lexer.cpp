@@ -62,12 +62,12 @@ std::size_t NumberLength(std::string_view text, std::size_t i) {
 
 } // namespace
 
-std::vector<Token> Tokenize(std::string_view text) {
+Token Lexer::Next() {
     static constexpr std::string_view kTwoCharPuncts[] = {":=", "<=", ">=", "==", "!="};
     static constexpr std::string_view kOneCharPuncts = "(){},;=+-*/^<>";
-    std::vector<Token> tokens;
-    int line = 1;
-    std::size_t i = 0;
+    const std::string_view text = m_text;
+    std::size_t& i = m_pos;
+    int& line = m_line;
     while (true) {
         while (i < text.size() && IsBlank(text[i])) {
             if (text[i] == '\n')
@@ -79,69 +79,73 @@ std::vector<Token> Tokenize(std::string_view text) {
                 ++i;
             continue;
         }
-        Token token;
-        token.line = line;
-        token.begin = i;
-        if (i >= text.size()) {
-            token.kind = Token::Kind::End;
-            token.end = i;
-            tokens.push_back(token);
-            return tokens;
-        }
-        const char c = text[i];
-        if (IsDigit(c) || (c == '.' && i + 1 < text.size() && IsDigit(text[i + 1]))) {
-            const std::size_t length = NumberLength(text, i);
-            token.kind = Token::Kind::Number;
-            token.text = text.substr(i, length);
-            const auto [end, error] =
-                std::from_chars(token.text.data(), token.text.data() + length, token.number);
-            if (error != std::errc() || end != token.text.data() + length ||
-                !std::isfinite(token.number))
-                Fail(line, "the number " + std::string(token.text) + " is out of range");
-            i += length;
-        } else if (IsNameStart(c)) {
-            std::size_t j = i;
-            while (j < text.size() && IsNameChar(text[j]))
-                ++j;
-            token.kind = Token::Kind::Name;
-            token.text = text.substr(i, j - i);
-            i = j;
-        } else if (c == '\'' || c == '"') {
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != c && text[j] != '\n')
-                ++j;
-            if (j >= text.size() || text[j] != c)
-                Fail(line, "a quoted name is not closed on its line");
-            token.kind = Token::Kind::String;
-            token.text = text.substr(i + 1, j - i - 1);
-            i = j + 1;
-        } else {
-            token.kind = Token::Kind::Punct;
-            for (std::string_view p : kTwoCharPuncts) {
-                if (text.substr(i, 2) == p)
-                    token.text = p;
-            }
-            if (token.text.empty()) {
-                if (kOneCharPuncts.find(c) == std::string_view::npos)
-                    Fail(line, "unexpected character " + ShowChar(c));
-                token.text = text.substr(i, 1);
-            }
-            i += token.text.size();
-        }
-        token.end = i;
-        tokens.push_back(token);
+        break;
     }
+    Token token;
+    token.line = line;
+    token.begin = i;
+    if (i >= text.size()) {
+        token.kind = Token::Kind::End;
+        token.end = i;
+        return token;
+    }
+    const char c = text[i];
+    if (IsDigit(c) || (c == '.' && i + 1 < text.size() && IsDigit(text[i + 1]))) {
+        const std::size_t length = NumberLength(text, i);
+        token.kind = Token::Kind::Number;
+        token.text = text.substr(i, length);
+        const auto [end, error] =
+            std::from_chars(token.text.data(), token.text.data() + length, token.number);
+        if (error != std::errc() || end != token.text.data() + length ||
+            !std::isfinite(token.number))
+            Fail(line, "the number " + std::string(token.text.substr(0, 40)) + " is out of range");
+        i += length;
+    } else if (IsNameStart(c)) {
+        std::size_t j = i;
+        while (j < text.size() && IsNameChar(text[j]))
+            ++j;
+        token.kind = Token::Kind::Name;
+        token.text = text.substr(i, j - i);
+        i = j;
+    } else if (c == '\'' || c == '"') {
+        std::size_t j = i + 1;
+        while (j < text.size() && text[j] != c && text[j] != '\n')
+            ++j;
+        if (j >= text.size() || text[j] != c)
+            Fail(line, "a quoted name is not closed on its line");
+        token.kind = Token::Kind::String;
+        token.text = text.substr(i + 1, j - i - 1);
+        i = j + 1;
+    } else {
+        token.kind = Token::Kind::Punct;
+        for (std::string_view p : kTwoCharPuncts) {
+            if (text.substr(i, 2) == p)
+                token.text = p;
+        }
+        if (token.text.empty()) {
+            if (kOneCharPuncts.find(c) == std::string_view::npos)
+                Fail(line, "unexpected character " + ShowChar(c));
+            token.text = text.substr(i, 1);
+        }
+        i += token.text.size();
+    }
+    token.end = i;
+    return token;
+}
+
+std::vector<Token> Tokenize(std::string_view text) {
+    Lexer lexer(text);
+    std::vector<Token> tokens;
+    do {
+        tokens.push_back(lexer.Next());
+    } while (tokens.back().kind != Token::Kind::End);
+    return tokens;
 }
 
 std::string Describe(const Token& token) {
-    switch (token.kind) {
-    case Token::Kind::End:
+    if (token.kind == Token::Kind::End)
         return "the end of the script";
-    case Token::Kind::String:
-        return "'" + std::string(token.text) + "'";
-    default:
-        return "'" + std::string(token.text) + "'";
-    }
+    return "'" + std::string(token.text.substr(0, 40)) + (token.text.size() > 40 ? "...'" : "'");
 }
 
 } // namespace fem::script

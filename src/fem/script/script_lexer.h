@@ -30,6 +30,19 @@ struct Token {
     bool IsName(std::string_view name) const { return kind == Kind::Name && text == name; }
 };
 
+/// Reads the tokens of a script one at a time (the script text must outlive it).
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : m_text(text) {}
+    /// The next token; End at the end and ever after. Throws ScriptError as Tokenize does.
+    Token Next();
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    int m_line = 1;
+};
+
 /// Tokenises text completely; the last token is End. Blanks, tabs and line ends separate
 /// tokens; "//" starts a comment up to the end of the line. Throws ScriptError naming the line
 /// on a character that belongs to no token, an unterminated quote or a number out of range.

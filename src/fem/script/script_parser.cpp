@@ -4,6 +4,7 @@
 #include "fem/script/script_lexer.h"
 
 #include <cstddef>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kMaxExpressionDepth = 200;
 constexpr int kMaxBlockDepth = 32;
 constexpr std::size_t kMaxSummary = 120;
+constexpr std::size_t kMaxExpressionNodes = 20'000'000;
 
 bool IsKeyword(std::string_view name) {
     static constexpr std::string_view kKeywords[] = {
@@ -34,7 +36,7 @@ bool IsKeywordOnly(std::string_view name) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : m_text(text), m_tokens(Tokenize(text)) {}
+    explicit Parser(std::string_view text) : m_text(text), m_lexer(text) {}
 
     Script Parse() {
         Script script;
@@ -54,19 +56,21 @@ public:
     }
 
 private:
-    const Token& Peek(std::size_t ahead = 0) const {
-        const std::size_t i = m_pos + ahead;
-        return i < m_tokens.size() ? m_tokens[i] : m_tokens.back();
+    const Token& Peek(std::size_t ahead = 0) {
+        while (m_lookahead.size() <= ahead)
+            m_lookahead.push_back(m_lexer.Next());
+        return m_lookahead[ahead];
     }
-    const Token& Next() {
-        const Token& t = Peek();
-        if (m_pos + 1 < m_tokens.size())
-            ++m_pos;
+    Token Next() {
+        const Token t = Peek();
+        if (t.kind != Token::Kind::End)
+            m_lookahead.pop_front();
+        m_lastEnd = t.end;
         return t;
     }
 
     // The statement being parsed, up to and including the current token.
-    std::string CurrentText() const {
+    std::string CurrentText() {
         if (!m_failText.empty())
             return m_failText;
         const std::size_t end = Peek().end;
@@ -75,7 +79,7 @@ private:
         return Summarize(m_text.substr(m_statementBegin, end - m_statementBegin));
     }
 
-    [[noreturn]] void Fail(const std::string& what) const {
+    [[noreturn]] void Fail(const std::string& what) {
         std::string text = CurrentText();
         std::string message = "line " + std::to_string(Peek().line) + ": ";
         if (!text.empty())
@@ -83,7 +87,7 @@ private:
         throw ScriptError(message + what);
     }
 
-    const Token& Expect(std::string_view punct) {
+    Token Expect(std::string_view punct) {
         if (!Peek().Is(punct))
             Fail("expected '" + std::string(punct) + "' but found " + Describe(Peek()));
         return Next();
@@ -112,7 +116,7 @@ private:
     }
 
     Stmt ParseStatement() {
-        const Token& first = Peek();
+        const Token first = Peek();
         m_statementBegin = first.begin;
         Stmt s;
         s.line = first.line;
@@ -192,7 +196,7 @@ private:
         } else {
             Fail("unknown statement '" + std::string(word) + "'");
         }
-        const std::size_t end = m_tokens[m_pos > 0 ? m_pos - 1 : 0].end;
+        const std::size_t end = m_lastEnd;
         if (headerEnd != 0) {
             s.text = Summarize(m_text.substr(m_statementBegin, headerEnd - m_statementBegin));
             s.text += s.kind == Stmt::Kind::Iter ? " begin...end" : " {...}";
@@ -277,8 +281,7 @@ private:
             } else {
                 Fail("a solve block holds onbdy(...) and pde(...) lines, not " + Describe(Peek()));
             }
-            item.text = Summarize(
-                m_text.substr(m_statementBegin, m_tokens[m_pos - 1].end - m_statementBegin));
+            item.text = Summarize(m_text.substr(m_statementBegin, m_lastEnd - m_statementBegin));
             s.items.push_back(std::move(item));
             if (!Peek().Is(";") && !Peek().Is("}"))
                 Fail("expected ';' but found " + Describe(Peek()));
@@ -312,8 +315,17 @@ private:
         Parser& parser;
     };
 
-    static ExprPtr MakeChain(ExprPtr first, int line) {
-        auto chain = std::make_unique<Expr>();
+    // Every expression node is counted, so that the tree stays within a bound however long
+    // the script.
+    ExprPtr NewExpr() {
+        if (++m_nodes > kMaxExpressionNodes)
+            Fail("the script is too large (more than " + std::to_string(kMaxExpressionNodes) +
+                 " terms)");
+        return std::make_unique<Expr>();
+    }
+
+    ExprPtr MakeChain(ExprPtr first, int line) {
+        auto chain = NewExpr();
         chain->kind = Expr::Kind::Chain;
         chain->line = line;
         chain->operands.push_back(std::move(first));
@@ -382,7 +394,7 @@ private:
             return ParseUnary();
         }
         if (Peek().Is("-")) {
-            auto e = std::make_unique<Expr>();
+            auto e = NewExpr();
             e->kind = Expr::Kind::Negate;
             e->line = Next().line;
             e->operands.push_back(ParseUnary());
@@ -398,8 +410,8 @@ private:
     }
 
     ExprPtr ParsePrimary() {
-        const Token& t = Peek();
-        auto e = std::make_unique<Expr>();
+        const Token t = Peek();
+        auto e = NewExpr();
         e->line = t.line;
         if (t.kind == Token::Kind::Number) {
             e->kind = Expr::Kind::Number;
@@ -447,8 +459,10 @@ private:
     }
 
     std::string_view m_text;
-    std::vector<Token> m_tokens;
-    std::size_t m_pos = 0;
+    Lexer m_lexer;
+    std::deque<Token> m_lookahead;
+    std::size_t m_lastEnd = 0; ///< end of the last token taken
+    std::size_t m_nodes = 0;   ///< expression nodes made so far
     std::size_t m_statementBegin = 0;
     int m_depth = 0;
     int m_blockDepth = 0;
