@@ -500,3 +500,48 @@ TEST_F(ViewLayoutTest, EveryExampleOpensAndPaints) {
     if (opened == 0)
         GTEST_SKIP() << "no example experiments";
 }
+
+// A view whose drag state a test can set, as the Select tool does on a press.
+class DraggingView : public CWaveView {
+public:
+    using CWaveView::CWaveView;
+    void SetDragMode(int mode) { m_nDragMode = mode; }
+};
+
+TEST_F(ViewLayoutTest, DragOutsideTheWorkbenchScrollsTowardTheCursor) {
+    doc->m_dZoom = 4;
+    DraggingView dragging(doc.get());
+    dragging.resize(500, 400);
+    dragging.show();
+    QApplication::processEvents();
+    dragging.UpdateScrollBars(100, -100);
+    const CRect rc = dragging.GetWorkbenchRect();
+    struct Case {
+        int mode;
+        QPoint cursor;
+        bool more;
+        CPoint scroll;
+    };
+    const Case cases[] = {
+        {kDragNone, QPoint(rc.right + 5, 100), false, {0, 0}},
+        {kDragMarquee, QPoint(rc.right + 5, 100), false, {0, 0}},
+        {kDragMove, QPoint(200, 100), true, {0, 0}},
+        {kDragMove, QPoint(rc.right + 5, 100), true, {1, 0}},
+        {kDragHandle, QPoint(rc.left - 5, rc.bottom + 3), true, {-1, 1}},
+        {kDragMove, QPoint(200, -4), true, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " at " << c.cursor.x() << "," << c.cursor.y());
+        dragging.SetDragMode(c.mode);
+        QCursor::setPos(dragging.mapToGlobal(c.cursor));
+        if (dragging.mapFromGlobal(QCursor::pos()) != c.cursor)
+            GTEST_SKIP() << "the platform does not move the cursor";
+        const CPoint before = dragging.ScrollPosition();
+        EXPECT_EQ(dragging.OnIdleStep(), c.more);
+        const CPoint after = dragging.ScrollPosition();
+        EXPECT_EQ(after.x - before.x, c.scroll.x);
+        EXPECT_EQ(after.y - before.y, c.scroll.y);
+    }
+    dragging.SetDragMode(kDragNone);
+}
