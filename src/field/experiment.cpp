@@ -2,6 +2,7 @@
 
 #include "field/raster.h"
 #include "field/rowbands.h"
+#include "field/vectorclones.h"
 #include "model/viewcore.h"
 
 #include <algorithm>
@@ -105,27 +106,32 @@ PixelArea CWaveExperiment::ComputedArea() const {
     return {m_ptOrigin.x, m_ptOrigin.y, m_sizeArea.cx, m_sizeArea.cy};
 }
 
-void CWaveExperiment::ComputeValues(const PixelArea& area, double t, std::vector<double>& values) {
-    values.resize(static_cast<std::size_t>(area.width) * area.height);
-    std::vector<Solution*> active; // not owned
+void CWaveExperiment::ComputeGreys(const PixelArea& area, double t, std::vector<double>& values,
+                                   std::vector<Colour>& greys) {
+    const std::size_t count = static_cast<std::size_t>(area.width) * area.height;
+    values.resize(count);
+    greys.resize(count);
+    std::vector<const Solution*> active; // not owned
     for (auto& solution : m_solutions)
         if (!solution->m_bMerged && !solution->m_pGrid.empty()) {
             solution->PrepareValues(area, solution->FactorAt(t));
             active.push_back(solution.get());
         }
     double* out = values.data();
-    ForRowBands(area.height,
-                static_cast<long long>(area.width) * std::max<std::size_t>(1, active.size()),
-                [&](int rowBegin, int rowEnd) {
-                    if (active.empty()) {
-                        std::fill(out + static_cast<std::size_t>(rowBegin) * area.width,
-                                  out + static_cast<std::size_t>(rowEnd) * area.width, 0.0);
-                        return;
-                    }
-                    // The first solution stores and every further one adds, in source order.
-                    for (std::size_t s = 0; s < active.size(); ++s)
-                        active[s]->ValueRows(area, rowBegin, rowEnd, out, s > 0);
-                });
+    Colour* grey = greys.data();
+    ForRowBands(
+        area.height, static_cast<long long>(area.width) * std::max<std::size_t>(1, active.size()),
+        [&](int rowBegin, int rowEnd) {
+            if (active.empty()) {
+                std::fill(out + static_cast<std::size_t>(rowBegin) * area.width,
+                          out + static_cast<std::size_t>(rowEnd) * area.width, 0.0);
+                FillGreyRows(area, rowBegin, rowEnd, out, grey);
+                return;
+            }
+            // Each row turns grey while its values are still in the cache.
+            Solution::SumValueRows(active, area, rowBegin, rowEnd, out, false,
+                                   [&](int row) { FillGreyRows(area, row, row + 1, out, grey); });
+        });
 }
 
 void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
@@ -136,7 +142,7 @@ void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
     m_ptOrigin = CPoint(x0, y0);
     const PixelArea area = ComputedArea();
     if (m_nDisplayMode == kGreyness) {
-        ComputeValues(area, t, m_pValues);
+        ComputeGreys(area, t, m_pValues, m_pixels);
     } else if (m_nDisplayMode == kCophaseline) {
         for (auto& solution : m_solutions)
             solution->SetPhaseTime(m_dPhaseLevel, t, x0, y0, m_sizeArea.cx, m_sizeArea.cy);
@@ -150,8 +156,8 @@ Colour CWaveExperiment::GreyOf(double value) const {
     return GreyColour(GreyLevel(value, scale));
 }
 
-void CWaveExperiment::FillGreyRows(const PixelArea& area, int rowBegin, int rowEnd,
-                                   const double* values, Colour* pixels) const {
+KW_VECTOR_CLONES void CWaveExperiment::FillGreyRows(const PixelArea& area, int rowBegin, int rowEnd,
+                                                    const double* values, Colour* pixels) const {
     const double scale = m_dTotalMax / 127;
     const std::size_t begin = static_cast<std::size_t>(rowBegin) * area.width;
     const std::size_t end = static_cast<std::size_t>(rowEnd) * area.width;
@@ -216,12 +222,9 @@ void CWaveExperiment::Draw(Canvas* pDC, int left, int top, int right, int bottom
     const PixelArea area = ComputedArea();
     const CPoint bottomLeft(left, bottom);
     if (m_nDisplayMode == kGreyness) {
-        if (m_pValues.size() < static_cast<std::size_t>(area.width) * area.height)
+        // Compute turned the values grey already.
+        if (m_pixels.size() < static_cast<std::size_t>(area.width) * area.height)
             return;
-        m_pixels.resize(static_cast<std::size_t>(area.width) * area.height);
-        ForRowBands(area.height, area.width, [&](int rowBegin, int rowEnd) {
-            FillGreyRows(area, rowBegin, rowEnd, m_pValues.data(), m_pixels.data());
-        });
         pDC->DrawPixels(bottomLeft, area.width, area.height, m_pixels);
     } else if (m_nDisplayMode == kCophaseline) {
         MarkCophase(area, false, m_pixels);
@@ -259,11 +262,7 @@ void CWaveExperiment::RenderGreyness(Canvas* pDC, double t, int step) {
         std::vector<Colour> pixels;
         for (int row = 0; row < m_nHeight; row += stripRows) {
             const PixelArea strip{0, row, m_nWidth, std::min(stripRows, m_nHeight - row)};
-            ComputeValues(strip, t, values);
-            pixels.resize(values.size());
-            ForRowBands(strip.height, strip.width, [&](int rowBegin, int rowEnd) {
-                FillGreyRows(strip, rowBegin, rowEnd, values.data(), pixels.data());
-            });
+            ComputeGreys(strip, t, values, pixels);
             pDC->DrawPixels(CPoint(0, -row), strip.width, strip.height, pixels);
         }
         return;

@@ -107,7 +107,9 @@ private:
     int RenderStep() const;
     void FillGreyRows(const PixelArea& area, int rowBegin, int rowEnd, const double* values,
                       Colour* pixels) const;
-    void ComputeValues(const PixelArea& area, double t, std::vector<double>& values);
+    // The superposed field of area at time t into values and its greys into greys.
+    void ComputeGreys(const PixelArea& area, double t, std::vector<double>& values,
+                      std::vector<Colour>& greys);
     // Sets the cophase marks of every solution in layer (kNoPixel elsewhere): each in its wave
     // colour, or all black when printing.
     void MarkCophase(const PixelArea& area, bool black, std::vector<Colour>& layer);

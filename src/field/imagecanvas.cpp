@@ -2,6 +2,7 @@
 
 #include "field/bitmapfont.h"
 #include "field/raster.h"
+#include "field/vectorclones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,12 @@ double AngleFrom(double angle, double from) {
     if (d < 0)
         d += kw::kTwoPi;
     return d;
+}
+
+// Copies a row of pixels, leaving the target alone where the source holds kNoPixel.
+KW_VECTOR_CLONES void CopyPixelRow(Colour* dst, const Colour* src, long long count) {
+    for (long long k = 0; k < count; ++k)
+        dst[k] = src[k] != kNoPixel ? src[k] : dst[k];
 }
 
 } // namespace
@@ -316,10 +323,7 @@ void ImageCanvas::DrawPixels(CPoint bottomLeft, int width, int height,
             rowsBottomUp.data() + static_cast<std::size_t>(r) * width + (xFirst - bottomLeft.x);
         Colour* dst = &m_image.pixels[static_cast<std::size_t>(y - m_origin.y) * m_image.width +
                                       (xFirst - m_origin.x)];
-        const long long count = xEnd - xFirst;
-        for (long long k = 0; k < count; ++k)
-            if (src[k] != kNoPixel)
-                dst[k] = src[k];
+        CopyPixelRow(dst, src, xEnd - xFirst);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "field/solution.h"
 
+#include "field/vectorclones.h"
+
 #include "model/waveobj.h"
 
 #include <algorithm>
@@ -130,7 +132,8 @@ void Solution::RenderFirst(int cx, int cy, int x0, int y0, double* pValues, doub
         return;
     const PixelArea area{x0, y0, cx, cy};
     PrepareValues(area, FactorAt(t));
-    ValueRows(area, 0, cy, pValues, false);
+    const Solution* self = this;
+    SumValueRows({&self, 1}, area, 0, cy, pValues, false);
 }
 
 void Solution::RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double t) {
@@ -138,7 +141,8 @@ void Solution::RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double
         return;
     const PixelArea area{x0, y0, cx, cy};
     PrepareValues(area, FactorAt(t));
-    ValueRows(area, 0, cy, pValues, true);
+    const Solution* self = this;
+    SumValueRows({&self, 1}, area, 0, cy, pValues, true);
 }
 
 void Solution::Merge(Solution* pOther) {
@@ -249,18 +253,39 @@ void Solution::PrepareValues(const PixelArea& area, TimeFactor factor) {
     }
 }
 
-void Solution::ValueRows(const PixelArea& area, int rowBegin, int rowEnd, double* values,
-                         bool add) const {
-    const Window& w = m_valueWindow;
+namespace {
+
+// The field of one grid cell's pixels ax = 0 .. 7 of a row, added to acc unless first.
+template <bool First>
+inline void CellValues(const RowWeights& w, double p, double q, double r, double s, double* acc) {
+    for (int ax = 0; ax < 8; ++ax) {
+        const double v = (w.w1[ax] * p + w.w2[ax] * q + w.w3[ax] * r + w.w4[ax] * s) * kInverse64;
+        acc[ax] = First ? v : acc[ax] + v;
+    }
+}
+
+} // namespace
+
+KW_VECTOR_CLONES void Solution::SumValueRows(std::span<const Solution* const> solutions,
+                                             const PixelArea& area, int rowBegin, int rowEnd,
+                                             double* values, bool add,
+                                             const std::function<void(int)>& rowDone) {
+    if (solutions.empty())
+        return;
+    // Every solution of a run has the same grid, so the first one's geometry serves all.
+    const Solution& geometry = *solutions.front();
+    const Window& w = geometry.m_valueWindow;
     int kBegin = 0;
     int kEnd = 0;
-    ColumnsOnGrid(area, kBegin, kEnd);
+    geometry.ColumnsOnGrid(area, kBegin, kEnd);
     for (int r = rowBegin; r < rowEnd; ++r) {
         double* out = values + static_cast<std::size_t>(r) * area.width;
         const int py = area.bottom + r;
-        if (!RowOnGrid(py) || kEnd <= kBegin) {
+        if (!geometry.RowOnGrid(py) || kEnd <= kBegin) {
             if (!add)
                 std::fill(out, out + area.width, 0.0);
+            if (rowDone)
+                rowDone(r);
             continue;
         }
         if (!add) {
@@ -268,38 +293,31 @@ void Solution::ValueRows(const PixelArea& area, int rowBegin, int rowEnd, double
             std::fill(out + kEnd, out + area.width, 0.0);
         }
         const RowWeights weights(py % 8);
-        const double* low = &m_windowValues[static_cast<std::size_t>(py / 8 - w.gy0) * w.cols];
-        const double* high = low + w.cols;
+        const std::size_t rowOffset = static_cast<std::size_t>(py / 8 - w.gy0) * w.cols;
         int k = kBegin;
         while (k < kEnd) {
             const int px = area.left + k;
-            const int cell = px / 8 - w.gx0;
+            const std::size_t cell = rowOffset + (px / 8 - w.gx0);
             const int ax0 = px % 8;
             const int n = std::min(8 - ax0, kEnd - k);
-            const double p = low[cell];
-            const double q = low[cell + 1];
-            const double rr = high[cell];
-            const double s = high[cell + 1];
-            double* o = out + k;
-            if (n == 8) {
-                // The common whole cell: a fixed trip count the compiler vectorises.
-                for (int ax = 0; ax < 8; ++ax) {
-                    const double v = (weights.w1[ax] * p + weights.w2[ax] * q +
-                                      weights.w3[ax] * rr + weights.w4[ax] * s) *
-                                     kInverse64;
-                    o[ax] = add ? o[ax] + v : v;
-                }
-            } else {
-                for (int a = 0; a < n; ++a) {
-                    const int ax = ax0 + a;
-                    const double v = (weights.w1[ax] * p + weights.w2[ax] * q +
-                                      weights.w3[ax] * rr + weights.w4[ax] * s) *
-                                     kInverse64;
-                    o[a] = add ? o[a] + v : v;
-                }
+            double acc[8] = {};
+            if (add)
+                std::copy(out + k, out + k + n, acc + ax0);
+            for (std::size_t s = 0; s < solutions.size(); ++s) {
+                const double* low = solutions[s]->m_windowValues.data() + cell;
+                const double* high = low + w.cols;
+                // A whole cell at a time: a fixed trip count that the compiler vectorises;
+                // pixels of the cell outside the area are computed and dropped.
+                if (s == 0 && !add)
+                    CellValues<true>(weights, low[0], low[1], high[0], high[1], acc);
+                else
+                    CellValues<false>(weights, low[0], low[1], high[0], high[1], acc);
             }
+            std::copy(acc + ax0, acc + ax0 + n, out + k);
             k += n;
         }
+        if (rowDone)
+            rowDone(r);
     }
 }
 
@@ -310,8 +328,14 @@ void Solution::PrepareCophase(const PixelArea& area) {
     // Without a positive floor even a zero amplitude has a phase (0): every pixel is tested.
     m_bCophaseCulling = floor > 0 && std::isfinite(floor);
     m_dCullWeakSquared = floor * floor * (1 - kFloorMargin);
+    m_dSureStrongSquared = floor * floor * (1 + kFloorMargin);
     const double wedge = kPhaseBand + kWedgeMargin;
     m_dWedgeTan = std::tan(wedge);
+    m_dSureWedgeTan = std::tan(kPhaseBand - kWedgeMargin);
+    // Well inside the band a pixel is marked without computing its phase, unless the band
+    // touches 0 or two pi: there the comparison does not wrap around while the wedge does.
+    m_bSureMarks =
+        m_bCophaseCulling && m_dTargetPhase >= wedge && m_dTargetPhase <= 6.283185307 - wedge;
     const double cosWedge = std::cos(wedge);
     const double sinWedge = std::sin(wedge);
     // Turning an amplitude by the target phase brings the matching directions to the wedge
@@ -343,8 +367,8 @@ void Solution::PrepareCophase(const PixelArea& area) {
     }
 }
 
-void Solution::MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, Colour colour,
-                               Colour* layer) const {
+KW_VECTOR_CLONES void Solution::MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd,
+                                                Colour colour, Colour* layer) const {
     if (m_bMerged || m_pGrid.empty())
         return;
     const Window& w = m_phaseWindow;
@@ -361,6 +385,8 @@ void Solution::MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, 
         const RowWeights weights(ay);
         const std::size_t lowRow = static_cast<std::size_t>(gy - w.gy0) * w.cols;
         const std::size_t highRow = lowRow + w.cols;
+        const std::int64_t sureMarks = m_bSureMarks ? 1 : 0;
+        const double sureStrongSquared = m_dSureStrongSquared;
         int k = kBegin;
         while (k < kEnd) {
             const int px = area.left + k;
@@ -384,20 +410,29 @@ void Solution::MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, 
                 const CVector2 q = m_windowRotated[lowRow + cell + 1];
                 const CVector2 rr = m_windowRotated[highRow + cell];
                 const CVector2 s = m_windowRotated[highRow + cell + 1];
-                for (int a = 0; a < n; ++a) {
-                    const int ax = ax0 + a;
+                // For the whole cell at once (vectorised): 2 surely marked, 1 perhaps, 0 not.
+                std::int64_t verdict[8];
+                for (int ax = 0; ax < 8; ++ax) {
                     const double vx = (weights.w1[ax] * p.x + weights.w2[ax] * q.x +
                                        weights.w3[ax] * rr.x + weights.w4[ax] * s.x) *
                                       kInverse64;
                     const double vy = (weights.w1[ax] * p.y + weights.w2[ax] * q.y +
                                        weights.w3[ax] * rr.y + weights.w4[ax] * s.y) *
                                       kInverse64;
-                    // Cheap necessary conditions first; the exact phase decides.
-                    if (vx * vx + vy * vy < m_dCullWeakSquared || !(vx > 0) ||
-                        !(std::abs(vy) < m_dWedgeTan * vx))
-                        continue;
-                    if (std::abs(PhaseOf(Interpolate(gx, gy, ax, ay)) - m_dTargetPhase) <
-                        kPhaseBand)
+                    const double lengthSquared = vx * vx + vy * vy;
+                    const double across = std::abs(vy);
+                    const std::int64_t perhaps =
+                        (lengthSquared >= m_dCullWeakSquared) & (across < m_dWedgeTan * vx);
+                    const std::int64_t surely = sureMarks & (lengthSquared >= sureStrongSquared) &
+                                                (across < m_dSureWedgeTan * vx);
+                    verdict[ax] = perhaps + surely;
+                }
+                for (int a = 0; a < n; ++a) {
+                    const int ax = ax0 + a;
+                    if (verdict[ax] == 2)
+                        out[k + a] = colour;
+                    else if (verdict[ax] == 1 && std::abs(PhaseOf(Interpolate(gx, gy, ax, ay)) -
+                                                          m_dTargetPhase) < kPhaseBand)
                         out[k + a] = colour;
                 }
             }

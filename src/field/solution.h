@@ -8,6 +8,8 @@
 #include "model/geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -96,12 +98,17 @@ public:
 
     /// Computes the real field at time t of the grid points under area.
     void PrepareValues(const PixelArea& area, TimeFactor factor);
-    /// Rows [rowBegin, rowEnd) of area into values (area.width values per row, row r at
-    /// values + r * area.width); stores when add is false, adds otherwise.
-    void ValueRows(const PixelArea& area, int rowBegin, int rowEnd, double* values, bool add) const;
+    /// The sum of the fields of several solutions of one run (each prepared with PrepareValues
+    /// for this area), in their order, over rows [rowBegin, rowEnd) of area into values
+    /// (area.width values per row, row r at values + r * area.width). Stores the sum, or adds
+    /// it to values when add is set; pixels outside the grid get 0 (nothing is added). Calls
+    /// rowDone(r) after each row, while the row is still in the cache.
+    static void SumValueRows(std::span<const Solution* const> solutions, const PixelArea& area,
+                             int rowBegin, int rowEnd, double* values, bool add,
+                             const std::function<void(int)>& rowDone = {});
     /// Prepares the cophase test at the current target phase for the grid points under area.
     void PrepareCophase(const PixelArea& area);
-    /// Sets colour in layer (area.width colours per row, as ValueRows) at every pixel of rows
+    /// Sets colour in layer (area.width colours per row, as SumValueRows) at every pixel of rows
     /// [rowBegin, rowEnd) that lies on a cophase line.
     void MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, Colour colour,
                          Colour* layer) const;
@@ -150,4 +157,7 @@ private:
     bool m_bCophaseCulling = false;
     double m_dCullWeakSquared = 0;
     double m_dWedgeTan = 0;
+    double m_dSureStrongSquared = 0;
+    double m_dSureWedgeTan = 0;
+    bool m_bSureMarks = false;
 };
