@@ -192,9 +192,8 @@ bool CWaveText::MoveBy(const CSize& delta) {
     if (!m_pView)
         return false;
     UpdateDevicePoints();
-    CRect moved = m_rcText;
-    moved.OffsetRect(delta);
-    CreateAt(m_pView, moved.TopLeft());
+    m_rcText.OffsetRect(delta);
+    CreateAt(m_pView, m_rcText.TopLeft());
     return true;
 }
 
