@@ -14,6 +14,7 @@ public:
     /// A new full white glass disc of radius 0.
     CWaveCircle();
 
+    /// The saved class name.
     const char* GetClassName() const override { return "CWaveCircle"; }
     /// Base record, then radius, refraction, reserved, substance, shape.
     void Serialize(CArchive& ar) override;
@@ -22,16 +23,24 @@ public:
     void Draw(Canvas& dc) override;
     /// 4 for a full disc, 3 for a half or quarter disc.
     int GetHandleCount() override;
+    /// Full: top, right, bottom, left; half: the rims at -90, 0, +90; quarter: both rims, then the
+    /// centre.
     CPoint GetHandle(int nHandle) override;
+    /// Sizing cursors along each handle's direction from the centre; the quarter's centre moves.
     HandleCursor GetHandleCursor(int nHandle) override;
+    /// With bSelected the handle under point; otherwise non-zero inside the disc's sector.
     int HitTest(CPoint point, bool bSelected) override;
+    /// Rim handles set the radius; the quarter's centre handle moves the centre.
     bool MoveHandleTo(int nHandle, CPoint point) override;
     /// Moves when the shape's device bounding rectangle stays on the Workbench.
     bool MoveBy(const CSize& delta) override;
+    /// Does the device bounding rectangle touch rc?
     bool IntersectsRect(const CRect& rc) override;
     /// The body's border (label 0) and the term that raises g to the refraction index inside.
     bool PrepareScript(CWaveExperiment* pExp) override;
+    /// The device bounding rectangle must lie on the Workbench (checked in pixels).
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// Centre, radius and rim points in device pixels.
     void UpdateDevicePoints() override;
 
     /// The Circle tool: centre at ptCentre, radius the larger pixel offset to ptEdge.

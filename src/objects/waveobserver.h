@@ -16,6 +16,7 @@ public:
     /// Destroys the Measure panel with the observer.
     ~CWaveObserver() override;
 
+    /// The saved class name.
     const char* GetClassName() const override { return "CWaveObserver"; }
     /// Base record, then the velocity.
     void Serialize(CArchive& ar) override;
@@ -24,25 +25,32 @@ public:
     void Draw(Canvas& dc) override;
     /// The four corners of the picture.
     int GetHandleCount() override { return 4; }
+    /// Corner n of the picture, clockwise from the top-left.
     CPoint GetHandle(int nHandle) override;
     /// A hit within the picture's radius around the centre.
     int HitTest(CPoint point, bool bSelected) override;
+    /// Does the picture touch rc?
     bool IntersectsRect(const CRect& rc) override;
     /// Remembers the start position of the run and clears the panel; no script text.
     bool PrepareScript(CWaveExperiment* pExp) override;
+    /// A valid observer must stand strictly inside the Workbench.
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Back to the position where the run started.
     void ResetRun() override;
+    /// The panel shows its time cursor.
     void OnRunPaused() override;
+    /// The panel hides its time cursor.
     void OnRunResumed() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).
     void AdvanceTime(double t) override;
+    /// The centre and the velocity arrow's tip (10 s of motion, at most 5 m).
     void UpdateDevicePoints() override;
     /// Shows the Measure panel, making it first through the view's panel factory.
     void OpenMeasureWindow() override;
     /// The panel is going away: the observer destroys and forgets it. A panel that calls this
     /// must not touch itself afterwards.
     void MeasureWindowClosed() override;
+    /// Shows or hides the panel, if there is one.
     void ShowMeasureWindow(bool bShow) override;
 
     /// The Observer tool: stores the view and puts the observer at the clicked point.

@@ -16,15 +16,18 @@ public:
     /// Destroys the Measure panel with the screen.
     ~CWaveScreen() override;
 
+    /// The saved class name.
     const char* GetClassName() const override { return "CWaveScreen"; }
     /// Base record, then both ends.
     void Serialize(CArchive& ar) override;
 
     /// The line with a dot at each end, the same while editing and running.
     void Draw(Canvas& dc) override;
+    /// One handle at each end.
     int GetHandleCount() override { return 2; }
     /// 1 = first end, 2 = second end.
     CPoint GetHandle(int nHandle) override;
+    /// Both ends move freely.
     HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
     /// A hit within about a pixel of the segment.
     int HitTest(CPoint point, bool bSelected) override;
@@ -34,21 +37,28 @@ public:
     bool MoveHandleToConstrained(int nHandle, CPoint point) override;
     /// Moves when both ends stay strictly inside the Workbench.
     bool MoveBy(const CSize& delta) override;
+    /// Does the rectangle spanned by the ends touch rc?
     bool IntersectsRect(const CRect& rc) override;
     /// Clears the panel at the start of a run; no script text.
     bool PrepareScript(CWaveExperiment* pExp) override;
+    /// A valid screen must lie strictly inside the Workbench.
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// The panel hides its time cursor; the script pieces are emptied.
     void ResetRun() override;
+    /// The panel shows its time cursor.
     void OnRunPaused() override;
+    /// The panel hides its time cursor.
     void OnRunResumed() override;
     /// The panel samples the field along the screen at time t (seconds).
     void AdvanceTime(double t) override;
+    /// Midpoint and ends in device pixels.
     void UpdateDevicePoints() override;
     /// Shows the Measure panel, making it first through the view's panel factory.
     void OpenMeasureWindow() override;
     /// The panel is going away: the screen destroys and forgets it. A panel that calls this
     /// must not touch itself afterwards.
     void MeasureWindowClosed() override;
+    /// Shows or hides the panel, if there is one.
     void ShowMeasureWindow(bool bShow) override;
 
     /// The Screen tool and the handle drags: ends at the two device points.

@@ -16,6 +16,7 @@ public:
     /// A new label "Text" in 16-pixel Arial, black, left aligned.
     CWaveText();
 
+    /// The saved class name.
     const char* GetClassName() const override { return "CWaveText"; }
     /// Base record, then top-left corner, reserved vector, alignment and the 60-byte font.
     void Serialize(CArchive& ar) override;
@@ -24,6 +25,7 @@ public:
     void Draw(Canvas& dc) override;
     /// Corners and edge midpoints of the box, clockwise from the top-left.
     int GetHandleCount() override { return 8; }
+    /// Handle n of the box (measured first).
     CPoint GetHandle(int nHandle) override;
     /// A hit anywhere in the box; the handles are never grabbed.
     int HitTest(CPoint point, bool bSelected) override;
