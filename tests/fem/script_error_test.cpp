@@ -73,6 +73,8 @@ const BadScript kBadScripts[] = {
     {"buildmesh(0);", "line 1: buildmesh(0): the mesh size must be at least 1"},
     // names and values
     {"k:=foo;", "line 1: k:=foo: unknown name 'foo'"},
+    {"border(1,0,1,5) { x:=-nan+(1.000000)*t; y:=0 };",
+     "line 1: border(1,0,1,5) {...}: 'nan' is not a finite number"},
     {"k:=x;", "line 1: k:=x: x has no single value here: a number is needed"},
     {"g=x;\n\tk:=g;", "line 2: k:=g: 'g' depends on x and y: a number is needed here"},
     {"g=t;", "line 1: g=t: t has a value only inside a border"},

@@ -91,6 +91,38 @@ TEST(RunScriptTest, SolvesThroughTheEngineAndReportsTheMesh) {
     EXPECT_GT(result.timings.parse, 0);
 }
 
+TEST(RunScriptTest, ProgressOfTheEngineRisesAndCancelStopsIt) {
+    const char* script = "{border(1,0,1,11){x:=t; y:=0};\n\tborder(1,0,1,11){x:=1; y:=t};\n\t"
+                         "border(1,0,1,11){x:=1-t; y:=1};\n\tborder(1,0,1,11){x:=0; y:=1-t};\n\t"
+                         "buildmesh(3000);\n\tk:=6;\n\tg=k;\n\tsolve(u) {\n\t"
+                         "onbdy(1) id(u)*I*k+dnu(u)=0;\n\tpde(u) laplace(u)+id(u)*g*g=0;\n\t};"
+                         "\n\tpos:=u(0.5,0.5);\n\tsave('temp.dta',pos);\n\t}";
+    std::vector<std::pair<int, int>> reports;
+    SolverOptions options;
+    options.progress = [&reports](int percent, int stage) {
+        reports.push_back({stage, percent});
+        return true;
+    };
+    const SolverResult done = RunScript(script, options);
+    ASSERT_TRUE(done.ok) << done.error;
+    ASSERT_FALSE(reports.empty());
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        if (reports[i].first == reports[i - 1].first) {
+            EXPECT_GE(reports[i].second, reports[i - 1].second);
+        }
+    }
+    EXPECT_EQ(reports.back(), std::make_pair(1, 100));
+
+    for (const int stopStage : {0, 1}) {
+        options.progress = [stopStage](int, int stage) { return stage < stopStage; };
+        const SolverResult stopped = RunScript(script, options);
+        EXPECT_FALSE(stopped.ok) << stopStage;
+        EXPECT_TRUE(stopped.cancelled) << stopStage;
+        EXPECT_TRUE(stopped.saved.empty()) << stopStage;
+    }
+}
+
 TEST(RunScriptTest, ReportsFailuresOfTheEngineWithTheStatement) {
     // a border that does not close: the engine refuses it when the mesh is built or solved
     const char* script = "{border(1,0,1,11){x:=t; y:=0};\n\tbuildmesh(3000);\n\tk:=1;\n\tg=k;\n\t"

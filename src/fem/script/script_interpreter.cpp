@@ -508,6 +508,8 @@ private:
                 return m_pool.Leaf(Op::ArgX);
             throw ScriptError("t has a value only inside a border");
         }
+        if (name == "nan" || name == "inf")
+            throw ScriptError("'" + name + "' is not a finite number");
         const auto it = m_variables.find(name);
         if (it == m_variables.end()) {
             if (!m_solution.empty() && name == m_solution)
