@@ -39,7 +39,7 @@ int CmdAnimate(const Args& args) {
                           ? line.values["--out"]
                           : std::filesystem::path(line.file).replace_extension(".gif").string();
 
-    HeadlessRun run("owave animate");
+    HeadlessRun run("owave animate", kUsage);
     if (const int status = run.Open(line))
         return status;
     if (auto tooLarge = CheckPictureSize(run)) {

@@ -43,7 +43,7 @@ int CmdProbe(const Args& args) {
         return 2;
     }
 
-    HeadlessRun run("owave probe");
+    HeadlessRun run("owave probe", kUsage);
     if (const int status = run.Open(line))
         return status;
     if (!run.Start())

@@ -33,7 +33,7 @@ int CmdRender(const Args& args) {
         return 2;
     }
 
-    HeadlessRun run("owave render");
+    HeadlessRun run("owave render", kUsage);
     if (const int status = run.Open(line))
         return status;
     if (auto tooLarge = CheckPictureSize(run)) {

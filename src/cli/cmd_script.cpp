@@ -23,7 +23,7 @@ int CmdScript(const Args& args) {
         std::fprintf(stderr, "owave script: %s\n%s", error->c_str(), kUsage);
         return 2;
     }
-    HeadlessRun run("owave script");
+    HeadlessRun run("owave script", kUsage);
     if (const int status = run.Open(line))
         return status;
     if (const auto folder = line.values.find("--folder"); folder != line.values.end()) {

@@ -30,7 +30,7 @@ int CmdSolve(const Args& args) {
         std::fprintf(stderr, "owave solve: %s\n%s", error->c_str(), kUsage);
         return 2;
     }
-    HeadlessRun run("owave solve");
+    HeadlessRun run("owave solve", kUsage);
     if (const int status = run.Open(line))
         return status;
     if (!run.Start())

@@ -69,8 +69,8 @@ void StderrMessageSink::ShowMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-HeadlessRun::HeadlessRun(std::string command)
-    : m_command(std::move(command)), m_doc(WaveObjectFactory()),
+HeadlessRun::HeadlessRun(std::string command, std::string usage)
+    : m_command(std::move(command)), m_usage(std::move(usage)), m_doc(WaveObjectFactory()),
       m_services(&m_doc.GetRunFolder(), &m_messages) {
     m_view.m_pMessages = &m_messages;
     m_view.m_pMeasureCanvas = &m_measureCanvas;
@@ -90,6 +90,7 @@ int HeadlessRun::Open(const RunCommandLine& line) {
         accuracy = ParseInteger(it->second, 1, 3);
         if (!accuracy) {
             Fail("--accuracy must be 1, 2 or 3");
+            std::fputs(m_usage.c_str(), stderr);
             return 2;
         }
     }
@@ -101,6 +102,7 @@ int HeadlessRun::Open(const RunCommandLine& line) {
         const auto found = modes.find(it->second);
         if (found == modes.end()) {
             Fail("--mode must be greyness, cophaseline or contour");
+            std::fputs(m_usage.c_str(), stderr);
             return 2;
         }
         mode = found->second;

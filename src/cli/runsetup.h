@@ -49,8 +49,9 @@ public:
 /// run. Messages of the objects and of the run go to standard error.
 class HeadlessRun {
 public:
-    /// command names the command in messages ("owave solve").
-    explicit HeadlessRun(std::string command);
+    /// command names the command in messages ("owave solve"); usage is printed after a bad
+    /// option value.
+    HeadlessRun(std::string command, std::string usage);
     ~HeadlessRun();
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
@@ -85,6 +86,7 @@ private:
     void UpdateExtent();
 
     std::string m_command;
+    std::string m_usage;
     StderrMessageSink m_messages;
     CWaveDoc m_doc;
     CViewCore m_view;
