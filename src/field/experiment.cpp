@@ -137,8 +137,12 @@ void CWaveExperiment::ComputeGreys(const PixelArea& area, double t, std::vector<
 void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
     if (m_solutions.empty())
         return;
-    m_sizeArea =
-        CSize(std::max(0, std::min(cx, m_nWidth - x0)), std::max(0, std::min(cy, m_nHeight - y0)));
+    // The area ends at the field's right and top edges (computed wide: any origin is safe).
+    auto extent = [](int size, int field, int origin) {
+        const long long room = static_cast<long long>(field) - origin;
+        return static_cast<int>(std::max<long long>(0, std::min<long long>(size, room)));
+    };
+    m_sizeArea = CSize(extent(cx, m_nWidth, x0), extent(cy, m_nHeight, y0));
     m_ptOrigin = CPoint(x0, y0);
     const PixelArea area = ComputedArea();
     if (m_nDisplayMode == kGreyness) {

@@ -25,6 +25,7 @@ public:
     const Image& GetImage() const { return m_image; }
     Image& GetImage() { return m_image; }
 
+    /// The Canvas operations, drawn into the image by the rules above.
     Pen SelectPen(const Pen& pen) override;
     Brush SelectBrush(const Brush& brush) override;
     LogFont SelectFont(const LogFont& font) override;
