@@ -19,10 +19,12 @@ public:
 
     /// Moves the bar (values outside the range are clamped).
     void SetPosition(int position);
+    /// The bar's position and its end (20 * sources).
     int Position() const;
     int Maximum() const;
     /// True until the user asks to cancel.
     bool Continue() const { return m_bContinue; }
+    /// The Cancel button (owned by the window).
     QPushButton* CancelButton() const { return m_pCancel; }
 
     /// The text above the bar.

@@ -35,6 +35,7 @@ public:
     void StopLoop() override;
     void PlayNotification() override;
     MessageSink* Messages() override { return m_pMessages; }
+    /// Where the run's messages go from now on (not owned; null drops them).
     void SetMessages(MessageSink* messages) { m_pMessages = messages; }
     std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
     void RecordWorkFile(const std::string& fileName) override;

@@ -26,6 +26,7 @@ public:
     /// Shows a button pressed (held down) or released.
     void SetPressed(RunButton button, bool pressed);
     bool IsPressed(RunButton button) const { return m_bPressed[button]; }
+    /// Enables or disables one button.
     void SetButtonEnabled(RunButton button, bool enabled);
     bool IsButtonEnabled(RunButton button) const;
     /// The button widget (owned by the bar), for tests and tool tips.

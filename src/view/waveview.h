@@ -115,6 +115,7 @@ public:
     explicit CWaveView(CWaveDoc* doc, QWidget* parent = nullptr);
     ~CWaveView() override;
 
+    /// The document shown (not owned).
     CWaveDoc* GetDocument() const { return m_pDoc; }
     /// The mapping and states the objects read (owned).
     CViewCore& Core() { return m_core; }
@@ -122,6 +123,7 @@ public:
 
     /// Runs a command (as the main window's action does); a disabled command does nothing.
     void Execute(ViewCommand command);
+    /// The enable and check rule of a command in the current state.
     CommandState GetCommandState(ViewCommand command) const;
 
     /// 0 editing, 1 running, 2 paused.
@@ -138,6 +140,7 @@ public:
     CRect GetWorkbenchRect() const;
     /// Thickness of the scroll bars (from the style).
     int ScrollBarExtent() const { return m_cxVScroll; }
+    /// The child controls (owned by the view).
     QScrollBar* HorizontalScrollBar() const { return m_pHScroll; }
     QScrollBar* VerticalScrollBar() const { return m_pVScroll; }
     RunBar* GetRunBar() const { return m_pRunBar; }
@@ -164,12 +167,14 @@ public:
     /// The nearest multiple of 5 logical pixels in each coordinate (rounded toward zero).
     static CPoint SnapPoint(CPoint p);
 
+    /// The per-view switches of the View menu (not saved).
     bool RulersShown() const { return m_bRulers; }
     bool GridShown() const { return m_bGrid; }
     bool SnapToGrid() const { return m_bSnapToGrid; }
 
     /// The current tool, a WorkbenchTool value.
     int Tool() const { return m_nTool; }
+    /// Selects a tool (a WorkbenchTool value).
     void SetTool(int tool);
 
     // --- painting ----------------------------------------------------------------------------
@@ -216,6 +221,7 @@ public:
     /// Services for the next run starts (progress window, sounds, messages); the view makes
     /// desktop services by default.
     void SetRunServices(std::unique_ptr<RunServices> services);
+    /// The services of the next run start.
     RunServices& GetRunServices() { return *m_pServices; }
     /// Where messages for the user go (not owned); the view shows message boxes by default.
     void SetMessageSink(MessageSink* sink);
@@ -228,11 +234,13 @@ public:
     void SetSettingsDialog(ViewCommand command, SettingsDialog dialog);
     /// Asks a yes/no question (title, text); true for OK. The default shows a message box.
     using Question = std::function<bool(const QString& title, const QString& text)>;
+    /// Replaces how the view asks (for another window system or a test).
     void SetQuestion(Question question) { m_question = std::move(question); }
 
     /// The animation steps only while the view is active (the main window marks the view of
     /// the active document window); a view is active from its creation.
     void SetActive(bool active);
+    /// Does the animation step in this view?
     bool IsActive() const { return m_bActive; }
 
 signals:
