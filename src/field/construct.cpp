@@ -117,6 +117,11 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
         plan.jobs.push_back(
             {obj.get(), *wave, AssembleSourceScript(objects, *obj, plan.grid, exp.m_nMeshSize)});
     }
+    // A counted source that cannot say what it radiates is no source to solve.
+    if (plan.jobs.empty()) {
+        Show(services, "There is no valid wave source!");
+        return std::nullopt;
+    }
     return plan;
 }
 

@@ -1,0 +1,54 @@
+// Field construction of the two-sources example (two point sources, a screen and a text on
+// the default Workbench): the whole run start, with the sources solved on one worker thread
+// or on two at once.
+
+#include "field/runservices.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
+#include "objects/registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+void BM_ConstructTwoSources(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const int accuracy = static_cast<int>(state.range(1));
+    CWaveDoc doc(WaveObjectFactory());
+    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                       "res" / "examples" / "two-sources.wve";
+    if (LoadWaveDocFile(doc, file)) {
+        state.SkipWithError("cannot load the example");
+        return;
+    }
+    CViewCore view(&doc);
+    CollectingMessageSink messages;
+    view.m_pMessages = &messages;
+    doc.SetView(&view);
+    doc.m_nAccuracy = accuracy;
+    HeadlessRunServices services(&doc.GetRunFolder(), &messages);
+    services.SetWorkerThreads(threads);
+    for (auto _ : state) {
+        if (!doc.StartExperiment(400, 300, {0, 0}, {4, 3}, services)) {
+            state.SkipWithError("the run did not start");
+            return;
+        }
+        doc.EndExperiment();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ConstructTwoSources)
+    ->ArgNames({"threads", "accuracy"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 2})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
