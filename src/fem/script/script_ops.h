@@ -81,6 +81,7 @@ inline Complex Divide(Complex a, Complex b) {
     return a / b;
 }
 
+/// a^b; whole exponents up to 64 by repeated multiplication, so (-2)^3 is exactly -8.
 inline Complex Power(Complex a, Complex b) {
     if (b.imag() == 0) {
         const double e = b.real();

@@ -22,6 +22,7 @@ struct Value {
     NodeId node = -1; ///< -1 for a constant
     Complex constant;
 
+    /// True when the value does not depend on the point.
     bool IsConstant() const { return node < 0; }
     /// A constant value.
     static Value Of(Complex c) { return Value{-1, c}; }
@@ -31,6 +32,7 @@ struct Value {
 /// nodes is bounded (ScriptError beyond the bound).
 class ExprPool {
 public:
+    /// One operation: op of the nodes a and b (-1 where unused), or a constant.
     struct Node {
         Op op = Op::Const;
         NodeId a = -1;
@@ -47,7 +49,9 @@ public:
     /// op(a, b), folded to a constant when both are.
     Value Binary(Op op, Value a, Value b);
 
+    /// The node id; ids come from the Values this pool returned.
     const Node& At(NodeId id) const { return m_nodes[static_cast<std::size_t>(id)]; }
+    /// The number of nodes so far.
     std::size_t Size() const { return m_nodes.size(); }
 
 private:
@@ -78,7 +82,9 @@ public:
     /// The function at one point.
     Complex At(double x, double y) const;
 
+    /// Element-wise operations per point (equal subexpressions count once).
     std::size_t InstructionCount() const { return m_code.size(); }
+    /// Arrays of scratch the evaluation needs.
     std::size_t RegisterCount() const { return m_registerCount; }
 
 private:
