@@ -1,5 +1,6 @@
 #include "fem/directsolver.h"
 
+#include <klu.h>
 #include <umfpack.h>
 
 #include <chrono>
@@ -43,7 +44,65 @@ std::string StatusText(int status) {
     }
 }
 
+/// Below this many unknowns KLU (left-looking, no dense kernels) factorises these matrices
+/// about 1.7 times faster than UMFPACK; at 54,000 they are even and beyond UMFPACK's fronts win.
+constexpr SuiteSparse_long kKluLimit = 30000;
+
+/// KLU with 32-bit indices (used only for systems far below their limit).
+std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
+    const std::vector<int> columnStart(job.columnStart.begin(), job.columnStart.end());
+    const std::vector<int> rowIndex(job.rowIndex.begin(), job.rowIndex.end());
+    const int size = static_cast<int>(job.size);
+    klu_common common;
+    klu_defaults(&common);
+    std::string error;
+    klu_symbolic* symbolic = klu_analyze(size, const_cast<int*>(columnStart.data()),
+                                         const_cast<int*>(rowIndex.data()), &common);
+    if (symbolic == nullptr) {
+        return "The solver's analysis failed (KLU status " + std::to_string(common.status) + ").";
+    }
+    klu_numeric* numeric =
+        klu_z_factor(const_cast<int*>(columnStart.data()), const_cast<int*>(rowIndex.data()),
+                     reinterpret_cast<double*>(job.values.data()), symbolic, &common);
+    if (numeric == nullptr || common.status != KLU_OK) {
+        error = common.status == KLU_SINGULAR
+                    ? "The solver's factorisation failed: the system is singular (the wave "
+                      "problem has no unique solution)."
+                    : "The solver's factorisation failed (KLU status " +
+                          std::to_string(common.status) + ").";
+    } else {
+        solution = job.rhs;
+        if (!klu_z_solve(symbolic, numeric, size, 1, reinterpret_cast<double*>(solution.data()),
+                         &common)) {
+            error = "The solve failed (KLU status " + std::to_string(common.status) + ").";
+        }
+    }
+    if (numeric != nullptr) {
+        klu_z_free_numeric(&numeric, &common);
+    }
+    klu_free_symbolic(&symbolic, &common);
+    return error;
+}
+
 void Run(const std::shared_ptr<SolveJob>& job) {
+    if (job->size < kKluLimit) {
+        std::vector<Complex> solution;
+        std::string error = RunKlu(*job, solution);
+        if (error.empty()) {
+            for (const Complex& value : solution) {
+                if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+                    error = "The solve gave values that are not finite numbers.";
+                    break;
+                }
+            }
+        }
+        const std::lock_guard lock(job->mutex);
+        job->error = std::move(error);
+        job->solution = std::move(solution);
+        job->finished = true;
+        job->done.notify_all();
+        return;
+    }
     double control[UMFPACK_CONTROL];
     double info[UMFPACK_INFO];
     umfpack_zl_defaults(control);

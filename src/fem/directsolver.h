@@ -1,6 +1,7 @@
 #pragma once
-// The sparse direct solve: LU factorisation of the complex system by UMFPACK (64-bit indices,
-// so size is no limit short of memory). The work runs on a helper thread so that a cancel is
+// The sparse direct solve: LU factorisation of the complex system, by KLU for small systems and
+// by UMFPACK (64-bit indices, so size is no limit short of memory) for large ones, whichever
+// measured faster. The work runs on a helper thread so that a cancel is
 // seen within some 20 ms even in the middle of a long factorisation; a cancelled factorisation
 // finishes on its own and its result is dropped.
 

@@ -19,7 +19,7 @@ MeshDensity ChooseMeshDensity(int level, double wavelengthsAcross) {
     // Elements per wavelength on the default Workbench (a diagonal of 11 wavelengths of 0.5 m),
     // tuned so that the sampled field of a point source stays within 8 %, 3 % and 1.5 % of the
     // exact one at levels 1, 2 and 3.
-    constexpr double kBase[4] = {0, 2.25, 3.0, 3.75};
+    constexpr double kBase[4] = {0, 2.2, 2.75, 3.5};
     constexpr double kReferenceWavelengths = 11;
     MeshDensity density;
     density.level = std::clamp(level, 1, 3);
