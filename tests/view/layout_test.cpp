@@ -545,3 +545,17 @@ TEST_F(ViewLayoutTest, DragOutsideTheWorkbenchScrollsTowardTheCursor) {
     }
     dragging.SetDragMode(kDragNone);
 }
+
+TEST_F(ViewLayoutTest, WidgetShowsTheOffscreenPictureAndFillsTheCorner) {
+    LoadExample("point-source.wve");
+    MakeView(500, 400);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    auto at = [&](int x, int y) { return shown.pixel(qRound(x * ratio), qRound(y * ratio)); };
+    const CPoint source = view->Core().WorldToDevice(CVector2(1.5, 1.5));
+    EXPECT_EQ(at(200, 100), qRgb(192, 192, 192));
+    EXPECT_NE(at(source.x, source.y), qRgb(192, 192, 192)) << "the source dot";
+    EXPECT_EQ(at(100, 355), qRgb(0, 0, 0)) << "the ruler line";
+    const int e = view->ScrollBarExtent();
+    EXPECT_EQ(at(500 - e / 2, 400 - e / 2), qRgb(192, 192, 192)) << "the corner square";
+}
