@@ -24,7 +24,7 @@ MeshDensity ChooseMeshDensity(int level, double wavelengthsAcross) {
     MeshDensity density;
     density.level = std::clamp(level, 1, 3);
     const double pollution =
-        std::pow(std::max(wavelengthsAcross, 1.0) / kReferenceWavelengths, 0.25);
+        std::pow(std::max(wavelengthsAcross, 1.0) / kReferenceWavelengths, 0.125);
     density.elementsPerWavelength = kBase[density.level] * std::clamp(pollution, 0.7, 2.0);
     return density;
 }

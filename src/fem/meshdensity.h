@@ -2,8 +2,9 @@
 // How fine the mesh is: the accuracy level the script asks for, read from its buildmesh budget
 // (3000 for the fastest level, 6000 otherwise) and from the spacing of the outer border's points
 // (the slowest level samples the border twice as finely), turned into elements per local
-// wavelength. Quadratic elements lose phase in proportion to k L (k h)^4 over a domain L long,
-// so larger domains (in wavelengths) get slightly finer meshes to keep the error level.
+// wavelength. Quadratic elements lose phase in proportion to k L (k h)^4 over a domain L long;
+// the assembly cancels most of that lag, and what is left is met by slightly finer meshes on
+// domains that span more wavelengths (the eighth root of the span, measured at 0.5 and 0.2 m).
 
 namespace fem {
 

@@ -185,6 +185,40 @@ TEST_F(PhysicsTest, PointSourceIsTheOutgoingHankelWave) {
     EXPECT_LT(RelativeError(inside, exact), 0.05);
 }
 
+TEST_F(PhysicsTest, OuterBorderReflectsLittleAtObliqueIncidence) {
+    // A source 0.5 m from the right border and 0.55 m from the bottom: its waves meet both
+    // borders at up to 70 degrees. The field between the source and the corner stays the
+    // outgoing Hankel wave; the first-order condition alone (17 % reflected at 45 degrees, 33 %
+    // at 60) leaves an error of some 9 % here.
+    ScriptBuilder script(Bench{});
+    const double sx = 3.7, sy = 0.4;
+    script.SphereSource(sx, sy, m_folder);
+    const int columns = 43, rows = 40;
+    script.SampleGrid(2.4, 0.0, 0.04, 0.04, columns, rows);
+    const std::vector<Complex> computed = Run(script);
+    ASSERT_EQ(computed.size(), static_cast<std::size_t>(columns * rows));
+    const double k = ScriptWavenumber(1, 0.5);
+    std::vector<Complex> field, hankel;
+    Complex projection = 0;
+    double norm = 0;
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const double r = std::hypot(2.4 + 0.04 * i - sx, 0.04 * j - sy);
+            if (r > 0.3) {
+                const Complex h = boost::math::cyl_hankel_1(0, k * r);
+                field.push_back(computed[j * columns + i]);
+                hankel.push_back(h);
+                projection += std::conj(h) * computed[j * columns + i];
+                norm += std::norm(h);
+            }
+        }
+    }
+    for (Complex& h : hankel) {
+        h *= projection / norm; // the best multiple: only the shape of the field counts here
+    }
+    EXPECT_LT(RelativeError(field, hankel), 0.03);
+}
+
 TEST_F(PhysicsTest, CrestsMoveOutwardAtTheWavenumber) {
     // Along a ray from the source the phase of u grows at rate +k (outgoing for the field
     // Re(u e^(-i omega t))); incoming waves would make it fall.
