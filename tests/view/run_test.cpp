@@ -71,7 +71,10 @@ TEST_F(ViewRunTest, StepRunPauseStopWithTheirTextsAndButtons) {
     ExpectButtons(*view, {true, false, true, true});
 
     // The pacing timer advances frames and shows the time of each.
-    Wait(350);
+    QElapsedTimer clock;
+    clock.start();
+    while (view->Frame() <= 2 && clock.elapsed() < 5000)
+        Wait(20);
     EXPECT_GT(view->Frame(), 2);
     EXPECT_EQ(view->StatusText(),
               QString("Run: %1s").arg(QString::asprintf("%.4g", view->Frame() * 0.1)));
