@@ -268,6 +268,10 @@ struct RulerCase {
     bool captionAtLeft; ///< the caption fits left of the first label
 };
 
+void PrintTo(const RulerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RulerTest : public ViewFixture, public testing::WithParamInterface<RulerCase> {};
 
 TEST_P(RulerTest, TicksLabelsAndCaption) {
