@@ -239,3 +239,25 @@ TEST(WveFileObjects, DamagedObjectRecordsAreRefused) {
         EXPECT_TRUE(doc.GetObjects()->IsEmpty()) << c.what;
     }
 }
+
+TEST(WveFileObjects, TwoCirclesShareTheirClassRecord) {
+    CWaveDoc doc(WaveObjectFactory());
+    for (double radius : {0.25, 0.5}) {
+        auto circle = std::make_unique<CWaveCircle>();
+        circle->m_strName = "Circle";
+        circle->m_vPos = {1, 1};
+        circle->m_dRadius = radius;
+        doc.GetObjects()->AddTail(std::move(circle));
+    }
+    Bytes expected = file_bytes::NewDocumentPrefix();
+    expected.U16(2);
+    for (double radius : {0.25, 0.5}) {
+        if (radius == 0.25)
+            expected.U16(0xFFFF).U16(0).U16(11).Raw("CWaveCircle"); // class 1, object 2
+        else
+            expected.U16(0x8001); // object 3
+        expected.Base(false, "Circle", false, true, 1, 1, 5, 0, 7);
+        expected.F64(radius).F64(1.5).I32(0).I32(0).I32(0);
+    }
+    EXPECT_EQ(doc.SaveToBytes(), expected.data);
+}
