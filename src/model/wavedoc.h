@@ -23,8 +23,8 @@ using WindowPlacement = std::array<std::int32_t, 11>;
 
 /// The placement a new document saves before a window has given it its own: a normal window
 /// (showCmd 1) of the child frame's initial size, 462 x 376 pixels, at the origin.
-inline constexpr WindowPlacement kDefaultWindowPlacement = {44, 0, 1, -1, -1, -1, -1,
-                                                            0,  0, 462, 376};
+inline constexpr WindowPlacement kDefaultWindowPlacement = {44, 0, 1, -1,  -1, -1,
+                                                            -1, 0, 0, 462, 376};
 
 /// A refused file: the message for the user.
 struct LoadError {
