@@ -85,7 +85,9 @@ std::vector<Point> ReadPointFile(const std::filesystem::path& folder, std::strin
     const fs::path path = folder / relative;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        Fail(name, "cannot be read (no such file in " + folder.string() + ")");
+        Fail(name, "cannot be read (no such file in " +
+                       (folder.empty() ? std::string("the current folder") : folder.string()) +
+                       ")");
     const auto size = fs::file_size(path, ec);
     if (ec)
         Fail(name, "cannot be read");
