@@ -3,6 +3,10 @@
 // (g, f, temp, ...) are compiled into point-wise programs with the scalars of the moment
 // folded in, border and polygon statements become boundary curves, solve(u) becomes a
 // SolveRequest, and save(...) collects values.
+//
+// The FieldFunctions and curve callables handed to the host own what they need (they stay
+// valid after the run), may be called from several threads at once, and throw ScriptError,
+// naming the statement, where a coefficient or boundary value is not finite.
 
 #include "fem/problem.h"
 #include "fem/script/script_ast.h"
