@@ -194,7 +194,6 @@ private:
 /// Marks every face of the triangulation that lies in the domain, one constrained region at a
 /// time.
 void MarkDomain(Triangulation& triangulation, const Pslg& pslg) {
-    std::unordered_map<FaceHandle, bool> visited;
     for (auto face = triangulation.all_faces_begin(); face != triangulation.all_faces_end();
          ++face) {
         face->set_in_domain(false);

@@ -23,8 +23,11 @@ struct Rect {
     double y0 = 0;
     double x1 = 0;
     double y1 = 0;
+    /// True when p lies in the rectangle or on its edge.
     bool Contains(Point p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    /// Extent along x, in metres.
     double Width() const { return x1 - x0; }
+    /// Extent along y, in metres.
     double Height() const { return y1 - y0; }
 };
 
