@@ -14,6 +14,9 @@
 /// a last wall a, where a = (length - n w - (n - 1) d) / 2.
 class CWaveSlit : public CWaveObj {
 public:
+    /// The most openings a saved slit may have.
+    static constexpr int kMaxSlits = 1000;
+
     /// The texture of the walls: smooth walls reflect (u = 0), coarse walls absorb.
     enum Texture { kTextureSmooth = 0, kTextureCoarse = 1 };
 

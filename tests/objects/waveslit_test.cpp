@@ -266,7 +266,8 @@ TEST_F(SlitTest, SerializeRoundTripReallocatesTheWallPoints) {
 }
 
 TEST_F(SlitTest, LoadingRefusesImpossibleOpeningCounts) {
-    for (const int count : {0, -3, 1000000}) {
+    // 1001 openings would fit the padding behind the record but exceed the largest slit.
+    for (const int count : {0, -3, 1001, 1000000}) {
         SCOPED_TRACE(count);
         std::vector<std::uint8_t> bytes;
         {
@@ -278,6 +279,7 @@ TEST_F(SlitTest, LoadingRefusesImpossibleOpeningCounts) {
             out.WriteVector({1, 1});
             out.WriteVector({2, 1});
             out.WriteInt(0);
+            out.WriteBytes(std::vector<std::uint8_t>(4096, 0));
         }
         CArchive in(bytes, [](std::string_view) { return std::unique_ptr<CWaveObj>(); });
         CWaveSlit loaded;
