@@ -22,8 +22,15 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	$(BUILD)/src/cli/owave dump $(EXAMPLE)
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvendale-waves
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD)/src/app/orvendale-waves $(EXAMPLE); \
+	else \
+		QT_QPA_PLATFORM=offscreen $(BUILD)/src/app/orvendale-waves $(EXAMPLE) \
+			--snapshot $(BUILD)/snapshot.png --run-frames 20 && \
+		echo "No display: the example was rendered into $(BUILD)/snapshot.png"; \
+	fi
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

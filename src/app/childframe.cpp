@@ -1,0 +1,87 @@
+#include "app/childframe.h"
+
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
+#include "view/waveview.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+const char* const kFileFilter = "Wave Files (*.wve)";
+}
+
+CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
+    : QMdiSubWindow(parent), m_pDoc(std::move(doc)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pView = new CWaveView(m_pDoc.get(), this);
+    setWidget(m_pView);
+    // The classic initial size of a document window.
+    resize(462, 376);
+    connect(m_pView, &CWaveView::titleChanged, this, &CChildFrame::UpdateTitle);
+    UpdateTitle();
+}
+
+CChildFrame::~CChildFrame() {
+    // The view refers to the document: let it go first.
+    delete m_pView;
+    m_pView = nullptr;
+}
+
+void CChildFrame::UpdateTitle() {
+    QString title = QString::fromStdString(m_pDoc->GetTitle());
+    // "[*]" marks where the modified mark goes; a literal "[*]" would be doubled.
+    title.replace("[*]", "[[*]]");
+    setWindowTitle(title + "[*]");
+    setWindowModified(m_pDoc->IsModified());
+}
+
+bool CChildFrame::Save() {
+    if (m_strPath.isEmpty())
+        return SaveAs();
+    return SaveTo(m_strPath);
+}
+
+bool CChildFrame::SaveAs() {
+    QString path = QFileDialog::getSaveFileName(this, tr("Save As"), m_strPath, kFileFilter);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".wve";
+    return SaveTo(path);
+}
+
+bool CChildFrame::SaveTo(const QString& path) {
+    if (const auto error = SaveWaveDocFile(*m_pDoc, path.toStdString())) {
+        QMessageBox::warning(this, "Kestro Orvendale Waves", QString::fromStdString(*error));
+        return false;
+    }
+    m_strPath = path;
+    m_pDoc->SetTitle(QFileInfo(path).fileName().toStdString());
+    m_pDoc->SetModifiedFlag(false);
+    UpdateTitle();
+    return true;
+}
+
+bool CChildFrame::MaybeSave() {
+    if (!m_pDoc->IsModified())
+        return true;
+    const QString name = QString::fromStdString(m_pDoc->GetTitle());
+    const auto answer = QMessageBox::warning(
+        this, "Kestro Orvendale Waves", tr("Save changes to %1?").arg(name.section("  (", 0, 0)),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return Save();
+    return answer == QMessageBox::No;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    if (m_pView && m_pView->RunState() != 0)
+        m_pView->Execute(ViewCommand::Stop);
+    if (MaybeSave())
+        event->accept();
+    else
+        event->ignore();
+}

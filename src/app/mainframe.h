@@ -1,0 +1,108 @@
+#pragma once
+// The main window: a multiple-document frame with the menus, tool bar and status bar. Every
+// document lives in a CChildFrame; the menu actions act on the active child's view.
+
+#include "view/waveview.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+class CChildFrame;
+class QAction;
+class QCloseEvent;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+/// The application's main window.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    /// The number of files in the recent-file list.
+    static constexpr int kMaxRecentFiles = 4;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// A new empty document named Untitled-n, n counting from 1.
+    CChildFrame* NewDocument();
+    /// Opens path in a new child window (or activates the window that shows it already);
+    /// on failure returns null and stores the loader's message in *error when given, else
+    /// shows it in a message box.
+    CChildFrame* OpenFile(const QString& path, QString* error = nullptr);
+
+    /// The active document window, or null.
+    CChildFrame* ActiveChild() const;
+    /// The document windows in creation order.
+    QList<CChildFrame*> Children() const;
+    QMdiArea* MdiArea() const { return m_pMdiArea; }
+
+    /// Does the menu bar show the document menus (File, Edit... with documents)?
+    bool DocumentMenusShown() const;
+    /// The action of a view command (for tests and the tool bar).
+    QAction* CommandAction(ViewCommand command) const;
+
+public slots:
+    /// Sets every action's enabled and checked state and the menu bar's layout.
+    void updateMenus();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void newFile();
+    void open();
+    void save();
+    void saveAs();
+    void closeDocument();
+    void openRecentFile();
+    void about();
+    void showStatusMessage(const QString& text);
+    void subWindowActivated(QMdiSubWindow* window);
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void readSettings();
+    void writeSettings();
+    void addRecentFile(const QString& path);
+    void updateRecentFileActions();
+    CChildFrame* AddChild(CChildFrame* child);
+    QAction* MakeCommandAction(ViewCommand command, const QString& text,
+                               const QKeySequence& shortcut = {});
+
+    QMdiArea* m_pMdiArea = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    int m_nUntitled = 0;
+    QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pViewMenu = nullptr;
+    QMenu* m_pWorldMenu = nullptr;
+    QMenu* m_pWindowMenu = nullptr;
+    QMenu* m_pHelpMenu = nullptr;
+
+    QAction* m_pNewAct = nullptr;
+    QAction* m_pOpenAct = nullptr;
+    QAction* m_pCloseAct = nullptr;
+    QAction* m_pSaveAct = nullptr;
+    QAction* m_pSaveAsAct = nullptr;
+    QAction* m_pRecentSeparator = nullptr;
+    QAction* m_pRecentActs[kMaxRecentFiles] = {};
+    QAction* m_pQuitAct = nullptr;
+    QAction* m_pToolBarAct = nullptr;
+    QAction* m_pStatusBarAct = nullptr;
+    QAction* m_pCascadeAct = nullptr;
+    QAction* m_pTileAct = nullptr;
+    QAction* m_pAboutAct = nullptr;
+    /// Actions shown only while a document is open.
+    QList<QAction*> m_documentOnly;
+    std::map<ViewCommand, QAction*> m_commands;
+    QMetaObject::Connection m_titleConnection;
+    QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_statesConnection;
+};

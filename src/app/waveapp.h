@@ -1,0 +1,55 @@
+#pragma once
+// Program start: the command line, the main window with its first document, and the
+// snapshot mode that renders a document into a picture without user interaction.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+class StderrMessageSink;
+
+/// What the command line asks for.
+struct AppOptions {
+    /// The experiment file to open; empty for a new document.
+    QString file;
+    /// The picture to write in snapshot mode; empty for the interactive program.
+    QString snapshot;
+    /// Frames to run before the snapshot (0: no run).
+    int runFrames = 0;
+    /// One Step before the snapshot.
+    bool step = false;
+    /// The main window's size in snapshot mode.
+    QSize size{1024, 768};
+};
+
+/// The application: parses the command line, makes the main window and its first document.
+class CWaveApp {
+public:
+    /// The usage line printed after a bad command line.
+    static const char* const kUsage;
+
+    /// Parses the arguments after the program name; false with *error on a bad command line.
+    static bool ParseCommandLine(const QStringList& args, AppOptions* options, QString* error);
+
+    CWaveApp();
+    ~CWaveApp();
+
+    /// Makes the main window and opens the file of options (or a new document). In snapshot
+    /// mode also runs, grabs and writes the picture. Returns the exit code when the program
+    /// is to end now (0 after a snapshot, 1 after a failure, with *error), or -1 when the
+    /// event loop is to run.
+    int InitInstance(const AppOptions& options, QString* error);
+
+    /// The main window (owned).
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+
+private:
+    int Snapshot(const AppOptions& options, QString* error);
+
+    // Declared first: the snapshot's view reports here until the main window is gone.
+    std::unique_ptr<StderrMessageSink> m_pSnapshotMessages;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};
