@@ -608,11 +608,15 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
         const int line =
             addLine(site.label, LineKind::PointSource, site.curve, curves[site.curve].statement);
         std::vector<Point> circle;
+        // Corners a little outside the circle, so that the polygon's sides touch it: the
+        // polygon then radiates like a circle of radius r0 to within 0.6 % (with
+        // its corners on the circle the field came out 1 % weak).
+        const double corner = radius / std::cos(std::numbers::pi / options.sourceSegments);
         for (int k = 0; k < options.sourceSegments; ++k) {
             // Clockwise: the circle is a hole.
             const double angle = -2 * std::numbers::pi * k / options.sourceSegments;
-            circle.push_back({site.centre.x + radius * std::cos(angle),
-                              site.centre.y + radius * std::sin(angle)});
+            circle.push_back({site.centre.x + corner * std::cos(angle),
+                              site.centre.y + corner * std::sin(angle)});
         }
         std::vector<Point> closed = circle;
         closed.push_back(circle.front());
