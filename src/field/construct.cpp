@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -170,9 +172,29 @@ bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVecto
     bool userCancelled = false;
     {
         std::vector<std::jthread> workers;
-        runningWorkers = workerCount;
-        for (int w = 0; w < workerCount; ++w)
-            workers.emplace_back(work);
+        // Should this thread leave early (an exception from the services), the solvers are
+        // stopped before the workers are joined.
+        struct StopOnUnwind {
+            RunProgress& progress;
+            ~StopOnUnwind() {
+                if (std::uncaught_exceptions() > 0)
+                    progress.Cancel();
+            }
+        } stopOnUnwind{progress};
+        for (int w = 0; w < workerCount; ++w) {
+            ++runningWorkers;
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                // No more threads to be had: go on with those that started.
+                --runningWorkers;
+                break;
+            }
+        }
+        if (workers.empty()) {
+            ++runningWorkers;
+            work();
+        }
         // The services are called on this thread only; the workers report through progress.
         while (runningWorkers.load() > 0) {
             progress.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
