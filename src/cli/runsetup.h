@@ -21,6 +21,7 @@ struct RunCommandLine {
     std::map<std::string, std::string> values; ///< options with a value ("--out" -> "x.png")
     std::set<std::string> flags;               ///< options without one ("--no-objects")
 
+    /// Was the option given (with or without a value)?
     bool Has(const std::string& option) const {
         return values.count(option) != 0 || flags.count(option) != 0;
     }
