@@ -1,0 +1,222 @@
+// The application frame: first document, opening files, the menu bar's two layouts, the
+// command line and the snapshot mode.
+#include "app/childframe.h"
+#include "app/mainframe.h"
+#include "app/waveapp.h"
+#include "model/wavedoc.h"
+#include "view/waveview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+QString Example(const char* name) {
+    return QString(KW_EXAMPLES_DIR) + "/" + name;
+}
+
+TEST(AppStart, WithoutFileGivesOneUntitledDocumentAtFullSize) {
+    CWaveApp app;
+    QString error;
+    ASSERT_EQ(app.InitInstance(AppOptions{}, &error), -1) << error.toStdString();
+    const auto children = app.MainFrame()->Children();
+    ASSERT_EQ(children.size(), 1);
+    const QString title = children[0]->windowTitle();
+    EXPECT_TRUE(title.startsWith("Untitled-1")) << title.toStdString();
+    EXPECT_TRUE(title.endsWith("( 100% )[*]")) << title.toStdString();
+    EXPECT_FALSE(children[0]->isWindowModified());
+    EXPECT_EQ(app.MainFrame()->windowTitle().left(22), "Kestro Orvendale Waves");
+    app.MainFrame()->close();
+}
+
+TEST(AppStart, NewDocumentsAreNumbered) {
+    CMainFrame frame;
+    frame.NewDocument();
+    CChildFrame* second = frame.NewDocument();
+    EXPECT_TRUE(second->windowTitle().startsWith("Untitled-2  ( 100% )"));
+    frame.close();
+}
+
+TEST(AppStart, OpensANamedExample) {
+    CWaveApp app;
+    AppOptions options;
+    options.file = Example("double-slit.wve");
+    QString error;
+    ASSERT_EQ(app.InitInstance(options, &error), -1);
+    const auto children = app.MainFrame()->Children();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_TRUE(children[0]->windowTitle().startsWith("double-slit.wve"));
+    EXPECT_FALSE(children[0]->GetDocument()->GetObjects()->IsEmpty());
+    app.MainFrame()->close();
+}
+
+TEST(AppFiles, OpenFailureGivesTheLoadersMessage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.wve");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an experiment at all");
+    file.close();
+    CMainFrame frame;
+    QString error;
+    EXPECT_EQ(frame.OpenFile(path, &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(frame.Children().isEmpty());
+}
+
+TEST(AppFiles, OpeningTheSameFileTwiceActivatesItsWindow) {
+    CMainFrame frame;
+    CChildFrame* first = frame.OpenFile(Example("double-slit.wve"));
+    ASSERT_NE(first, nullptr);
+    frame.NewDocument();
+    EXPECT_EQ(frame.OpenFile(Example("double-slit.wve")), first);
+    EXPECT_EQ(frame.Children().size(), 2);
+    frame.close();
+}
+
+TEST(AppFiles, SaveAndReopenKeepsTheObjects) {
+    QTemporaryDir dir;
+    CMainFrame frame;
+    CChildFrame* child = frame.OpenFile(Example("double-slit.wve"));
+    ASSERT_NE(child, nullptr);
+    const auto objects = child->GetDocument()->GetObjects()->GetCount();
+    child->GetDocument()->SetModifiedFlag(true);
+    const QString path = dir.filePath("copy.wve");
+    ASSERT_TRUE(child->SaveTo(path));
+    EXPECT_FALSE(child->isWindowModified());
+    EXPECT_TRUE(child->windowTitle().startsWith("copy.wve"));
+    frame.close();
+
+    CMainFrame again;
+    CChildFrame* reopened = again.OpenFile(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetDocument()->GetObjects()->GetCount(), objects);
+    again.close();
+}
+
+TEST(AppMenus, MenuBarSwitchesWithTheLastDocument) {
+    CMainFrame frame;
+    frame.show();
+    EXPECT_FALSE(frame.DocumentMenusShown());
+    EXPECT_FALSE(frame.CommandAction(ViewCommand::RunPause)->isVisible());
+    CChildFrame* child = frame.NewDocument();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.DocumentMenusShown());
+    EXPECT_TRUE(frame.CommandAction(ViewCommand::RunPause)->isVisible());
+    child->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.Children().isEmpty());
+    EXPECT_FALSE(frame.DocumentMenusShown());
+    EXPECT_FALSE(frame.CommandAction(ViewCommand::ZoomIn)->isEnabled());
+}
+
+TEST(AppMenus, ActionsFollowTheActiveView) {
+    CMainFrame frame;
+    frame.show();
+    CChildFrame* child = frame.NewDocument();
+    QApplication::processEvents();
+    QAction* grid = frame.CommandAction(ViewCommand::Grid);
+    EXPECT_EQ(grid->isChecked(), child->GetView()->GridShown());
+    grid->trigger();
+    EXPECT_TRUE(child->GetView()->GridShown());
+    EXPECT_TRUE(grid->isChecked());
+    frame.close();
+}
+
+TEST(AppCommandLine, ParsesGoodLines) {
+    AppOptions options;
+    QString error;
+    ASSERT_TRUE(CWaveApp::ParseCommandLine(
+        {"a.wve", "--snapshot", "o.png", "--run-frames", "7", "--size", "640x480"}, &options,
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(options.file, "a.wve");
+    EXPECT_EQ(options.snapshot, "o.png");
+    EXPECT_EQ(options.runFrames, 7);
+    EXPECT_EQ(options.size, QSize(640, 480));
+}
+
+TEST(AppCommandLine, RefusesBadLines) {
+    const QList<QStringList> bad = {
+        {"--snapshot"},
+        {"--snapshot", "o.png", "--run-frames", "0"},
+        {"--snapshot", "o.png", "--run-frames", "x"},
+        {"--snapshot", "o.png", "--run-frames", "3", "--step"},
+        {"--snapshot", "o.png", "--size", "10x10"},
+        {"--snapshot", "o.png", "--size", "640"},
+        {"--step"},
+        {"a.wve", "b.wve"},
+        {"--frobnicate"},
+    };
+    for (const QStringList& args : bad) {
+        AppOptions options;
+        QString error;
+        EXPECT_FALSE(CWaveApp::ParseCommandLine(args, &options, &error))
+            << args.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+struct SnapshotCase {
+    const char* file;
+    int runFrames;
+    bool step;
+};
+
+class AppSnapshot : public ::testing::TestWithParam<SnapshotCase> {};
+
+TEST_P(AppSnapshot, WritesAPictureOfTheRequestedSize) {
+    QTemporaryDir dir;
+    AppOptions options;
+    if (*GetParam().file)
+        options.file = Example(GetParam().file);
+    options.snapshot = dir.filePath("out.png");
+    options.runFrames = GetParam().runFrames;
+    options.step = GetParam().step;
+    options.size = QSize(640, 480);
+    CWaveApp app;
+    QString error;
+    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    QImage picture(options.snapshot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(640, 480));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AppSnapshot,
+                         ::testing::Values(SnapshotCase{"", 0, false},
+                                           SnapshotCase{"double-slit.wve", 0, false},
+                                           SnapshotCase{"double-slit.wve", 3, false},
+                                           SnapshotCase{"double-slit.wve", 0, true}));
+
+TEST(AppSnapshotFailure, MissingFileExitsWithOne) {
+    QTemporaryDir dir;
+    AppOptions options;
+    options.file = dir.filePath("missing.wve");
+    options.snapshot = dir.filePath("out.png");
+    CWaveApp app;
+    QString error;
+    EXPECT_EQ(app.InitInstance(options, &error), 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(options.snapshot));
+}
+
+TEST(AppSnapshotFailure, RunWithoutSourcesExitsWithOne) {
+    QTemporaryDir dir;
+    AppOptions options;
+    options.snapshot = dir.filePath("out.png");
+    options.runFrames = 2;
+    CWaveApp app;
+    QString error;
+    EXPECT_EQ(app.InitInstance(options, &error), 1);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
