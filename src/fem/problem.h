@@ -38,8 +38,7 @@ struct BoundaryCurve {
 };
 
 /// Evaluates a function of the script at every point of points into values (same length).
-using FieldFunction =
-    std::function<void(std::span<const Point> points, std::span<Complex> values)>;
+using FieldFunction = std::function<void(std::span<const Point> points, std::span<Complex> values)>;
 
 /// A condition of the solve block on the curves of one label.
 struct BoundaryCondition {
@@ -59,7 +58,7 @@ struct BoundaryCondition {
 struct SolveRequest {
     FieldFunction reaction; ///< c
     std::vector<BoundaryCondition> conditions;
-    int meshBudget = 6000;  ///< the buildmesh number: a hint (3000 fastest, 6000 moderate)
+    int meshBudget = 6000; ///< the buildmesh number: a hint (3000 fastest, 6000 moderate)
 };
 
 /// Progress of the heavy phases; returns false to cancel.

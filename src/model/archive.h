@@ -75,10 +75,10 @@ private:
     std::span<const std::uint8_t> m_data;
     std::size_t m_pos = 0;
     ObjectFactory m_factory;
-    std::uint32_t m_nextIndex = 1;                           // classes and objects share it
-    std::map<std::string, std::uint32_t> m_storedClasses;    // storing: class name -> number
+    std::uint32_t m_nextIndex = 1;                            // classes and objects share it
+    std::map<std::string, std::uint32_t> m_storedClasses;     // storing: class name -> number
     std::map<const CWaveObj*, std::uint32_t> m_storedObjects; // storing: object -> number
-    std::map<std::uint32_t, std::string> m_loadedClasses;    // loading: number -> class name
+    std::map<std::uint32_t, std::string> m_loadedClasses;     // loading: number -> class name
 };
 
 /// Windows-1252 <-> UTF-8. Encode returns false when a character has no 8-bit form.

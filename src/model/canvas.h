@@ -17,9 +17,15 @@ using Colour = std::uint32_t;
 constexpr Colour Rgb(int r, int g, int b) {
     return static_cast<Colour>((r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16));
 }
-constexpr int RedOf(Colour c) { return c & 0xff; }
-constexpr int GreenOf(Colour c) { return (c >> 8) & 0xff; }
-constexpr int BlueOf(Colour c) { return (c >> 16) & 0xff; }
+constexpr int RedOf(Colour c) {
+    return c & 0xff;
+}
+constexpr int GreenOf(Colour c) {
+    return (c >> 8) & 0xff;
+}
+constexpr int BlueOf(Colour c) {
+    return (c >> 16) & 0xff;
+}
 
 /// A pixel value that DrawPixels leaves out, so the target keeps what is below it.
 constexpr Colour kNoPixel = 0xff000000u;

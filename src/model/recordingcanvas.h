@@ -31,7 +31,9 @@ public:
         std::snprintf(buf, sizeof buf, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
         return buf;
     }
-    static std::string PointText(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+    static std::string PointText(CPoint p) {
+        return std::to_string(p.x) + "," + std::to_string(p.y);
+    }
     static std::string RectText(const CRect& r) {
         return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                std::to_string(r.right) + "," + std::to_string(r.bottom);
@@ -54,7 +56,8 @@ public:
         return old;
     }
     LogFont SelectFont(const LogFont& font) override {
-        calls.push_back("SelectFont(" + font.lfFaceName + "," + std::to_string(font.lfHeight) + ")");
+        calls.push_back("SelectFont(" + font.lfFaceName + "," + std::to_string(font.lfHeight) +
+                        ")");
         LogFont old = m_font;
         m_font = font;
         return old;
@@ -77,7 +80,9 @@ public:
     void Pie(const CRect& r, CPoint s, CPoint e) override {
         calls.push_back("Pie(" + RectText(r) + ";" + PointText(s) + ";" + PointText(e) + ")");
     }
-    void Polygon(std::span<const CPoint> pts) override { calls.push_back("Polygon(" + Points(pts) + ")"); }
+    void Polygon(std::span<const CPoint> pts) override {
+        calls.push_back("Polygon(" + Points(pts) + ")");
+    }
     void Polyline(std::span<const CPoint> pts) override {
         calls.push_back("Polyline(" + Points(pts) + ")");
     }

@@ -17,9 +17,9 @@ enum UnitQuantity {
 
 class CUnitSystem {
 public:
-    int m_nSystem = 0;                ///< 0 SI, 1 English, 2 CGS
-    int m_nUnit[4] = {0, 0, 0, 1};    ///< unit index per base quantity (default: m, Hz, s, deg)
-    double m_dScale = 1.0;            ///< coordinate scale, applied to distances
+    int m_nSystem = 0;             ///< 0 SI, 1 English, 2 CGS
+    int m_nUnit[4] = {0, 0, 0, 1}; ///< unit index per base quantity (default: m, Hz, s, deg)
+    double m_dScale = 1.0;         ///< coordinate scale, applied to distances
 
     /// Factor of the chosen unit of base quantity q (0..3).
     double GetUnitFactor(int q) const;
