@@ -4,12 +4,10 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
+#include "objects/scriptformat.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -20,44 +18,6 @@ constexpr double kTenDegrees = 0.17453292519444444;
 constexpr double kEightyDegrees = 1.3962634015555555;
 constexpr double kHundredDegrees = 1.7453292519444443;
 constexpr double kHundredSeventyDegrees = 2.9670597283055553;
-
-// The solver reads numbers with a decimal point whatever locale the application runs in, so
-// script text is always formatted in the "C" locale of this thread.
-class ClassicNumbers {
-public:
-    ClassicNumbers() {
-        static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        m_previous = classic ? uselocale(classic) : locale_t(0);
-    }
-    ~ClassicNumbers() {
-        if (m_previous)
-            uselocale(m_previous);
-    }
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-
-private:
-    locale_t m_previous;
-};
-
-// printf-style formatting into a string of exactly the needed size.
-__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
-    ClassicNumbers classic;
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(args);
-    return text;
-}
 
 // Number of border points per mesh step along the radius: trunc(R / h), at least 11. Kept in
 // a range where six times it is still an int, however absurd the radius.
@@ -82,9 +42,10 @@ CRect BoundingRect(std::initializer_list<CPoint> points) {
 
 // The temp line: the angle between u and the direction from the centre (cx, cy) to (x, y).
 std::string DirectionPrelude(CVector2 centre, CVector2 u) {
-    return Format("temp=acos(((x-(%f))*(%f)+(y-(%f))*(%f))/sqrt((x-(%f))*(x-(%f))+(y-(%f))*(y-("
-                  "%f))));\n\t",
-                  centre.x, u.x, centre.y, u.y, centre.x, centre.x, centre.y, centre.y);
+    return FormatScript(
+        "temp=acos(((x-(%f))*(%f)+(y-(%f))*(%f))/sqrt((x-(%f))*(x-(%f))+(y-(%f))*(y-("
+        "%f))));\n\t",
+        centre.x, u.x, centre.y, u.y, centre.x, centre.x, centre.y, centre.y);
 }
 
 } // namespace
@@ -354,37 +315,38 @@ bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {
         const CVector2 a = m_vPos + radius.Rotate(theta - kw::kHalfPi);
         const CVector2 b = m_vPos + radius.Rotate(theta + kw::kHalfPi);
         m_strScriptBorder =
-            Format("border(0,%f-pi/2,%f+pi/2,%i){x:=%f+(%f)*cos(t); y:=%f+(%f)*sin(t)};\n\t", theta,
-                   theta, 3 * n, cx, R, cy, R) +
-            Format("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", 2 * n, b.x, (a - b).x, b.y,
-                   (a - b).y);
+            FormatScript("border(0,%f-pi/2,%f+pi/2,%i){x:=%f+(%f)*cos(t); y:=%f+(%f)*sin(t)};\n\t",
+                         theta, theta, 3 * n, cx, R, cy, R) +
+            FormatScript("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", 2 * n, b.x, (a - b).x,
+                         b.y, (a - b).y);
         m_strScriptPrelude = DirectionPrelude(m_vPos, CVector2(1, 0).Rotate(theta));
-        m_strScriptCoef =
-            Format("-(1-1*%f)*one( ((x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2) and (temp<pi/2) )",
-                   m_dRefraction, cx, cx, cy, cy, R);
+        m_strScriptCoef = FormatScript(
+            "-(1-1*%f)*one( ((x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2) and (temp<pi/2) )",
+            m_dRefraction, cx, cx, cy, cy, R);
         break;
     }
     case kShapeQuarter: {
         const CVector2 a = m_vPos + radius.Rotate(theta);
         const CVector2 b = m_vPos + radius.Rotate(theta + kw::kHalfPi);
-        m_strScriptBorder = Format("border(0,%f,%f+pi/2,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t",
-                                   theta, theta, 2 * n, cx, R, cy, R) +
-                            Format("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", n, b.x,
-                                   (m_vPos - b).x, b.y, (m_vPos - b).y) +
-                            Format("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", n, cx,
-                                   (a - m_vPos).x, cy, (a - m_vPos).y);
+        m_strScriptBorder =
+            FormatScript("border(0,%f,%f+pi/2,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t", theta,
+                         theta, 2 * n, cx, R, cy, R) +
+            FormatScript("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", n, b.x,
+                         (m_vPos - b).x, b.y, (m_vPos - b).y) +
+            FormatScript("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", n, cx, (a - m_vPos).x,
+                         cy, (a - m_vPos).y);
         m_strScriptPrelude =
             DirectionPrelude(m_vPos, CVector2(1, 0).Rotate(theta + kw::kQuarterPi));
-        m_strScriptCoef =
-            Format("-(1-1*%f)*one( ((x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2) and (temp<pi/4) )",
-                   m_dRefraction, cx, cx, cy, cy, R);
+        m_strScriptCoef = FormatScript(
+            "-(1-1*%f)*one( ((x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2) and (temp<pi/4) )",
+            m_dRefraction, cx, cx, cy, cy, R);
         break;
     }
     default:
-        m_strScriptBorder = Format("border(0,0,2*pi,%i){x:=%f+(%f)*cos(t); y:=%f+(%f)*sin(t)};\n\t",
-                                   6 * n, cx, R, cy, R);
-        m_strScriptCoef = Format("-(1-1*%f)*one( (x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2 )",
-                                 m_dRefraction, cx, cx, cy, cy, R);
+        m_strScriptBorder = FormatScript(
+            "border(0,0,2*pi,%i){x:=%f+(%f)*cos(t); y:=%f+(%f)*sin(t)};\n\t", 6 * n, cx, R, cy, R);
+        m_strScriptCoef = FormatScript("-(1-1*%f)*one( (x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2 )",
+                                       m_dRefraction, cx, cx, cy, cy, R);
         break;
     }
     return true;
