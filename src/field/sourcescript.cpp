@@ -1,12 +1,9 @@
 #include "field/sourcescript.h"
 
 #include "field/experiment.h"
+#include "model/scripttext.h"
 #include "model/waveobj.h"
 #include "model/waveoblist.h"
-
-#include <cstdarg>
-#include <cstdio>
-#include <locale.h>
 
 namespace {
 
@@ -15,29 +12,6 @@ constexpr int kMinBorderPoints = 21;
 constexpr int kMaxBorderPoints = 101;
 // Grid points lie every 8 Workbench pixels.
 constexpr int kPixelsPerGridStep = 8;
-
-// printf into a string of exactly the needed size, always with the "C" locale's decimal point
-// (the process locale may be the user's), so the script is the same wherever it runs.
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    // uselocale switches only the calling thread.
-    const locale_t previous = classic ? uselocale(classic) : static_cast<locale_t>(nullptr);
-    va_list args;
-    va_start(args, format);
-    va_list sizing;
-    va_copy(sizing, args);
-    const int length = std::vsnprintf(nullptr, 0, format, sizing);
-    va_end(sizing);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length));
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-    if (classic)
-        uselocale(previous);
-    return text;
-}
 
 // The points on one edge of the outer border: extent / step, at most 101, truncated, and at
 // least 21 (also for a ratio that is not a number).
@@ -82,28 +56,28 @@ std::optional<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVect
 
 std::string OuterBorderScript(const ConstructGrid& g) {
     std::string text;
-    text += Format("border(1,0,1,%i) { x:=%f+(%f)*t; y:=%f };\n\t", g.borderPointsX, g.x0,
-                   g.x1 - g.x0, g.y0);
-    text += Format("border(1,0,1,%i) { x:=%f; y:=%f+(%f)*t };\n\t", g.borderPointsY, g.x1, g.y0,
-                   g.y1 - g.y0);
-    text += Format("border(1,0,1,%i) { x:=%f+(%f)*t; y:=%f };\n\t", g.borderPointsX, g.x1,
-                   g.x0 - g.x1, g.y1);
-    text += Format("border(1,0,1,%i) { x:=%f; y:=%f+(%f)*t };\n\t", g.borderPointsY, g.x0, g.y1,
-                   g.y0 - g.y1);
+    text += FormatScript("border(1,0,1,%i) { x:=%f+(%f)*t; y:=%f };\n\t", g.borderPointsX, g.x0,
+                         g.x1 - g.x0, g.y0);
+    text += FormatScript("border(1,0,1,%i) { x:=%f; y:=%f+(%f)*t };\n\t", g.borderPointsY, g.x1,
+                         g.y0, g.y1 - g.y0);
+    text += FormatScript("border(1,0,1,%i) { x:=%f+(%f)*t; y:=%f };\n\t", g.borderPointsX, g.x1,
+                         g.x0 - g.x1, g.y1);
+    text += FormatScript("border(1,0,1,%i) { x:=%f; y:=%f+(%f)*t };\n\t", g.borderPointsY, g.x0,
+                         g.y1, g.y0 - g.y1);
     return text;
 }
 
 std::string SamplingScript(const ConstructGrid& g) {
     std::string text;
-    text += Format("y0:=%f;\n\t", g.origin.y);
+    text += FormatScript("y0:=%f;\n\t", g.origin.y);
     text += "iter(" + std::to_string(g.rows) + ") begin\n\t";
-    text += Format("x0:=%f;\n\t", g.origin.x);
+    text += FormatScript("x0:=%f;\n\t", g.origin.x);
     text += "iter(" + std::to_string(g.cols) + ") begin\n\t";
     text += "pos:=u(x0,y0);\n\t";
     text += "save('temp.dta',pos);\n\t";
-    text += Format("x0:=x0+%f;\n\t", g.dx);
+    text += FormatScript("x0:=x0+%f;\n\t", g.dx);
     text += "end;\n\t";
-    text += Format("y0:=y0+%f;\n\t", g.dy);
+    text += FormatScript("y0:=y0+%f;\n\t", g.dy);
     text += "end;\n\t";
     return text;
 }

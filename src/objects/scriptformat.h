@@ -4,12 +4,9 @@
 // byte for byte the same wherever the program runs.
 
 #include "model/geometry.h"
+#include "model/scripttext.h"
 
 #include <string>
-
-/// printf-style formatting into a string of exactly the needed size, always with the C
-/// locale's decimal point (a GUI toolkit may switch the process to the user's locale).
-[[gnu::format(printf, 1, 2)]] std::string FormatScript(const char* format, ...);
 
 /// The point count of a border piece: ratio truncated to an integer, but minimum when ratio
 /// is below it (or not a number); capped so that an absurd ratio cannot overflow.
