@@ -1,0 +1,182 @@
+#pragma once
+// The record behind a Measure panel: the samples a detector feeds it during a run, the plot
+// ranges and their growth, the mapping of values to plot pixels, the history scroll position,
+// the time cursor and the read-out texts. The toolkit binding only draws what it says.
+
+#include "model/canvas.h"
+#include "model/geometry.h"
+#include "model/waveobj.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CUnitSystem;
+class CWaveExperiment;
+
+/// What a panel measures.
+enum MeasureKind { kMeasureObserver = 0, kMeasureScreen = 1 };
+
+/// One plotted quantity: its read-out label and its curve colour.
+struct MeasureChannel {
+    const char* label;
+    Colour colour;
+};
+
+/// A line of the plot between two neighbouring samples, in plot pixels (y down).
+struct PlotSegment {
+    CPoint from;
+    CPoint to;
+    friend bool operator==(const PlotSegment&, const PlotSegment&) = default;
+};
+
+/// The samples and plot state of one detector's panel. Observer: one sample per frame of a
+/// run, P at the observer with its position x and y against time. Screen: one sample per
+/// point along the screen, P at the current time with the point's x and y.
+/// It implements the detector's panel interface itself, so that a run without a window system
+/// records exactly what a panel would show; Show only remembers the flag.
+class MeasureRecord : public MeasurePanel {
+public:
+    /// At most this many samples per channel (frames of an observer, points of a screen).
+    static constexpr int kCapacity = 4096;
+    static constexpr int kChannels = 3;
+    /// Channel indices: the wave value and the position.
+    static constexpr int kChannelP = 0;
+    static constexpr int kChannelX = 1;
+    static constexpr int kChannelY = 2;
+
+    /// The label and colour of channel c (0 P red, 1 x green, 2 y blue).
+    static const MeasureChannel& Channel(int c);
+
+    /// A record for detector (not owned; an observer or a screen, decided by its type code).
+    /// A screen's points are laid out at once, from its length at the view's current zoom.
+    explicit MeasureRecord(CWaveObj& detector);
+
+    /// The detector is going away: the record keeps its samples but reads nothing any more.
+    void Detach() { m_pDetector = nullptr; }
+    CWaveObj* Detector() const { return m_pDetector; }
+    MeasureKind Kind() const { return m_nKind; }
+
+    // --- the detector's hooks ---------------------------------------------------------------
+
+    /// Start of a run: an observer forgets its samples; a screen lays out its points again at
+    /// the view's current zoom. Scrolls back to the start.
+    void Reset() override;
+    /// One frame at time t (seconds): an observer records P at its current position and the
+    /// position itself (nothing once the record is full); a screen samples P at every point.
+    void AddSample(double t) override;
+    /// The run pauses: the time cursor appears on the newest sample (observer) or on the first
+    /// point (screen), and the read-outs follow it.
+    void ShowCursor() override;
+    /// The run goes on or ends: the time cursor goes away.
+    void HideCursor() override;
+    /// Remembers whether the panel should be visible.
+    void Show(bool show) override { m_bVisible = show; }
+    bool IsVisible() const { return m_bVisible; }
+
+    // --- plot geometry ------------------------------------------------------------------------
+
+    /// The plot area in pixels (W columns, H rows); the scroll range, page step and cursor
+    /// range follow it. Sizes below 1 count as 1.
+    void SetPlotSize(int width, int height);
+    int PlotWidth() const { return m_nWidth; }
+    int PlotHeight() const { return m_nHeight; }
+    /// The plot row of value v in channel c: min at 5/6 of the height, max at 1/6, so a sixth
+    /// stays free above and below. A channel without a range puts every value on the middle row.
+    int PlotY(int c, double v) const;
+    /// Is the point inside the plot area (right and bottom edges excluded)?
+    bool InPlot(CPoint p) const;
+    /// The lines of channel c between neighbouring samples that lie wholly in the visible
+    /// window (columns = sample index - scroll position).
+    std::vector<PlotSegment> VisibleSegments(int c) const;
+
+    // --- the history scroll bar ---------------------------------------------------------------
+
+    int ScrollPosition() const { return m_nScrollPos; }
+    int ScrollMaximum() const { return m_nScrollMax; }
+    bool ScrollBarShown() const { return m_bScrollShown; }
+    /// A page of the scroll bar: three quarters of the plot width.
+    int PageStep() const { return m_nWidth * 3 / 4; }
+    /// Scrolls to pos, kept in [0, maximum]; the read-outs follow a shown cursor.
+    void SetScrollPosition(int pos);
+
+    // --- the time cursor ----------------------------------------------------------------------
+
+    bool CursorShown() const { return m_bCursor; }
+    /// The cursor's position in [1, W]: it marks plot column position - 1.
+    int CursorPosition() const { return m_nCursor; }
+    /// Moves a shown cursor (kept in [1, W]) and updates the read-outs from its sample.
+    void SetCursorPosition(int position);
+    /// The sample under the cursor: scroll position + cursor position - 1 (may be past the end).
+    int CursorIndex() const { return m_nScrollPos + m_nCursor - 1; }
+
+    // --- samples and ranges -------------------------------------------------------------------
+
+    /// Observer: samples recorded; screen: points along the screen.
+    int SampleCount() const { return m_nSamples; }
+    /// Has the record received a sample since it was made or reset?
+    bool HasSamples() const { return m_bSampled; }
+    double Time(int i) const { return m_dTime[static_cast<std::size_t>(i)]; }
+    double Value(int c, int i) const {
+        return m_dValue[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+    }
+    double Min(int c) const { return m_dMin[static_cast<std::size_t>(c)]; }
+    double Max(int c) const { return m_dMax[static_cast<std::size_t>(c)]; }
+    /// The half range given to the position channels at an observer's second sample (metres).
+    double HalfRange(int c) const { return m_dHalfRange[static_cast<std::size_t>(c)]; }
+    /// A screen's length in metres (0 for an observer).
+    double ScreenLength() const { return m_dScreenLength; }
+
+    /// Is channel c drawn? Initially only P.
+    bool IsShown(int c) const { return m_bShow[static_cast<std::size_t>(c)]; }
+    void SetShown(int c, bool shown) { m_bShow[static_cast<std::size_t>(c)] = shown; }
+
+    // --- read-outs ----------------------------------------------------------------------------
+
+    const std::string& TimeLabel() const { return m_strTimeLabel; }
+    const std::string& TimeText() const { return m_strTime; }
+    const std::string& Label(int c) const { return m_strLabel[static_cast<std::size_t>(c)]; }
+    const std::string& ValueText(int c) const { return m_strValue[static_cast<std::size_t>(c)]; }
+
+private:
+    /// The document's experiment of the running detector, or null.
+    const CWaveExperiment* Experiment() const;
+    /// The document's units (the defaults without a document).
+    const CUnitSystem& Units() const;
+    /// Screen: the point count from the length at the current zoom (held to the capacity) and
+    /// the points themselves as channels x and y.
+    void LayOutScreen();
+    /// Scroll range and visibility from the sample count and the plot width; keeps the position
+    /// in range.
+    void UpdateScrollRange();
+    void RecordObserver(double t);
+    void SampleScreen(double t);
+    /// The read-outs of sample index (empty past the end); the time too for an observer.
+    void ReadOut(int index);
+    std::string FormatChannel(int c, double v) const;
+    std::string FormatTime(double t) const;
+
+    CWaveObj* m_pDetector; // not owned
+    MeasureKind m_nKind;
+    int m_nWidth = 147;
+    int m_nHeight = 81;
+    std::array<double, kChannels> m_dHalfRange{0.0, 1.0, 1.0};
+    int m_nSamples = 0;
+    bool m_bSampled = false;
+    std::vector<double> m_dTime;
+    std::array<std::vector<double>, kChannels> m_dValue;
+    std::array<double, kChannels> m_dMin{};
+    std::array<double, kChannels> m_dMax{};
+    double m_dScreenLength = 0;
+    bool m_bCursor = false;
+    int m_nCursor = 1;
+    int m_nScrollPos = 0;
+    int m_nScrollMax = 0;
+    bool m_bScrollShown = false;
+    bool m_bVisible = false;
+    std::array<bool, kChannels> m_bShow{true, false, false};
+    std::array<std::string, kChannels> m_strLabel;
+    std::array<std::string, kChannels> m_strValue;
+    std::string m_strTime;
+    std::string m_strTimeLabel = "t =";
+};
