@@ -1,0 +1,53 @@
+#include "dialogs/sourcepage.h"
+
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "model/waveobj.h"
+
+SourcePage::SourcePage(CWaveObj& object, double frequency, double amplitude, double phase,
+                       int waveColor)
+    : GeneralPage(object), m_nWaveColor(waveColor) {
+    if (object.m_pView && object.m_pView->GetDocument())
+        m_dWaveSpeed = object.m_pView->GetDocument()->m_dWaveSpeed;
+    AddWaveBlock(frequency, amplitude, phase);
+}
+
+void SourcePage::AddWaveBlock(double frequency, double amplitude, double phase) {
+    AddCombo(kCtlColor, "Source Color:", &m_nColor, PageReaction::Preview);
+    AddCombo(kCtlWaveColor, "Wave Color:", &m_nWaveColor, PageReaction::Preview);
+    AddValueEdit(kCtlFrequency, "Frequency:", kQuantityFrequency, frequency,
+                 PageReaction::Coupling);
+    AddValueEdit(kCtlPeriod, "Time Period:", kQuantityTime, 1 / frequency, PageReaction::Coupling);
+    AddValueEdit(kCtlWaveLength, "Wave Length:", kQuantityDistance, m_dWaveSpeed / frequency,
+                 PageReaction::Coupling);
+    AddValueEdit(kCtlAmplitude, "Amplitude:", kQuantityDistance, amplitude, PageReaction::Check);
+    AddValueEdit(kCtlPhase, "Phase:", kQuantityRotation, phase, PageReaction::Check);
+}
+
+void SourcePage::Couple(int id) {
+    std::string unit;
+    const double c = m_dWaveSpeed;
+    if (id == kCtlFrequency) {
+        const double f = Value(kCtlFrequency);
+        SetText(kCtlPeriod, m_units.FormatValue(kQuantityTime, 1 / f, unit));
+        SetText(kCtlWaveLength, m_units.FormatValue(kQuantityDistance, c / f, unit));
+    } else if (id == kCtlPeriod) {
+        const double t = Value(kCtlPeriod);
+        SetText(kCtlFrequency, m_units.FormatValue(kQuantityFrequency, 1 / t, unit));
+        SetText(kCtlWaveLength, m_units.FormatValue(kQuantityDistance, c * t, unit));
+    } else if (id == kCtlWaveLength) {
+        const double w = Value(kCtlWaveLength);
+        SetText(kCtlFrequency, m_units.FormatValue(kQuantityFrequency, c / w, unit));
+        SetText(kCtlPeriod, m_units.FormatValue(kQuantityTime, w / c, unit));
+    }
+}
+
+void SourcePage::StoreWave(double& frequency, double& amplitude, double& phase,
+                           int& waveColor) const {
+    StoreCommon();
+    waveColor = m_nWaveColor;
+    m_pObject->m_vPos = Position();
+    amplitude = Value(kCtlAmplitude);
+    frequency = Value(kCtlFrequency);
+    phase = Value(kCtlPhase);
+}
