@@ -1,0 +1,85 @@
+#pragma once
+// The Running Display dialog without its controls: display mode, phase level, time step and
+// contour number, the enable rules of their edits and the OK rule. The Contour mode and the
+// contour number have no visible controls, but a document's values pass through unchanged.
+
+#include "dialogs/numberfield.h"
+
+#include <optional>
+#include <string>
+
+class CWaveDoc;
+
+/// The values and reactions of the Running Display dialog.
+class RunningDisplayModel {
+public:
+    /// Field numbers (control ids).
+    static constexpr int kFieldPhaseLevel = 1048;
+    static constexpr int kFieldTimeStep = 1046;
+    static constexpr int kFieldContourNumber = 1050;
+    /// The longest phase level and time step texts.
+    static constexpr int kMaxChars = 11;
+    /// Display modes.
+    static constexpr int kGreyness = 0;
+    static constexpr int kCophaseline = 1;
+    static constexpr int kContour = 2;
+    /// The accepted time steps, seconds (bounds included), and phase levels, radians (less
+    /// than two pi either way).
+    static constexpr double kMaxTimeStep = 1000;
+    static constexpr double kMaxPhaseLevel = 6.283185307;
+    static constexpr int kMinContourNumber = 1;
+    static constexpr int kMaxContourNumber = 50;
+
+    /// What the controls show.
+    struct Controls {
+        int mode = 0; ///< the checked radio button
+        std::string phaseLevel;
+        std::string phaseUnit;
+        std::string timeStep;
+        std::string timeUnit;
+        std::string contourNumber;
+        bool phaseLevelEnabled = false;
+        bool contourNumberEnabled = false;
+        bool okEnabled = true;
+    };
+
+    /// The settings of doc in its units (doc is not owned and must outlive the model).
+    explicit RunningDisplayModel(const CWaveDoc& doc);
+
+    /// The time step the text stands for, seconds.
+    double TimeStep() const;
+    /// The phase level the text stands for, radians.
+    double PhaseLevel() const;
+    /// What OK stores: time step, phase level, mode and contour number into the document,
+    /// which is marked modified.
+    void Store(CWaveDoc& doc) const;
+
+    /// The values into the controls; OK follows IsValid.
+    void Write();
+    /// The controls into the values; only a contour number that is not a whole number fails.
+    std::optional<FieldError> Read();
+    /// Do the time step, the phase level and the contour number lie in their ranges?
+    bool IsValid() const;
+
+    /// Opening: the edits enabled for the stored mode.
+    std::optional<FieldError> OnInit();
+    /// A display mode's radio button was clicked (controls.mode is the new mode).
+    void OnModeClicked(int mode);
+    /// The time step or the phase level edit changed (no write: the text stays as typed).
+    std::optional<FieldError> OnTextChanged();
+    /// The contour number edit changed.
+    std::optional<FieldError> OnContourNumberChanged();
+    /// OK: the dialog closes only when this returns no error and the values are valid.
+    std::optional<FieldError> OnOk() { return Read(); }
+
+    std::string m_strPhaseLevel;
+    std::string m_strPhaseUnit;
+    std::string m_strTimeStep;
+    std::string m_strTimeUnit;
+    int m_nDisplayMode = 0;
+    int m_nContourNumber = 0;
+    Controls controls;
+
+private:
+    const CWaveDoc* m_pDoc; // not owned
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The Workbench Size dialog without its controls: the Workbench width and height in pixels
+// at zoom 1, their read-outs in the document's distance unit, and the OK rule.
+
+#include "dialogs/numberfield.h"
+
+#include <optional>
+#include <string>
+
+class CWaveDoc;
+
+/// The values and reactions of the Workbench Size dialog.
+class WorkbenchSizeModel {
+public:
+    /// Field numbers (control ids) of the width and height edits.
+    static constexpr int kFieldWidth = 1134;
+    static constexpr int kFieldHeight = 1135;
+    /// The accepted Workbench, pixels at zoom 1.
+    static constexpr unsigned kMinWidth = 40;
+    static constexpr unsigned kMaxWidth = 4000;
+    static constexpr unsigned kMinHeight = 30;
+    static constexpr unsigned kMaxHeight = 3000;
+
+    /// What the controls show.
+    struct Controls {
+        std::string width;
+        std::string height;
+        std::string widthReadout;
+        std::string heightReadout;
+        bool okEnabled = true;
+    };
+
+    /// Width and height from doc's Workbench (doc is not owned and must outlive the model).
+    explicit WorkbenchSizeModel(const CWaveDoc& doc);
+
+    /// What OK stores: the size into the document, which is marked modified.
+    void Store(CWaveDoc& doc) const;
+
+    /// The values into the controls, with fresh read-outs.
+    void Write();
+    /// The controls into the values: width, then height; a text that is not a whole number
+    /// without a sign fails, and that value and the ones after it keep their last values.
+    std::optional<FieldError> Read();
+    /// Do both values lie in their ranges?
+    bool IsValid() const;
+
+    /// Opening.
+    void OnInit();
+    /// The width or the height edit changed.
+    std::optional<FieldError> OnSizeChanged();
+    /// OK: the dialog closes only when this returns no error and the values are valid.
+    std::optional<FieldError> OnOk() { return Read(); }
+
+    unsigned m_nWidth = 0;
+    unsigned m_nHeight = 0;
+    std::string m_strWidthReadout;
+    std::string m_strHeightReadout;
+    Controls controls;
+
+private:
+    const CWaveDoc* m_pDoc; // not owned
+};
+
+/// The read-out of a length of `pixels` at zoom 1 in doc's distance unit, "pixels = 4m".
+std::string SizeReadout(const CWaveDoc& doc, long long pixels);
