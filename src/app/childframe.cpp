@@ -2,6 +2,9 @@
 
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
+#include "dialogs/qt/propertysheets.h"
+#include "dialogs/qt/settingsdialogs.h"
+#include "measure/qt/measurepanels.h"
 #include "view/waveview.h"
 
 #include <QCloseEvent>
@@ -18,6 +21,9 @@ CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_pView = new CWaveView(m_pDoc.get(), this);
     setWidget(m_pView);
+    InstallPropertySheets(*m_pView);
+    InstallSettingsDialogs(*m_pView);
+    InstallMeasurePanels(*m_pView);
     // The classic initial size of a document window.
     resize(462, 376);
     connect(m_pView, &CWaveView::titleChanged, this, &CChildFrame::UpdateTitle);
@@ -77,10 +83,15 @@ bool CChildFrame::MaybeSave() {
     return answer == QMessageBox::No;
 }
 
+void CChildFrame::CloseWithoutAsking() {
+    m_bCloseWithoutAsking = true;
+    close();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event) {
     if (m_pView && m_pView->RunState() != 0)
         m_pView->Execute(ViewCommand::Stop);
-    if (MaybeSave())
+    if (m_bCloseWithoutAsking || MaybeSave())
         event->accept();
     else
         event->ignore();

@@ -40,6 +40,8 @@ public:
     bool SaveTo(const QString& path);
     /// For a modified document asks whether to save; false when the user cancels.
     bool MaybeSave();
+    /// Closes the window and its document without asking to save (Revert).
+    void CloseWithoutAsking();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,4 +50,5 @@ private:
     std::unique_ptr<CWaveDoc> m_pDoc;
     CWaveView* m_pView = nullptr; // owned by the widget tree
     QString m_strPath;
+    bool m_bCloseWithoutAsking = false;
 };

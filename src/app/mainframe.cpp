@@ -1,9 +1,12 @@
 #include "app/mainframe.h"
 
 #include "app/childframe.h"
+#include "app/toolbaricons.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
+#include "view/helpwindow.h"
+#include "view/printing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -52,10 +57,11 @@ CMainFrame::~CMainFrame() {
 }
 
 QAction* CMainFrame::MakeCommandAction(ViewCommand command, const QString& text,
-                                       const QKeySequence& shortcut) {
+                                       const QString& prompt,
+                                       const QList<QKeySequence>& shortcuts) {
     auto* action = new QAction(text, this);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
+    SetPrompt(action, prompt);
     connect(action, &QAction::triggered, this, [this, command] {
         if (CChildFrame* child = ActiveChild())
             child->GetView()->Execute(command);
@@ -66,30 +72,69 @@ QAction* CMainFrame::MakeCommandAction(ViewCommand command, const QString& text,
     return action;
 }
 
+void CMainFrame::SetPrompt(QAction* action, const QString& prompt) {
+    // A prompt is "status text\ntool-tip name"; without the second part the tool tip is the
+    // menu text.
+    action->setStatusTip(prompt.section('\n', 0, 0));
+    if (prompt.contains('\n'))
+        action->setToolTip(prompt.section('\n', 1));
+}
+
 void CMainFrame::createActions() {
+    using K = QKeySequence;
     m_pNewAct = new QAction(tr("&New"), this);
-    m_pNewAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_pNewAct->setShortcut(K(Qt::CTRL | Qt::Key_N));
+    SetPrompt(m_pNewAct, tr("Create a new document\nNew"));
     connect(m_pNewAct, &QAction::triggered, this, &CMainFrame::newFile);
 
     m_pOpenAct = new QAction(tr("&Open..."), this);
-    m_pOpenAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_pOpenAct->setShortcut(K(Qt::CTRL | Qt::Key_O));
+    SetPrompt(m_pOpenAct, tr("Open an existing document\nOpen"));
     connect(m_pOpenAct, &QAction::triggered, this, &CMainFrame::open);
 
     m_pCloseAct = new QAction(tr("&Close"), this);
-    m_pCloseAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    m_pCloseAct->setShortcut(K(Qt::CTRL | Qt::Key_W));
+    SetPrompt(m_pCloseAct, tr("Close the active document\nClose"));
     connect(m_pCloseAct, &QAction::triggered, this, &CMainFrame::closeDocument);
 
     m_pSaveAct = new QAction(tr("&Save"), this);
-    m_pSaveAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_pSaveAct->setShortcut(K(Qt::CTRL | Qt::Key_S));
+    SetPrompt(m_pSaveAct, tr("Save the active document\nSave"));
     connect(m_pSaveAct, &QAction::triggered, this, &CMainFrame::save);
 
     m_pSaveAsAct = new QAction(tr("Save &As..."), this);
+    SetPrompt(m_pSaveAsAct, tr("Save the active document with a new name\nSave As"));
     connect(m_pSaveAsAct, &QAction::triggered, this, &CMainFrame::saveAs);
-    m_documentOnly << m_pCloseAct << m_pSaveAct << m_pSaveAsAct;
 
-    MakeCommandAction(ViewCommand::RunPause, tr("&Run/Pause"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    MakeCommandAction(ViewCommand::Step, tr("S&tep"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    MakeCommandAction(ViewCommand::Stop, tr("Construct"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_pRevertAct = new QAction(tr("R&evert"), this);
+    SetPrompt(m_pRevertAct, tr("Revert to previously saved version.\nRevert"));
+    connect(m_pRevertAct, &QAction::triggered, this, &CMainFrame::revert);
+    m_documentOnly << m_pCloseAct << m_pSaveAct << m_pSaveAsAct << m_pRevertAct;
+
+    MakeCommandAction(ViewCommand::RunPause, tr("&Run/Pause"),
+                      tr("Run or pause the experiment.\nRun/Pause"), {K(Qt::CTRL | Qt::Key_R)});
+    MakeCommandAction(ViewCommand::Step, tr("S&tep"), tr("Step forward.\nStep"),
+                      {K(Qt::CTRL | Qt::Key_T)});
+    MakeCommandAction(ViewCommand::Stop, tr("Co&nstruct"), tr("Stop the experiment.\nStop"),
+                      {K(Qt::CTRL | Qt::Key_E)});
+
+    m_pPrintAct = new QAction(tr("&Print..."), this);
+    m_pPrintAct->setShortcut(K(Qt::CTRL | Qt::Key_P));
+    SetPrompt(m_pPrintAct, tr("Print the active document\nPrint"));
+    connect(m_pPrintAct, &QAction::triggered, this, &CMainFrame::print);
+    m_pPrintPreviewAct = new QAction(tr("Print Pre&view"), this);
+    SetPrompt(m_pPrintPreviewAct, tr("Display full pages\nPrint Preview"));
+    connect(m_pPrintPreviewAct, &QAction::triggered, this, &CMainFrame::printPreview);
+    m_documentOnly << m_pPrintAct << m_pPrintPreviewAct;
+    m_pPrintSetupAct = new QAction(tr("Print Set&up..."), this);
+    SetPrompt(m_pPrintSetupAct, tr("Change the printer and printing options\nPrint Setup"));
+    connect(m_pPrintSetupAct, &QAction::triggered, this, &CMainFrame::printSetup);
+    MakeCommandAction(ViewCommand::PrintSize, tr("Print S&ize..."),
+                      tr("Set the printed range and scale.\nPrint Size"));
+    MakeCommandAction(ViewCommand::WorkbenchSize, tr("Workbench Size..."),
+                      tr("Set the size of the Workbench.\nWorkbench Size"));
+    MakeCommandAction(ViewCommand::Units, tr("Units..."),
+                      tr("Set the units of lengths, times and frequencies.\nUnits"));
 
     for (int i = 0; i < kMaxRecentFiles; ++i) {
         m_pRecentActs[i] = new QAction(this);
@@ -98,42 +143,115 @@ void CMainFrame::createActions() {
     }
 
     m_pQuitAct = new QAction(tr("&Quit"), this);
-    m_pQuitAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_pQuitAct->setShortcut(K(Qt::CTRL | Qt::Key_Q));
+    SetPrompt(m_pQuitAct, tr("Quit the application; prompts to save documents\nQuit"));
     connect(m_pQuitAct, &QAction::triggered, this, &QWidget::close);
 
-    MakeCommandAction(ViewCommand::ZoomIn, tr("Zoom &In"));
-    MakeCommandAction(ViewCommand::ZoomOut, tr("Zoom &Out"));
-    MakeCommandAction(ViewCommand::Reset, tr("&Reset"));
-    MakeCommandAction(ViewCommand::Rulers, tr("R&ulers"))->setCheckable(true);
-    MakeCommandAction(ViewCommand::Grid, tr("&Grid"))->setCheckable(true);
-    MakeCommandAction(ViewCommand::SnapToGrid, tr("S&nap to Grid"))->setCheckable(true);
+    MakeCommandAction(ViewCommand::Undo, tr("&Undo"), tr("Undo the last action\nUndo"),
+                      {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)});
+    MakeCommandAction(ViewCommand::Cut, tr("Cu&t"),
+                      tr("Cut the selection and put it on the Clipboard\nCut"),
+                      {K(Qt::CTRL | Qt::Key_X), K(Qt::SHIFT | Qt::Key_Delete)});
+    MakeCommandAction(ViewCommand::Copy, tr("&Copy"),
+                      tr("Copy the selection and put it on the Clipboard\nCopy"),
+                      {K(Qt::CTRL | Qt::Key_C), K(Qt::CTRL | Qt::Key_Insert)});
+    MakeCommandAction(ViewCommand::Paste, tr("&Paste"), tr("Insert Clipboard contents\nPaste"),
+                      {K(Qt::CTRL | Qt::Key_V), K(Qt::SHIFT | Qt::Key_Insert)});
+    MakeCommandAction(ViewCommand::Delete, tr("&Delete"),
+                      tr("Delete selected object from the Workbench."), {K(Qt::Key_Delete)});
+    MakeCommandAction(ViewCommand::SelectAll, tr("&Select All"),
+                      tr("Select all objects on the Workbench."), {K(Qt::CTRL | Qt::Key_A)});
+
+    MakeCommandAction(ViewCommand::ZoomIn, tr("Zoom &In"),
+                      tr("Zoom in. (To zoom out, use Ctrl + zoom tool)\nZoom"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::ZoomOut, tr("Zoom &Out"), tr("Zoom out\nZoom Out"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::ZoomButton, tr("Zoom"),
+                      tr("Zoom in. (To zoom out, use Ctrl + zoom tool)\nZoom"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::Reset, tr("R&eset"), tr("Zoom 100% and scroll home.\nReset"));
+    MakeCommandAction(ViewCommand::Rulers, tr("&Rulers"), tr("Show or hide the rulers\nRulers"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::Grid, tr("&Grid"), tr("Show or hide the grid\nGrid"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::SnapToGrid, tr("Sna&p to Grid"),
+                      tr("Snap points to the grid\nSnap to Grid"))
+        ->setCheckable(true);
+    MakeCommandAction(ViewCommand::RunningDisplay, tr("Running &Display..."),
+                      tr("Set display options in Running Display.\nSet running display options"),
+                      {K(Qt::CTRL | Qt::Key_F8)});
 
     m_pToolBarAct = new QAction(tr("&Tool Bar"), this);
     m_pToolBarAct->setCheckable(true);
-    m_pToolBarAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F7));
+    m_pToolBarAct->setShortcut(K(Qt::CTRL | Qt::Key_F7));
+    SetPrompt(m_pToolBarAct, tr("Show or hide the toolbar\nToggle ToolBar"));
     m_pStatusBarAct = new QAction(tr("&Status Bar"), this);
     m_pStatusBarAct->setCheckable(true);
-    m_pStatusBarAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    m_pStatusBarAct->setShortcut(K(Qt::CTRL | Qt::Key_F6));
+    SetPrompt(m_pStatusBarAct, tr("Show or hide the status bar\nToggle StatusBar"));
     connect(m_pStatusBarAct, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
 
+    struct ToolAction {
+        ViewCommand command;
+        const char* text;
+        const char* prompt;
+    };
+    static const ToolAction kTools[] = {
+        {ViewCommand::ToolSelect, "&Select", "Tool for selecting objects.\nSelect"},
+        {ViewCommand::ToolSphere, "Spherical &Wave", "Tool for drawing a spherical wave.\nSpherical Wave"},
+        {ViewCommand::ToolPlane, "&Plane Wave", "Tool for drawing a plane wave.\nPlane Wave"},
+        {ViewCommand::ToolSlit, "S&lit", "Tool for drawing a slit.\nSlit"},
+        {ViewCommand::ToolRect, "&Rectangle", "Tool for drawing a rectangle.\nRectangle"},
+        {ViewCommand::ToolCircle, "&Circle", "Tool for drawing a circle.\nCircle"},
+        {ViewCommand::ToolPolygon, "Poly&gon", "Tool for drawing a polygon.\nPolygon"},
+        {ViewCommand::ToolObserver, "&Observer", "Tool for drawing an observer.\nObserver"},
+        {ViewCommand::ToolScreen, "Scree&n", "Tool for drawing a screen.\nScreen"},
+        {ViewCommand::ToolText, "&Text", "Tool for drawing a text object.\nText"},
+    };
+    for (const ToolAction& tool : kTools)
+        MakeCommandAction(tool.command, tr(tool.text), tr(tool.prompt))->setCheckable(true);
+    MakeCommandAction(ViewCommand::Properties, tr("Prop&erties"),
+                      tr("Set an object's properties.\nProperty"));
+
+    MakeCommandAction(ViewCommand::WaveSpeed, tr("&Wave Speed..."),
+                      tr("Set the wave speed\nWave speed"));
     MakeCommandAction(ViewCommand::Accuracy1, tr("Accuracy &1 (Fastest)"),
-                      QKeySequence(Qt::CTRL | Qt::Key_1))
+                      tr("Fastest construction, coarsest mesh\nAccuracy 1"),
+                      {K(Qt::CTRL | Qt::Key_1)})
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Accuracy2, tr("Accuracy &2 (Moderate)"),
-                      QKeySequence(Qt::CTRL | Qt::Key_2))
+                      tr("Moderate construction time and mesh\nAccuracy 2"),
+                      {K(Qt::CTRL | Qt::Key_2)})
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Accuracy3, tr("Accuracy &3 (Slowest)"),
-                      QKeySequence(Qt::CTRL | Qt::Key_3))
+                      tr("Slowest construction, finest mesh\nAccuracy 3"),
+                      {K(Qt::CTRL | Qt::Key_3)})
         ->setCheckable(true);
 
+    MakeCommandAction(ViewCommand::Plot, tr("&Plot..."),
+                      tr("Display Plot panel of selected observer or screen.\nMeasure"));
+
     m_pCascadeAct = new QAction(tr("&Cascade"), this);
+    SetPrompt(m_pCascadeAct, tr("Arrange windows so they overlap\nCascade Windows"));
     connect(m_pCascadeAct, &QAction::triggered, m_pMdiArea, &QMdiArea::cascadeSubWindows);
     m_pTileAct = new QAction(tr("&Tile"), this);
+    SetPrompt(m_pTileAct, tr("Arrange windows as non-overlapping tiles\nTile Windows"));
     connect(m_pTileAct, &QAction::triggered, m_pMdiArea, &QMdiArea::tileSubWindows);
-    m_documentOnly << m_pCascadeAct << m_pTileAct;
+    m_pArrangeAct = new QAction(tr("&Arrange Icons"), this);
+    SetPrompt(m_pArrangeAct, tr("Arrange icons at the bottom of the window\nArrange Icons"));
+    connect(m_pArrangeAct, &QAction::triggered, this, &CMainFrame::arrangeIcons);
+    m_documentOnly << m_pCascadeAct << m_pTileAct << m_pArrangeAct;
+
+    m_pHelpAct = new QAction(tr("&Help Topics"), this);
+    m_pHelpAct->setShortcut(K(Qt::Key_F1));
+    m_pHelpAct->setShortcutContext(Qt::ApplicationShortcut);
+    SetPrompt(m_pHelpAct, tr("List Help topics\nHelp Topics"));
+    connect(m_pHelpAct, &QAction::triggered, this, [this] { ShowHelp({}, this); });
 
     m_pAboutAct = new QAction(tr("&About Kestro Orvendale Waves..."), this);
+    SetPrompt(m_pAboutAct, tr("Display program information, version number and copyright\nAbout"));
     connect(m_pAboutAct, &QAction::triggered, this, &CMainFrame::about);
 }
 
@@ -144,52 +262,97 @@ void CMainFrame::createMenus() {
     m_pFileMenu->addAction(m_pCloseAct);
     m_pFileMenu->addAction(m_pSaveAct);
     m_pFileMenu->addAction(m_pSaveAsAct);
-    QAction* runSeparator = m_pFileMenu->addSeparator();
-    m_documentOnly << runSeparator;
+    m_pFileMenu->addAction(m_pRevertAct);
+    m_documentOnly << m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(m_commands[ViewCommand::RunPause]);
     m_pFileMenu->addAction(m_commands[ViewCommand::Step]);
     m_pFileMenu->addAction(m_commands[ViewCommand::Stop]);
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(m_pPrintAct);
+    m_pFileMenu->addAction(m_pPrintPreviewAct);
+    m_pFileMenu->addAction(m_pPrintSetupAct);
+    m_pFileMenu->addAction(m_commands[ViewCommand::PrintSize]);
+    m_documentOnly << m_pFileMenu->addSeparator();
+    m_pPreferencesMenu = m_pFileMenu->addMenu(tr("Pr&eferences"));
+    m_pPreferencesMenu->addAction(m_commands[ViewCommand::WorkbenchSize]);
+    m_pPreferencesMenu->addAction(m_commands[ViewCommand::Units]);
+    m_documentOnly << m_pPreferencesMenu->menuAction();
     m_pRecentSeparator = m_pFileMenu->addSeparator();
     for (QAction* action : m_pRecentActs)
         m_pFileMenu->addAction(action);
     m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(m_pQuitAct);
 
+    m_pEditMenu = menuBar()->addMenu(tr("&Edit"));
+    m_pEditMenu->addAction(m_commands[ViewCommand::Undo]);
+    m_pEditMenu->addSeparator();
+    for (ViewCommand command : {ViewCommand::Cut, ViewCommand::Copy, ViewCommand::Paste,
+                                ViewCommand::Delete})
+        m_pEditMenu->addAction(m_commands[command]);
+    m_pEditMenu->addSeparator();
+    m_pEditMenu->addAction(m_commands[ViewCommand::SelectAll]);
+
     m_pViewMenu = menuBar()->addMenu(tr("&View"));
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomIn]);
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomOut]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Reset]);
-    QAction* viewSeparator = m_pViewMenu->addSeparator();
+    m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_commands[ViewCommand::Rulers]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Grid]);
     m_pViewMenu->addAction(m_commands[ViewCommand::SnapToGrid]);
-    QAction* barsSeparator = m_pViewMenu->addSeparator();
-    m_documentOnly << viewSeparator << barsSeparator;
+    m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_pToolBarAct);
     m_pViewMenu->addAction(m_pStatusBarAct);
+    m_documentOnly << m_pViewMenu->addSeparator();
+    m_pViewMenu->addAction(m_commands[ViewCommand::RunningDisplay]);
+
+    m_pObjectsMenu = menuBar()->addMenu(tr("&Objects"));
+    m_pObjectsMenu->addAction(m_commands[ViewCommand::ToolSelect]);
+    m_pObjectsMenu->addSeparator();
+    for (ViewCommand command :
+         {ViewCommand::ToolSphere, ViewCommand::ToolPlane, ViewCommand::ToolSlit,
+          ViewCommand::ToolRect, ViewCommand::ToolCircle, ViewCommand::ToolPolygon,
+          ViewCommand::ToolObserver, ViewCommand::ToolScreen, ViewCommand::ToolText})
+        m_pObjectsMenu->addAction(m_commands[command]);
+    m_pObjectsMenu->addSeparator();
+    m_pObjectsMenu->addAction(m_commands[ViewCommand::Properties]);
 
     m_pWorldMenu = menuBar()->addMenu(tr("&World"));
+    m_pWorldMenu->addAction(m_commands[ViewCommand::WaveSpeed]);
+    m_pWorldMenu->addSeparator();
     m_pWorldMenu->addAction(m_commands[ViewCommand::Accuracy1]);
     m_pWorldMenu->addAction(m_commands[ViewCommand::Accuracy2]);
     m_pWorldMenu->addAction(m_commands[ViewCommand::Accuracy3]);
 
+    m_pMeasureMenu = menuBar()->addMenu(tr("&Measure"));
+    m_pMeasureMenu->addAction(m_commands[ViewCommand::Plot]);
+
     m_pWindowMenu = menuBar()->addMenu(tr("&Window"));
     m_pWindowMenu->addAction(m_pCascadeAct);
     m_pWindowMenu->addAction(m_pTileAct);
+    m_pWindowMenu->addAction(m_pArrangeAct);
 
     m_pHelpMenu = menuBar()->addMenu(tr("&Help"));
+    m_pHelpMenu->addAction(m_pHelpAct);
+    m_pHelpMenu->addSeparator();
     m_pHelpMenu->addAction(m_pAboutAct);
 }
 
 void CMainFrame::createToolBars() {
     m_pToolBar = addToolBar(tr("Tool Bar"));
     m_pToolBar->setObjectName("MainToolBar");
-    m_pToolBar->addAction(m_commands[ViewCommand::ZoomIn]);
-    m_pToolBar->addAction(m_commands[ViewCommand::ZoomOut]);
-    m_pToolBar->addSeparator();
-    m_pToolBar->addAction(m_commands[ViewCommand::RunPause]);
-    m_pToolBar->addAction(m_commands[ViewCommand::Step]);
-    m_pToolBar->addAction(m_commands[ViewCommand::Stop]);
+    m_pToolBar->setIconSize(QSize(16, 16));
+    // The eleven tools, in the tool bar's order, with their pictures.
+    static const ViewCommand kButtons[] = {
+        ViewCommand::ToolSelect,   ViewCommand::ZoomButton, ViewCommand::ToolPlane,
+        ViewCommand::ToolSphere,   ViewCommand::ToolSlit,   ViewCommand::ToolRect,
+        ViewCommand::ToolCircle,   ViewCommand::ToolPolygon, ViewCommand::ToolObserver,
+        ViewCommand::ToolScreen,   ViewCommand::ToolText};
+    for (int i = 0; i < int(std::size(kButtons)); ++i) {
+        QAction* action = m_commands[kButtons[i]];
+        action->setIcon(ToolBarIcon(i));
+        m_pToolBar->addAction(action);
+    }
     m_pToolBarAct->setChecked(true);
     connect(m_pToolBarAct, &QAction::toggled, m_pToolBar, &QWidget::setVisible);
 }
@@ -299,8 +462,10 @@ void CMainFrame::updateMenus() {
     // Without documents the short menu bar: File, View and Help with the frame's commands.
     for (QAction* action : m_documentOnly)
         action->setVisible(hasDocument);
-    m_pWorldMenu->menuAction()->setVisible(hasDocument);
-    m_pWindowMenu->menuAction()->setVisible(hasDocument);
+    for (QMenu* menu : {m_pEditMenu, m_pObjectsMenu, m_pWorldMenu, m_pMeasureMenu, m_pWindowMenu})
+        menu->menuAction()->setVisible(hasDocument);
+    m_pRevertAct->setEnabled(hasDocument && child->GetDocument()->IsModified());
+    m_pSaveAct->setEnabled(hasDocument && child->GetDocument()->IsModified());
 
     for (const auto& [command, action] : m_commands) {
         if (!hasDocument) {
@@ -366,6 +531,58 @@ void CMainFrame::closeDocument() {
         window->close();
         updateMenus();
     }
+}
+
+void CMainFrame::revert() {
+    CChildFrame* child = ActiveChild();
+    if (!child)
+        return;
+    const auto answer = QMessageBox::warning(this, QStringLiteral("Kestro Wave Workbench"),
+                                             tr("Revert to the previously saved version?"),
+                                             QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    const QString path = child->FilePath();
+    // The closing window must not count as showing the file any more.
+    child->SetFilePath(QString());
+    child->CloseWithoutAsking();
+    if (path.isEmpty())
+        NewDocument();
+    else
+        OpenFile(path);
+}
+
+void CMainFrame::arrangeIcons() {
+    // Minimised document windows go in a row along the bottom of the work area.
+    int x = 0;
+    const int bottom = m_pMdiArea->viewport()->height();
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        window->move(x, bottom - window->height());
+        x += window->width();
+    }
+}
+
+QPrinter& CMainFrame::Printer() {
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+void CMainFrame::print() {
+    if (CChildFrame* child = ActiveChild())
+        PrintWithDialog(*child->GetView(), Printer(), this);
+}
+
+void CMainFrame::printPreview() {
+    if (CChildFrame* child = ActiveChild())
+        PrintPreview(*child->GetView(), Printer(), this);
+}
+
+void CMainFrame::printSetup() {
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.exec();
 }
 
 void CMainFrame::about() {

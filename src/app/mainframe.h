@@ -4,11 +4,14 @@
 
 #include "view/waveview.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <memory>
 
 class CChildFrame;
 class QAction;
@@ -16,6 +19,7 @@ class QCloseEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolBar;
 
 /// The application's main window.
@@ -60,6 +64,11 @@ private slots:
     void saveAs();
     void closeDocument();
     void openRecentFile();
+    void revert();
+    void print();
+    void printPreview();
+    void printSetup();
+    void arrangeIcons();
     void about();
     void showStatusMessage(const QString& text);
     void subWindowActivated(QMdiSubWindow* window);
@@ -74,14 +83,22 @@ private:
     void addRecentFile(const QString& path);
     void updateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
-    QAction* MakeCommandAction(ViewCommand command, const QString& text,
-                               const QKeySequence& shortcut = {});
+    QAction* MakeCommandAction(ViewCommand command, const QString& text, const QString& prompt,
+                               const QList<QKeySequence>& shortcuts = {});
+    /// Status text and tool tip from a prompt "status text\ntool-tip name".
+    static void SetPrompt(QAction* action, const QString& prompt);
+    /// The printer of Print, Print Preview and Print Setup, made on first use.
+    QPrinter& Printer();
 
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;
     QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pEditMenu = nullptr;
+    QMenu* m_pPreferencesMenu = nullptr;
     QMenu* m_pViewMenu = nullptr;
+    QMenu* m_pObjectsMenu = nullptr;
+    QMenu* m_pMeasureMenu = nullptr;
     QMenu* m_pWorldMenu = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QMenu* m_pHelpMenu = nullptr;
@@ -91,6 +108,10 @@ private:
     QAction* m_pCloseAct = nullptr;
     QAction* m_pSaveAct = nullptr;
     QAction* m_pSaveAsAct = nullptr;
+    QAction* m_pRevertAct = nullptr;
+    QAction* m_pPrintAct = nullptr;
+    QAction* m_pPrintPreviewAct = nullptr;
+    QAction* m_pPrintSetupAct = nullptr;
     QAction* m_pRecentSeparator = nullptr;
     QAction* m_pRecentActs[kMaxRecentFiles] = {};
     QAction* m_pQuitAct = nullptr;
@@ -98,10 +119,13 @@ private:
     QAction* m_pStatusBarAct = nullptr;
     QAction* m_pCascadeAct = nullptr;
     QAction* m_pTileAct = nullptr;
+    QAction* m_pArrangeAct = nullptr;
+    QAction* m_pHelpAct = nullptr;
     QAction* m_pAboutAct = nullptr;
     /// Actions shown only while a document is open.
     QList<QAction*> m_documentOnly;
     std::map<ViewCommand, QAction*> m_commands;
+    std::unique_ptr<QPrinter> m_pPrinter;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_statusConnection;
     QMetaObject::Connection m_statesConnection;

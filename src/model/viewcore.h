@@ -18,6 +18,10 @@ class MeasurePanel;
 /// Makes the Measure panel of a detector (installed by the panel layer; empty headless).
 using MeasurePanelFactory = std::function<std::unique_ptr<MeasurePanel>(CWaveObj& detector)>;
 
+/// Opens the modal property sheet of an object (installed by the dialogs layer): true when
+/// the user closed it with OK and the object took the new values.
+using PropertySheetOpener = std::function<bool(CWaveObj& object)>;
+
 /// Where messages for the user go (message boxes in the GUI, standard error in owave).
 class MessageSink {
 public:
@@ -79,6 +83,9 @@ public:
 
     /// Opens Measure panels for detectors; empty when there is no panel layer.
     MeasurePanelFactory m_panelFactory;
+    /// Opens property sheets; empty when there is no dialogs layer (Properties then does
+    /// nothing).
+    PropertySheetOpener m_propertySheet;
 
 private:
     const CWaveDoc* m_pDoc; // not owned

@@ -63,6 +63,10 @@ bool CWaveObj::MoveHandleTo(int nHandle, CPoint point) {
     return IsStrictlyInsideWorkbench(m_pView->DeviceToWorld(point));
 }
 
+bool CWaveObj::EditProperties() {
+    return m_pView && m_pView->m_propertySheet && m_pView->m_propertySheet(*this);
+}
+
 bool CWaveObj::MoveBy(const CSize& delta) {
     if (!m_pView)
         return false;

@@ -64,8 +64,9 @@ public:
     /// Draws the object; every concrete Draw ends by calling the base, which inverts the
     /// selection handles while editing.
     virtual void Draw(Canvas& dc);
-    /// Opens the property sheet (the GUI installs the editor); false when cancelled.
-    virtual bool EditProperties() { return false; }
+    /// Opens the property sheet through the view's installed opener; false when cancelled
+    /// or when no opener is installed.
+    virtual bool EditProperties();
     virtual int GetHandleCount() { return 0; }
     /// Device position of handle n (1-based).
     virtual CPoint GetHandle(int nHandle) { return {}; }

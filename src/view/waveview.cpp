@@ -36,6 +36,8 @@ int DialogIndex(ViewCommand command) {
         return 2;
     case ViewCommand::WaveSpeed:
         return 3;
+    case ViewCommand::PrintSize:
+        return 4;
     default:
         return -1;
     }
@@ -336,6 +338,14 @@ void CWaveView::SetActive(bool active) {
     m_bActive = active;
     if (active && m_core.m_nRunState == 1)
         KickIdle();
+    // The Measure panels of the active document are shown and those of every other document
+    // hidden. Losing the activation alone (to a panel or another program) hides nothing.
+    if (active && m_pDoc) {
+        for (CWaveView* other : window()->findChildren<CWaveView*>())
+            if (other != this && other->m_pDoc)
+                other->m_pDoc->GetObjects()->ShowMeasureWindows(false);
+        m_pDoc->GetObjects()->ShowMeasureWindows(true);
+    }
 }
 
 CommandState CWaveView::GetCommandState(ViewCommand command) const {
@@ -369,6 +379,34 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
     case ViewCommand::RunningDisplay:
     case ViewCommand::WaveSpeed:
         state = {editing && m_dialogs[DialogIndex(command)] != nullptr, false, false};
+        break;
+    case ViewCommand::PrintSize:
+        // Print Size only sets how the page is printed: always available.
+        state = {m_dialogs[DialogIndex(command)] != nullptr, false, false};
+        break;
+    case ViewCommand::ToolSelect:
+    case ViewCommand::ToolPlane:
+    case ViewCommand::ToolSphere:
+    case ViewCommand::ToolRect:
+    case ViewCommand::ToolCircle:
+    case ViewCommand::ToolPolygon:
+    case ViewCommand::ToolSlit:
+    case ViewCommand::ToolObserver:
+    case ViewCommand::ToolScreen:
+    case ViewCommand::ToolText:
+    case ViewCommand::Properties:
+        state = ToolCommandState(command);
+        break;
+    case ViewCommand::Undo:
+    case ViewCommand::Cut:
+    case ViewCommand::Copy:
+    case ViewCommand::Paste:
+    case ViewCommand::Delete:
+    case ViewCommand::SelectAll:
+        state = EditCommandState(command);
+        break;
+    case ViewCommand::Plot:
+        state = MeasureCommandState(command);
         break;
     case ViewCommand::RunPause:
     case ViewCommand::Run:
@@ -431,7 +469,8 @@ void CWaveView::Execute(ViewCommand command) {
     case ViewCommand::WorkbenchSize:
     case ViewCommand::Units:
     case ViewCommand::RunningDisplay:
-    case ViewCommand::WaveSpeed: {
+    case ViewCommand::WaveSpeed:
+    case ViewCommand::PrintSize: {
         const SettingsDialog dialog = m_dialogs[DialogIndex(command)];
         if (!dialog(*this))
             break;
@@ -472,6 +511,30 @@ void CWaveView::Execute(ViewCommand command) {
         break;
     case ViewCommand::Accuracy3:
         SetAccuracy(3);
+        break;
+    case ViewCommand::ToolSelect:
+    case ViewCommand::ToolPlane:
+    case ViewCommand::ToolSphere:
+    case ViewCommand::ToolRect:
+    case ViewCommand::ToolCircle:
+    case ViewCommand::ToolPolygon:
+    case ViewCommand::ToolSlit:
+    case ViewCommand::ToolObserver:
+    case ViewCommand::ToolScreen:
+    case ViewCommand::ToolText:
+    case ViewCommand::Properties:
+        ExecuteTool(command);
+        break;
+    case ViewCommand::Undo:
+    case ViewCommand::Cut:
+    case ViewCommand::Copy:
+    case ViewCommand::Paste:
+    case ViewCommand::Delete:
+    case ViewCommand::SelectAll:
+        ExecuteEdit(command);
+        break;
+    case ViewCommand::Plot:
+        ExecuteMeasure(command);
         break;
     }
 }

@@ -25,7 +25,10 @@
 #include <memory>
 
 class CWaveDoc;
+class CWaveObj;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
 class QScrollBar;
@@ -55,6 +58,28 @@ enum class ViewCommand {
     Accuracy3,
     RunningDisplay,
     WaveSpeed,
+    PrintSize,
+    // The tools of the Objects menu and the tool bar (waveview_tools.cpp).
+    ToolSelect,
+    ToolPlane,
+    ToolSphere,
+    ToolRect,
+    ToolCircle,
+    ToolPolygon,
+    ToolSlit,
+    ToolObserver,
+    ToolScreen,
+    ToolText,
+    Properties,
+    // The Edit menu (waveview_edit.cpp).
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    // The Measure menu (waveview_measure.cpp).
+    Plot,
 };
 
 /// Enabled and checked state of a command, for the main window's updateMenus().
@@ -176,6 +201,15 @@ public:
     int Tool() const { return m_nTool; }
     /// Selects a tool (a WorkbenchTool value).
     void SetTool(int tool);
+    /// Vertices of the polygon being entered with the Polygon tool (at most 256).
+    int PolygonPointCount() const { return m_nPolygonPoints; }
+    /// Vertex i of the polygon being entered (logical pixels), 0 <= i < PolygonPointCount().
+    CPoint PolygonPoint(int i) const { return m_ptPolygon[i]; }
+    /// The Select tool's drag in progress (a DragMode value).
+    int CurrentDragMode() const { return m_nDragMode; }
+    /// The rubber band shown (a RubberBand value) and its start and current point.
+    int RubberBandShape() const { return m_nRubberBand; }
+    CRect RubberBandRect() const { return m_rcRubberBand; }
 
     // --- painting ----------------------------------------------------------------------------
 
@@ -226,10 +260,11 @@ public:
     /// Where messages for the user go (not owned); the view shows message boxes by default.
     void SetMessageSink(MessageSink* sink);
 
-    /// A settings dialog (Workbench Size, Units, Running Display, Wave Speed) on this view:
+    /// A settings dialog (Workbench Size, Units, Running Display, Wave Speed, Print Size) on
+    /// this view:
     /// true when the user pressed OK and the dialog stored its values in the document.
     using SettingsDialog = std::function<bool(CWaveView& view)>;
-    /// Installs the dialog of one of the four settings commands; a command without a dialog
+    /// Installs the dialog of one of the five settings commands; a command without a dialog
     /// is disabled.
     void SetSettingsDialog(ViewCommand command, SettingsDialog dialog);
     /// Asks a yes/no question (title, text); true for OK. The default shows a message box.
@@ -255,6 +290,38 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QSize sizeHint() const override;
+
+    // Mouse and keyboard editing with the tools (waveview_tools.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    /// The tool commands and Properties.
+    CommandState ToolCommandState(ViewCommand command) const;
+    void ExecuteTool(ViewCommand command);
+    /// A widget point in logical pixels, snapped while Snap to Grid is on.
+    CPoint EditPoint(QPoint device) const;
+    /// The left button went down at p (logical, snapped): the current tool's press.
+    void ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers);
+    void SelectButtonDown(CPoint p, Qt::KeyboardModifiers modifiers);
+    /// The mouse moved to p with the left button held since a press in the view.
+    void ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers);
+    /// The mouse moved to p (logical, not snapped) without a press in the view: the cursor.
+    void ToolHover(CPoint p, Qt::KeyboardModifiers modifiers);
+    /// The left button went up: the current tool's release at the last point of the drag.
+    void ToolButtonUp();
+    /// Ends the polygon being entered: a new polygon when the outline is simple, else
+    /// "Invalid Polygon."; then the Select tool.
+    void FinishPolygon();
+    /// Adds an object a tool made (the document takes an undo snapshot).
+    void AddToolObject(std::unique_ptr<CWaveObj> object);
+    /// The Edit menu (waveview_edit.cpp).
+    CommandState EditCommandState(ViewCommand command) const;
+    void ExecuteEdit(ViewCommand command);
+    /// The Measure menu (waveview_measure.cpp).
+    CommandState MeasureCommandState(ViewCommand command) const;
+    void ExecuteMeasure(ViewCommand command);
 
     /// The drawing rectangle, with the rulers' and the run bar's children, in the classic
     /// figures for the current size.
@@ -302,6 +369,10 @@ protected:
     CPoint m_ptLast;
     int m_nRubberBand = kBandNone;
     CRect m_rcRubberBand;
+    /// The left button went down in the view and has not come up (the mouse capture).
+    bool m_bCapture = false;
+    /// The last widget point the mouse was seen at (device pixels).
+    QPoint m_ptMouse;
 
     int m_nSavedHScroll = 0;
     int m_nSavedVScroll = 0;
@@ -313,7 +384,7 @@ protected:
     bool m_bStarting = false; ///< a run is being started (construction in progress)
     std::unique_ptr<RunServices> m_pServices;
     std::unique_ptr<MessageSink> m_pDefaultMessages;
-    SettingsDialog m_dialogs[4];
+    SettingsDialog m_dialogs[5];
     Question m_question;
 
     // Text measuring for the objects: a canvas on a small picture that lives with the view.

@@ -1,0 +1,105 @@
+#include "app/toolbaricons.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+// Draws picture index on a 16 x 16 grid (the painter is scaled to the image size).
+void DrawPicture(QPainter& p, int index) {
+    const QPen black(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(black);
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+    case 0: { // Select: an arrow pointing up-left
+        QPainterPath arrow;
+        arrow.moveTo(4, 2);
+        arrow.lineTo(4, 13);
+        arrow.lineTo(7, 10);
+        arrow.lineTo(9.5, 14.5);
+        arrow.lineTo(11, 13.5);
+        arrow.lineTo(8.5, 9.5);
+        arrow.lineTo(12, 9.5);
+        arrow.closeSubpath();
+        p.setBrush(Qt::white);
+        p.drawPath(arrow);
+        break;
+    }
+    case 1: // Zoom: a magnifying glass
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
+        p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
+        break;
+    case 2: // Plane Wave: a row of vertical strokes
+        for (int x = 3; x <= 13; x += 3)
+            p.drawLine(QPointF(x + 0.5, 2.5), QPointF(x + 0.5, 13.5));
+        break;
+    case 3: // Spherical Wave: a dot with three arcs
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(1.5, 6.5, 3, 3));
+        p.setBrush(Qt::NoBrush);
+        for (int r = 4; r <= 12; r += 4)
+            p.drawArc(QRectF(3 - r, 8 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+        break;
+    case 4: // Slit: a broken vertical line
+        p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(8, 1), QPointF(8, 5));
+        p.drawLine(QPointF(8, 7), QPointF(8, 9));
+        p.drawLine(QPointF(8, 11), QPointF(8, 15));
+        break;
+    case 5: // Rectangle: an outline
+        p.drawRect(QRectF(2.5, 4.5, 11, 8));
+        break;
+    case 6: // Circle: an outline
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        break;
+    case 7: { // Polygon: a triangle outline
+        const QPointF corners[] = {{8, 2.5}, {13.5, 13.5}, {2.5, 13.5}};
+        p.drawPolygon(corners, 3);
+        break;
+    }
+    case 8: // Observer: a face
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.setBrush(Qt::black);
+        p.drawRect(QRectF(5.5, 5.5, 1, 1));
+        p.drawRect(QRectF(9.5, 5.5, 1, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5, 6, 6, 5), -30 * 16, -120 * 16);
+        break;
+    case 9: // Screen: a vertical line
+        p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
+        break;
+    case 10: { // Text: the letter T
+        p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(3, 3), QPointF(13, 3));
+        p.drawLine(QPointF(8, 3), QPointF(8, 14));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QImage ToolBarImage(int index, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, size > 16);
+    painter.scale(size / 16.0, size / 16.0);
+    DrawPicture(painter, index);
+    return image;
+}
+
+QIcon ToolBarIcon(int index) {
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(ToolBarImage(index, size)));
+    return icon;
+}

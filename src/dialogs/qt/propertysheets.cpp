@@ -1,0 +1,5 @@
+#include "dialogs/qt/propertysheets.h"
+
+#include "view/waveview.h"
+
+void InstallPropertySheets(CWaveView& view) {}
