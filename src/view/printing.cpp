@@ -1,13 +1,163 @@
 #include "view/printing.h"
 
+#include "field/experiment.h"
+#include "model/wavedoc.h"
+#include "qtcanvas/qtcanvas.h"
 #include "view/waveview.h"
 
+#include <QAbstractPrintDialog>
+#include <QObject>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
-void PrintWorkbench(CWaveView& view, QPrinter& printer) {}
+#include <algorithm>
+#include <cmath>
 
-bool PrintWithDialog(CWaveView& view, QPrinter& printer, QWidget* parent) {
-    return false;
+namespace {
+
+// Picture extents are kept within this range, so products and sums of them stay in an int.
+constexpr double kExtentLimit = 1 << 30;
+
+int Truncate(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -kExtentLimit, kExtentLimit));
 }
 
-void PrintPreview(CWaveView& view, QPrinter& printer, QWidget* parent) {}
+// Sets the printing mapping on the view core for as long as it lives.
+class PrintingMapping {
+public:
+    explicit PrintingMapping(CViewCore& core) : m_core(core) { m_core.m_bPrinting = true; }
+    ~PrintingMapping() { m_core.m_bPrinting = false; }
+    PrintingMapping(const PrintingMapping&) = delete;
+    PrintingMapping& operator=(const PrintingMapping&) = delete;
+
+private:
+    CViewCore& m_core;
+};
+
+} // namespace
+
+QRect PrintPlacement(int hres, int vres, int width, int height, double scale) {
+    if (hres <= 0 || vres <= 0 || width <= 0 || height <= 0 || !(scale > 0))
+        return {};
+    // The part of the printable area the picture may fill: 80 %, in integer arithmetic.
+    const long long areaWidth = static_cast<long long>(hres) * 8 / 10;
+    const long long areaHeight = static_cast<long long>(vres) * 8 / 10;
+    const long long whole = std::min(areaWidth / width, areaHeight / height);
+    // The largest whole factor that fits; a picture too large for the factor 1 is reduced to
+    // fit instead of leaving the page blank.
+    const double fit = whole >= 1 ? static_cast<double>(whole)
+                                  : std::min(static_cast<double>(areaWidth) / width,
+                                             static_cast<double>(areaHeight) / height);
+    const float factor = static_cast<float>(fit * scale);
+    const int targetWidth = Truncate(static_cast<double>(static_cast<float>(width) * factor));
+    const int targetHeight = Truncate(static_cast<double>(static_cast<float>(height) * factor));
+    if (targetWidth <= 0 || targetHeight <= 0)
+        return {};
+    return {hres / 10, vres / 10, targetWidth, targetHeight};
+}
+
+PrintPicture RenderPrintPicture(CWaveView& view) {
+    PrintPicture picture;
+    CWaveDoc* doc = view.GetDocument();
+    if (!doc || doc->m_sizeWorkbench.cx <= 0 || doc->m_sizeWorkbench.cy <= 0)
+        return picture;
+    CViewCore& core = view.Core();
+
+    // The zoomed Workbench scaled by the print range: l' = 0, r', t' (negative), b' = 0.
+    int l = 0, r = 0, t = 0, b = 0;
+    core.GetWorkbenchExtent(l, r, t, b);
+    const double sx = static_cast<double>(doc->m_sizePrint.cx) / doc->m_sizeWorkbench.cx;
+    const double sy = static_cast<double>(doc->m_sizePrint.cy) / doc->m_sizeWorkbench.cy;
+    const int width = Truncate(r * sx);
+    const int height = -Truncate(t * sy);
+    if (width <= 0 || height <= 0)
+        return picture;
+    picture.size = QSize(width, height);
+
+    // A range of more pixels than a picture may hold is drawn scaled down; the page placement
+    // still works with the full size.
+    const double pixels = static_cast<double>(width) * height;
+    const double reduction = pixels > static_cast<double>(kMaxPrintPicturePixels)
+                                 ? std::sqrt(pixels / static_cast<double>(kMaxPrintPicturePixels))
+                                 : 1.0;
+    const int imageWidth = std::max(1, static_cast<int>(std::ceil(width / reduction)));
+    const int imageHeight = std::max(1, static_cast<int>(std::ceil(height / reduction)));
+    picture.image = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
+    if (picture.image.isNull())
+        return picture;
+    picture.image.fill(Qt::white);
+
+    QPainter painter(&picture.image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (reduction != 1.0)
+        painter.scale(static_cast<double>(imageWidth) / width,
+                      static_cast<double>(imageHeight) / height);
+    QtCanvas canvas(painter);
+    // The printing mapping puts the world origin at logical (0, 0) with y up: logical y = 0 is
+    // the bottom row, y = -(height - 1) the top one.
+    canvas.SetWindowOrigin(CPoint(0, -(height - 1)));
+    {
+        const PrintingMapping printing(core);
+        CWaveExperiment* experiment = doc->GetExperiment();
+        if (view.RunState() != 0 && experiment) {
+            experiment->Render(&canvas, view.RunTime());
+            picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness;
+        }
+        doc->GetObjects()->DrawAll(canvas);
+    }
+    canvas.SetWindowOrigin(CPoint(0, 0));
+    return picture;
+}
+
+void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable) {
+    CWaveDoc* doc = view.GetDocument();
+    if (!doc)
+        return;
+    const PrintPicture picture = RenderPrintPicture(view);
+    if (picture.image.isNull())
+        return;
+    const QRect target = PrintPlacement(printable.width(), printable.height(), picture.size.width(),
+                                        picture.size.height(), doc->m_dPrintScale);
+    if (target.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.smooth);
+    painter.drawImage(QRectF(target), picture.image);
+    painter.restore();
+}
+
+bool PrintWorkbench(CWaveView& view, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
+    PaintPrintPage(view, painter, printable.size());
+    return painter.end();
+}
+
+bool PrintWithDialog(CWaveView& view, QPrinter& printer, QWidget* parent) {
+    if (CWaveDoc* doc = view.GetDocument())
+        printer.setDocName(QString::fromStdString(doc->GetTitle()));
+    QPrintDialog dialog(&printer, parent);
+    // The Workbench is always one page.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrintWorkbench(view, printer);
+    return true;
+}
+
+void PrintPreview(CWaveView& view, QPrinter& printer, QWidget* parent) {
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&view](QPrinter* preview) { PrintWorkbench(view, *preview); });
+    dialog.exec();
+}

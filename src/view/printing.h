@@ -3,13 +3,47 @@
 // paused run under the objects) at screen resolution, stretched onto the page with a margin
 // of a tenth of the printable area.
 
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
 class CWaveView;
+class QPainter;
 class QPrinter;
 class QWidget;
 
+/// The picture of the printed range: the Workbench from its lower-left corner, m_sizePrint
+/// pixels (times the zoom) wide and high, on white.
+struct PrintPicture {
+    /// The picture; a very large range is drawn with fewer pixels and stretched to size.
+    QImage image;
+    /// The range in screen pixels (W' x H'): the size the page placement works with.
+    QSize size;
+    /// A Greyness field is stretched smoothly (halftone) onto the page.
+    bool smooth = false;
+};
+
+/// Pictures with more pixels than this are drawn at a reduced resolution.
+inline constexpr long long kMaxPrintPicturePixels = 4096LL * 4096;
+
+/// Where a picture of width x height screen pixels goes on a printable area of hres x vres
+/// device pixels at print scale `scale` (1.0 = 100 %): at (hres / 10, vres / 10), enlarged by
+/// the largest whole factor that fits it into 80 % of the area, or, when even the factor 1
+/// does not fit, reduced to fit (keeping the aspect ratio); either factor is multiplied by
+/// the scale. Empty for an empty picture or area.
+QRect PrintPlacement(int hres, int vres, int width, int height, double scale);
+
+/// Draws the printed range of the view's Workbench with the printing mapping. The view's
+/// scroll positions and screen picture are left alone.
+PrintPicture RenderPrintPicture(CWaveView& view);
+
+/// Paints the page onto painter (already active) whose printable area, with its top-left
+/// corner at the painter's origin, is printable device pixels.
+void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable);
+
 /// Renders the view's Workbench onto one page of printer (already set up and not yet
-/// painting).
-void PrintWorkbench(CWaveView& view, QPrinter& printer);
+/// painting); false when the printer cannot start.
+bool PrintWorkbench(CWaveView& view, QPrinter& printer);
 /// The Print command: the print dialog, then one page; false when the user cancelled.
 bool PrintWithDialog(CWaveView& view, QPrinter& printer, QWidget* parent);
 /// The Print Preview command: a preview window over the same page.

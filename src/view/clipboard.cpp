@@ -1,0 +1,73 @@
+#include "view/clipboard.h"
+
+#include "model/wavedocfile.h"
+#include "model/waveoblist.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <string>
+#include <utility>
+
+std::vector<std::uint8_t> EncodeSelectedObjects(const CWaveObList& list,
+                                                const ObjectFactory& factory) {
+    // A copy of the list less its unselected objects is written exactly as the file writes
+    // its object list, so the clipboard and the file share one encoding.
+    std::unique_ptr<CWaveObList> selected = list.Clone(nullptr, factory);
+    std::vector<CWaveObj*> unselected;
+    for (const auto& obj : selected->Objects())
+        if (!obj->m_bSelected)
+            unselected.push_back(obj.get());
+    for (CWaveObj* obj : unselected)
+        selected->Remove(obj);
+
+    std::vector<std::uint8_t> bytes;
+    CArchive ar(bytes);
+    selected->Serialize(ar);
+    return bytes;
+}
+
+std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
+                                           const ObjectFactory& factory, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<CWaveObList>();
+    };
+    // The same bound as for experiment files: nothing larger is read at all.
+    if (bytes.size() > kMaxWaveFileBytes)
+        return fail("the data is larger than " + std::to_string(kMaxWaveFileBytes >> 20) + " MiB");
+    auto list = std::make_unique<CWaveObList>();
+    try {
+        CArchive ar(bytes, factory);
+        list->Serialize(ar);
+        if (ar.Remaining() != 0) {
+            return fail(std::to_string(ar.Remaining()) +
+                        " unexpected bytes follow the last object");
+        }
+    } catch (const ArchiveError& e) {
+        return fail(e.what());
+    }
+    return list;
+}
+
+void PutObjectsOnClipboard(const std::vector<std::uint8_t>& bytes) {
+    auto* data = new QMimeData; // handed over to the clipboard
+    data->setData(QString::fromLatin1(kWaveMimeType),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool ClipboardHoldsObjects() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString::fromLatin1(kWaveMimeType));
+}
+
+QByteArray ClipboardObjectBytes() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    return data->data(QString::fromLatin1(kWaveMimeType));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Workbench objects on the clipboard: the selected objects written as an object list in the
+// encoding of the experiment file (the list part only, without the file header), under a
+// private MIME type.
+
+#include "model/archive.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CWaveObList;
+
+/// The MIME type of Workbench objects on the clipboard.
+inline constexpr const char* kWaveMimeType = "application/x-kestro-wave";
+
+/// The message shown when the clipboard holds our type but the bytes cannot be read.
+inline constexpr const char* kDamagedClipboardMessage =
+    "The Clipboard holds damaged Workbench objects.\nNothing was pasted.";
+
+/// The selected objects of list, in list order, as an object list in the archive encoding;
+/// each keeps its fields, its name and its selected flag. Throws ArchiveError when an object
+/// cannot be written.
+std::vector<std::uint8_t> EncodeSelectedObjects(const CWaveObList& list,
+                                                const ObjectFactory& factory);
+
+/// Reads an object list written by EncodeSelectedObjects with the checks of the file loader
+/// (size limit, counts, classes, type codes, no bytes after the last object). Returns the
+/// objects (owned by the caller, without a view), or null with *error describing the damage.
+std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
+                                           const ObjectFactory& factory, std::string* error);
+
+/// Replaces the system clipboard's contents by bytes under kWaveMimeType.
+void PutObjectsOnClipboard(const std::vector<std::uint8_t>& bytes);
+/// Does the system clipboard hold data under kWaveMimeType?
+bool ClipboardHoldsObjects();
+/// The bytes under kWaveMimeType on the system clipboard (empty when there are none).
+QByteArray ClipboardObjectBytes();

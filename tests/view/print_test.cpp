@@ -1,0 +1,256 @@
+// Printing the Workbench: the page placement, the printed picture with the printing mapping,
+// a page on an image and in a PDF file, and that printing leaves the screen alone.
+
+#include "viewfixture.h"
+
+#include "objects/wavepolygon.h"
+#include "view/printing.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+namespace {
+
+bool IsWhite(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
+
+// The bounding box of the non-white pixels of image (empty when there are none).
+QRect InkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (!IsWhite(row[x]))
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+struct PlacementCase {
+    const char* name;
+    int hres, vres, width, height;
+    double scale;
+    QRect expected;
+};
+
+class PrintPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PrintPlacementTest, PlacesThePictureInsideTheMargin) {
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(PrintPlacement(c.hres, c.vres, c.width, c.height, c.scale), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, PrintPlacementTest,
+    ::testing::Values(
+        // min(3840 / 400, 5280 / 300) = min(9, 17) = 9.
+        PlacementCase{"Default", 4800, 6600, 400, 300, 1.0, QRect(480, 660, 3600, 2700)},
+        PlacementCase{"HalfScale", 4800, 6600, 400, 300, 0.5, QRect(480, 660, 1800, 1350)},
+        PlacementCase{"DoubleScale", 4800, 6600, 400, 300, 2.0, QRect(480, 660, 7200, 5400)},
+        // The height limits: min(3840 / 100, 5280 / 1000) = 5.
+        PlacementCase{"Tall", 4800, 6600, 100, 1000, 1.0, QRect(480, 660, 500, 5000)},
+        // Exactly 80 % wide: the factor 1.
+        PlacementCase{"ExactFit", 4800, 6600, 3840, 300, 1.0, QRect(480, 660, 3840, 300)},
+        // Wider than 80 %: reduced to fit (3840 / 7680 = 0.5) instead of a blank page.
+        PlacementCase{"TooWide", 4800, 6600, 7680, 600, 1.0, QRect(480, 660, 3840, 300)},
+        PlacementCase{"TooWideHalfScale", 4800, 6600, 7680, 600, 0.5, QRect(480, 660, 1920, 150)},
+        // Higher than 80 %: 5280 / 10560 = 0.5.
+        PlacementCase{"TooHigh", 4800, 6600, 400, 10560, 1.0, QRect(480, 660, 200, 5280)},
+        PlacementCase{"NoPicture", 4800, 6600, 0, 300, 1.0, QRect()},
+        PlacementCase{"NoPaper", 0, 6600, 400, 300, 1.0, QRect()}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST(PrintPlacement, ReducedPictureKeepsItsAspectAndFits) {
+    for (const auto& [width, height] :
+         {std::pair{5000, 300}, std::pair{333, 9999}, std::pair{12345, 6789}}) {
+        SCOPED_TRACE(width);
+        const QRect rc = PrintPlacement(4800, 6600, width, height, 1.0);
+        ASSERT_FALSE(rc.isEmpty());
+        EXPECT_LE(rc.width(), 3840);
+        EXPECT_LE(rc.height(), 5280);
+        // One side fills its 80 % within a pixel.
+        EXPECT_TRUE(rc.width() >= 3839 || rc.height() >= 5279)
+            << rc.width() << " x " << rc.height();
+        EXPECT_NEAR(static_cast<double>(rc.width()) / rc.height(),
+                    static_cast<double>(width) / height,
+                    0.01 * static_cast<double>(width) / height + 2.0 / rc.height());
+    }
+}
+
+} // namespace
+
+/// A view on a document with one black rectangle from world (1, 0.5) to (2, 1.5) metres.
+class ViewPrintTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        MakeView(500, 400);
+        auto rect = std::make_unique<CWavePolygon>();
+        CViewCore& core = view->Core();
+        ASSERT_TRUE(rect->CreateRect(&core, core.WorldToDevice(CVector2(1, 0.5)),
+                                     core.WorldToDevice(CVector2(2, 1.5))));
+        rect->m_nColor = 0;
+        rect->m_strName = "R1";
+        doc->AddObject(std::move(rect));
+        doc->GetObjects()->SetSelectedAll(false);
+    }
+};
+
+TEST_F(ViewPrintTest, PictureIsThePrintedRangeFromTheWorldOriginWhateverTheScrolling) {
+    struct Case {
+        const char* name;
+        double zoom;
+        CSize printRange;
+        QSize size;
+        QRect ink; // the rectangle's pixels: x from 100 z to 200 z, y up from the bottom row
+    };
+    const Case cases[] = {
+        {"zoom 1", 1.0, {400, 300}, {400, 300}, QRect(QPoint(100, 149), QPoint(200, 249))},
+        {"zoom 2, scrolled",
+         2.0,
+         {400, 300},
+         {800, 600},
+         QRect(QPoint(200, 299), QPoint(400, 499))},
+        // A smaller range cuts the right and top parts off.
+        {"half range", 1.0, {200, 150}, {200, 150}, QRect(QPoint(100, -1), QPoint(200, 99))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_dZoom = c.zoom;
+        doc->m_sizePrint = c.printRange;
+        view->UpdateScrollBars(10000, -10000);
+        const PrintPicture picture = RenderPrintPicture(*view);
+        EXPECT_EQ(picture.size, c.size);
+        ASSERT_EQ(picture.image.size(), c.size);
+        EXPECT_FALSE(picture.smooth);
+        const QRect ink = InkBounds(picture.image);
+        const QRect expected = c.ink & QRect(QPoint(0, 0), c.size);
+        // Within a pixel of the expected edges (the outline's own pixel).
+        EXPECT_NEAR(ink.left(), expected.left(), 1);
+        EXPECT_NEAR(ink.right(), expected.right(), 1);
+        EXPECT_NEAR(ink.top(), expected.top(), 1);
+        EXPECT_NEAR(ink.bottom(), expected.bottom(), 1);
+        EXPECT_TRUE(IsWhite(picture.image.pixel(5, 5))) << "white background";
+    }
+}
+
+TEST_F(ViewPrintTest, PageOnAnImageCarriesTheScaledPictureInsideTheMargin) {
+    struct Case {
+        const char* name;
+        double zoom;
+        double scale;
+        QRect target; // the picture on a 1000 x 1400 printable area
+    };
+    const Case cases[] = {
+        // min(800 / 400, 1120 / 300) = 2.
+        {"whole factor", 1.0, 1.0, QRect(100, 140, 800, 600)},
+        {"half scale", 1.0, 0.5, QRect(100, 140, 400, 300)},
+        // Zoom 4: 1600 x 1200 pixels, wider than 800: reduced by 0.5 instead of a blank page.
+        {"too large", 4.0, 1.0, QRect(100, 140, 800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_dZoom = c.zoom;
+        doc->m_dPrintScale = c.scale;
+        QImage page(1000, 1400, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            PaintPrintPage(*view, painter, page.size());
+        }
+        // The black rectangle covers x 1/4 to 1/2 and y 1/6 to 1/2 (from the bottom) of the
+        // picture.
+        const QRect ink = InkBounds(page);
+        ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
+        const QRect& t = c.target;
+        EXPECT_NEAR(ink.left(), t.left() + t.width() / 4, 3);
+        EXPECT_NEAR(ink.right(), t.left() + t.width() / 2, 3);
+        EXPECT_NEAR(ink.top(), t.top() + t.height() / 2, 3);
+        EXPECT_NEAR(ink.bottom(), t.top() + t.height() * 5 / 6, 3);
+        // Inside the rectangle it is black.
+        EXPECT_EQ(page.pixel(t.left() + t.width() * 3 / 8, t.top() + t.height() * 2 / 3) & 0xFFFFFF,
+                  0u);
+    }
+}
+
+TEST_F(ViewPrintTest, PrintingLeavesScrollingMappingAndScreenPictureAlone) {
+    view->ZoomAt(CPoint(400, 50), false);
+    const CPoint scroll = view->ScrollPosition();
+    const CPoint mapped = view->Core().WorldToDevice(CVector2(1, 1));
+    const QImage screen = view->RenderOffscreen().copy();
+
+    QImage page(500, 700, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PaintPrintPage(*view, painter, page.size());
+    }
+    EXPECT_FALSE(view->Core().m_bPrinting);
+    EXPECT_EQ(view->ScrollPosition(), scroll);
+    EXPECT_EQ(view->Core().WorldToDevice(CVector2(1, 1)), mapped);
+    EXPECT_EQ(view->RenderOffscreen(), screen);
+}
+
+TEST_F(ViewPrintTest, PdfFileHasOnePageWithThePicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("workbench.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(PrintWorkbench(*view, printer));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const QString text = QString::fromLatin1(pdf);
+    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page(?![a-zA-Z])")), 1);
+    EXPECT_TRUE(text.contains(QRegularExpression("/Subtype\\s*/Image"))) << "the picture is on it";
+}
+
+/// The point source example at accuracy 1, so a run starts fast.
+class ViewPrintRunTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        LoadExample("point-source.wve");
+        doc->m_nAccuracy = 1;
+        doc->m_nDisplayMode = 0;
+        MakeView(500, 400);
+    }
+};
+
+TEST_F(ViewPrintRunTest, WhilePausedTheFieldIsPrintedUnderTheObjects) {
+    view->Execute(ViewCommand::Step);
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
+    ASSERT_EQ(view->RunState(), 2);
+
+    const PrintPicture picture = RenderPrintPicture(*view);
+    EXPECT_TRUE(picture.smooth) << "Greyness is stretched smoothly";
+    ASSERT_FALSE(picture.image.isNull());
+    // Field greys cover the picture instead of the white of the editing state.
+    int grey = 0;
+    int samples = 0;
+    for (int y = 5; y < picture.image.height(); y += 10)
+        for (int x = 5; x < picture.image.width(); x += 10) {
+            ++samples;
+            if (!IsWhite(picture.image.pixel(x, y)))
+                ++grey;
+        }
+    EXPECT_GT(grey, samples * 9 / 10);
+    view->Execute(ViewCommand::Stop);
+
+    const PrintPicture editing = RenderPrintPicture(*view);
+    EXPECT_FALSE(editing.smooth);
+    int white = 0;
+    for (int y = 5; y < editing.image.height(); y += 10)
+        for (int x = 5; x < editing.image.width(); x += 10)
+            if (IsWhite(editing.image.pixel(x, y)))
+                ++white;
+    EXPECT_GT(white, samples / 2) << "only the objects on white while editing";
+}
