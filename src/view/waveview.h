@@ -314,7 +314,7 @@ protected:
     /// Ends the polygon being entered: a new polygon when the outline is simple, else
     /// "Invalid Polygon."; then the Select tool.
     void FinishPolygon();
-    /// Adds an object a tool made (the document takes an undo snapshot).
+    /// Adds an object a tool made (the document takes an undo snapshot); back to Select.
     void AddToolObject(std::unique_ptr<CWaveObj> object);
     /// The Edit menu (waveview_edit.cpp).
     CommandState EditCommandState(ViewCommand command) const;

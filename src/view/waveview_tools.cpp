@@ -3,11 +3,26 @@
 
 #include "view/waveview.h"
 
+#include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
+#include "objects/wavecircle.h"
+#include "objects/waveobserver.h"
+#include "objects/waveplane.h"
+#include "objects/wavepolygon.h"
+#include "objects/wavescreen.h"
+#include "objects/waveslit.h"
+#include "objects/wavesphere.h"
+#include "objects/wavetext.h"
+#include "view/cursors.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +54,21 @@ int ToolOf(ViewCommand command) {
     }
 }
 
+// Shift or Ctrl: toggle the selection on a click, constrain a handle drag.
+bool ShiftOrCtrl(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+}
+
+// Does vertex lie in the 9 x 9 pixel square around p? There a release closes the polygon.
+bool NearVertex(CPoint vertex, CPoint p) {
+    return CRect(p.x - 4, p.y - 4, p.x + 5, p.y + 5).PtInRect(vertex);
+}
+
+// The kind word followed by the document's counter for the kind; the counter moves on.
+std::string NextName(const char* word, int& counter) {
+    return word + std::to_string(counter++);
+}
+
 } // namespace
 
 CommandState CWaveView::ToolCommandState(ViewCommand command) const {
@@ -67,22 +97,404 @@ void CWaveView::ExecuteTool(ViewCommand command) {
     emit commandStatesChanged();
 }
 
+// --- mouse ----------------------------------------------------------------------------------
+
+CPoint CWaveView::EditPoint(QPoint device) const {
+    const CPoint p = DeviceToLogical(device);
+    return m_bSnapToGrid ? SnapPoint(p) : p;
+}
+
 void CWaveView::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !m_pDoc) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_ptMouse = event->position().toPoint();
+    m_bCapture = true;
+    ToolButtonDown(EditPoint(m_ptMouse), event->modifiers());
 }
 
 void CWaveView::mouseMoveEvent(QMouseEvent* event) {
-    QWidget::mouseMoveEvent(event);
+    m_ptMouse = event->position().toPoint();
+    if (!m_pDoc)
+        return;
+    // A release that never arrived (the button came up while another window held the
+    // mouse) ends the drag before the cursor is shown again.
+    if (m_bCapture && !(event->buttons() & Qt::LeftButton))
+        ToolButtonUp();
+    if (m_bCapture)
+        ToolDrag(EditPoint(m_ptMouse), event->modifiers());
+    else
+        ToolHover(DeviceToLogical(m_ptMouse), event->modifiers());
 }
 
 void CWaveView::mouseReleaseEvent(QMouseEvent* event) {
-    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_pDoc) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_ptMouse = event->position().toPoint();
+    // The release after a double click ends no press of this view.
+    if (m_bCapture)
+        ToolButtonUp();
 }
 
 void CWaveView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QWidget::mouseDoubleClickEvent(event);
+    // The second press of a double click arrives only as this event (the base class would
+    // turn it into a press).
+    if (event->button() != Qt::LeftButton || !m_pDoc)
+        return;
+    m_ptMouse = event->position().toPoint();
+    if (m_core.m_nRunState != 0)
+        return;
+    if (m_nTool == kToolSelect && m_pDoc->GetObjects()->CountSelected() == 1)
+        Execute(ViewCommand::Properties);
+    else if (m_nTool == kToolPolygon)
+        FinishPolygon();
 }
 
+void CWaveView::ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
+    m_ptDown = p;
+    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    switch (tool) {
+    case kToolSelect:
+        SelectButtonDown(p, modifiers);
+        break;
+    case kToolZoomIn:
+    case kToolZoomOut:
+        ZoomAt(p, tool == kToolZoomOut || modifiers.testFlag(Qt::ControlModifier));
+        break;
+    case kToolSphere: {
+        auto sphere = std::make_unique<CWaveSphere>();
+        sphere->m_strName = NextName("Spherical Wave", m_pDoc->m_nNextSphere);
+        sphere->CreateAt(&m_core, p);
+        AddToolObject(std::move(sphere));
+        break;
+    }
+    case kToolObserver: {
+        auto observer = std::make_unique<CWaveObserver>();
+        observer->m_strName = NextName("Observer", m_pDoc->m_nNextObserver);
+        observer->CreateAt(&m_core, p);
+        AddToolObject(std::move(observer));
+        break;
+    }
+    case kToolText: {
+        auto text = std::make_unique<CWaveText>();
+        text->m_strName = "Text";
+        text->CreateAt(&m_core, p);
+        AddToolObject(std::move(text));
+        break;
+    }
+    case kToolPlane:
+    case kToolSlit:
+    case kToolScreen:
+    case kToolRect:
+    case kToolCircle:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+        m_nRubberBand = tool == kToolRect     ? kBandRect
+                        : tool == kToolCircle ? kBandCircle
+                                              : kBandLine;
+        m_rcRubberBand = CRect(m_ptDown, p);
+        InvalidateDrawing();
+        break;
+    case kToolPolygon:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+        if (m_nPolygonPoints == 0) {
+            m_ptPolygon[0] = p;
+            m_nPolygonPoints = 1;
+            m_ptDown = p;
+        } else {
+            // The band starts at the vertex stored last.
+            m_ptDown = m_ptPolygon[m_nPolygonPoints - 1];
+        }
+        m_nRubberBand = kBandLine;
+        m_rcRubberBand = CRect(m_ptDown, p);
+        InvalidateDrawing();
+        break;
+    default:
+        break;
+    }
+    m_ptLast = p;
+}
+
+void CWaveView::SelectButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
+    CWaveObList* objects = m_pDoc->GetObjects();
+
+    // A handle of the one selected object: drag it.
+    if (objects->CountSelected() == 1) {
+        CWaveObj* selected = objects->GetFirstSelected();
+        if (const int handle = selected->HitTest(p, true); handle != 0) {
+            m_nDragHandle = handle;
+            m_nDragMode = kDragHandle;
+            m_pDoc->SaveUndoSnapshot();
+            ShowViewCursor(*this, MakeHandleCursor(selected->GetHandleCursor(handle)));
+            KickIdle();
+            emit commandStatesChanged();
+            return;
+        }
+    }
+
+    if (CWaveObj* hit = objects->HitTestAll(p)) {
+        // The object goes to the tail: drawn last in its group, found first from now on.
+        objects->AddTail(objects->Remove(hit));
+        m_nDragMode = kDragMove;
+        m_pDoc->SaveUndoSnapshot();
+        if (ShiftOrCtrl(modifiers)) {
+            hit->m_bSelected = !hit->m_bSelected;
+        } else if (!hit->m_bSelected) {
+            objects->SetSelectedAll(false);
+            hit->m_bSelected = true;
+        }
+        KickIdle();
+    } else {
+        m_nDragMode = kDragMarquee;
+        objects->SetSelectedAll(false);
+        m_nRubberBand = kBandFocus;
+        m_rcRubberBand = CRect(p, p);
+    }
+    InvalidateDrawing();
+    emit commandStatesChanged();
+}
+
+void CWaveView::ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers) {
+    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    switch (tool) {
+    case kToolSelect:
+        if (m_nDragMode == kDragMarquee) {
+            ShowViewCursor(*this, MakeToolCursor(ToolCursor::Arrow));
+            m_nRubberBand = kBandFocus;
+            m_rcRubberBand = CRect(m_ptDown, p);
+            InvalidateDrawing();
+        } else if (m_nDragMode == kDragMove) {
+            ShowViewCursor(*this, MakeToolCursor(ToolCursor::Arrow));
+            // A refused move leaves the refusing objects behind; the offset is not made up.
+            m_pDoc->GetObjects()->MoveSelectedBy(p - m_ptLast);
+            InvalidateDrawing();
+        } else if (m_nDragMode == kDragHandle) {
+            if (CWaveObj* selected = m_pDoc->GetObjects()->GetFirstSelected()) {
+                ShowViewCursor(*this, MakeHandleCursor(selected->GetHandleCursor(m_nDragHandle)));
+                if (ShiftOrCtrl(modifiers))
+                    selected->MoveHandleToConstrained(m_nDragHandle, p);
+                else
+                    selected->MoveHandleTo(m_nDragHandle, p);
+            }
+            InvalidateDrawing();
+        }
+        break;
+    case kToolPlane:
+    case kToolSlit:
+    case kToolScreen:
+    case kToolRect:
+    case kToolCircle:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+        m_nRubberBand = tool == kToolRect     ? kBandRect
+                        : tool == kToolCircle ? kBandCircle
+                                              : kBandLine;
+        m_rcRubberBand = CRect(m_ptDown, p);
+        InvalidateDrawing();
+        break;
+    case kToolPolygon:
+        if (m_nPolygonPoints > 2 && NearVertex(m_ptPolygon[0], p))
+            ShowViewCursor(*this, MakeToolCursor(ToolCursor::ClosePolygon));
+        else
+            ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+        m_nRubberBand = kBandLine;
+        m_rcRubberBand = CRect(m_ptDown, p);
+        InvalidateDrawing();
+        break;
+    case kToolNone:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Wait));
+        break;
+    default:
+        break;
+    }
+    m_ptLast = p;
+}
+
+void CWaveView::ToolHover(CPoint p, Qt::KeyboardModifiers modifiers) {
+    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    switch (tool) {
+    case kToolSelect: {
+        QCursor cursor = MakeToolCursor(ToolCursor::Arrow);
+        CWaveObList* objects = m_pDoc->GetObjects();
+        if (objects->CountSelected() == 1) {
+            CWaveObj* selected = objects->GetFirstSelected();
+            if (const int handle = selected->HitTest(p, true); handle != 0)
+                cursor = MakeHandleCursor(selected->GetHandleCursor(handle));
+        }
+        ShowViewCursor(*this, cursor);
+        break;
+    }
+    case kToolZoomIn:
+        ShowViewCursor(*this, MakeToolCursor(modifiers.testFlag(Qt::ControlModifier)
+                                                 ? ToolCursor::ZoomOut
+                                                 : ToolCursor::ZoomIn));
+        break;
+    case kToolZoomOut:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::ZoomOut));
+        break;
+    case kToolNone:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Wait));
+        break;
+    default:
+        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+        break;
+    }
+}
+
+void CWaveView::ToolButtonUp() {
+    m_bCapture = false;
+    const bool banded = m_nRubberBand != kBandNone;
+    m_nRubberBand = kBandNone;
+    const bool moved = m_ptLast != m_ptDown;
+    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    switch (tool) {
+    case kToolSelect:
+        if (m_nDragMode == kDragMarquee) {
+            CRect band = m_rcRubberBand;
+            band.NormalizeRect();
+            m_pDoc->GetObjects()->SelectInRect(band);
+            emit commandStatesChanged();
+        } else if ((m_nDragMode == kDragMove || m_nDragMode == kDragHandle) && moved) {
+            m_pDoc->SetModifiedFlag(true);
+            emit titleChanged();
+        }
+        m_nDragMode = kDragNone;
+        break;
+    case kToolPlane:
+        if (moved) {
+            auto plane = std::make_unique<CWavePlane>();
+            plane->m_strName = NextName("Plane Wave", m_pDoc->m_nNextPlane);
+            plane->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
+            AddToolObject(std::move(plane));
+        }
+        SetTool(kToolSelect);
+        break;
+    case kToolRect:
+        // A band without width or without height makes no rectangle.
+        if (m_ptLast.x != m_ptDown.x && m_ptLast.y != m_ptDown.y) {
+            auto rect = std::make_unique<CWavePolygon>();
+            rect->m_strName = NextName("Rect", m_pDoc->m_nNextRect);
+            rect->CreateRect(&m_core, m_ptDown, m_ptLast);
+            AddToolObject(std::move(rect));
+        }
+        SetTool(kToolSelect);
+        break;
+    case kToolCircle:
+        if (moved) {
+            auto circle = std::make_unique<CWaveCircle>();
+            circle->m_strName = NextName("Circle", m_pDoc->m_nNextCircle);
+            circle->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
+            AddToolObject(std::move(circle));
+        }
+        SetTool(kToolSelect);
+        break;
+    case kToolSlit:
+        if (moved) {
+            auto slit = std::make_unique<CWaveSlit>();
+            slit->m_strName = NextName("Slit", m_pDoc->m_nNextSlit);
+            slit->CreateFromPoints(&m_core, m_ptDown, m_ptLast, false);
+            AddToolObject(std::move(slit));
+        }
+        SetTool(kToolSelect);
+        break;
+    case kToolScreen:
+        if (moved) {
+            auto screen = std::make_unique<CWaveScreen>();
+            screen->m_strName = NextName("Screen", m_pDoc->m_nNextScreen);
+            screen->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
+            AddToolObject(std::move(screen));
+        }
+        SetTool(kToolSelect);
+        break;
+    case kToolPolygon:
+        // m_ptDown is the vertex stored last: a release elsewhere adds a vertex, one next to
+        // the first vertex closes the outline (with three vertices or more).
+        if (m_nPolygonPoints > 0 && moved) {
+            if (NearVertex(m_ptPolygon[0], m_ptLast)) {
+                if (m_nPolygonPoints > 2) {
+                    FinishPolygon();
+                    return;
+                }
+            } else if (m_nPolygonPoints < kMaxPolygonPoints) {
+                m_ptPolygon[m_nPolygonPoints++] = m_ptLast;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (banded || tool == kToolSelect)
+        InvalidateDrawing();
+}
+
+void CWaveView::FinishPolygon() {
+    const int count = m_nPolygonPoints;
+    m_nPolygonPoints = 0;
+    bool created = false;
+    if (count > 2 && CWavePolygon::IsSimplePolygon(count, m_ptPolygon)) {
+        auto polygon = std::make_unique<CWavePolygon>();
+        // An outline that cannot be triangulated makes no body, as a crossing one.
+        if (polygon->CreateFromPoints(&m_core, count, m_ptPolygon)) {
+            polygon->m_strName = NextName("Polygon", m_pDoc->m_nNextPolygon);
+            AddToolObject(std::move(polygon));
+            created = true;
+        }
+    }
+    InvalidateDrawing();
+    SetTool(kToolSelect);
+    if (!created)
+        m_core.ShowMessage("Invalid Polygon.");
+}
+
+void CWaveView::AddToolObject(std::unique_ptr<CWaveObj> object) {
+    m_pDoc->AddObject(std::move(object));
+    SetTool(kToolSelect);
+    InvalidateDrawing();
+    emit titleChanged();
+    emit commandStatesChanged();
+}
+
+// --- keyboard -------------------------------------------------------------------------------
+
 void CWaveView::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
+    // Only the arrow keys act; every other key is taken and ignored.
+    event->accept();
+    if (!m_pDoc)
+        return;
+    const int step = m_bSnapToGrid ? 5 : 1;
+    CSize offset;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        offset = CSize(-step, 0);
+        break;
+    case Qt::Key_Up:
+        offset = CSize(0, -step);
+        break;
+    case Qt::Key_Right:
+        offset = CSize(step, 0);
+        break;
+    case Qt::Key_Down:
+        offset = CSize(0, step);
+        break;
+    default:
+        return;
+    }
+    if (m_bCapture) {
+        // The button is held: the arrows move the cursor and fine-tune the drag.
+        m_ptMouse += QPoint(offset.cx, offset.cy);
+        QCursor::setPos(mapToGlobal(m_ptMouse));
+        ToolDrag(EditPoint(m_ptMouse), Qt::NoModifier);
+        return;
+    }
+    // While a run is shown the objects stay where the field was computed for them.
+    if (m_core.m_nRunState != 0)
+        return;
+    CWaveObList* objects = m_pDoc->GetObjects();
+    if (objects->CountSelected() == 0)
+        return;
+    objects->MoveSelectedBy(offset);
+    m_pDoc->SetModifiedFlag(true);
+    emit titleChanged();
+    InvalidateDrawing();
 }
