@@ -1,0 +1,236 @@
+#include "measure/qt/measuredlg.h"
+
+#include "measure/measurecsv.h"
+#include "measure/qt/measureplot.h"
+#include "view/waveview.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The next cascade position, shared by the panels of every document.
+int g_nextCascade = 0;
+
+// Keeps a control's place in the layout while it is hidden, so the plot does not jump when the
+// cursor slider or the scroll bar comes and goes.
+void RetainSpaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
+    : QDialog(&view, Qt::Tool), m_pParentView(&view), m_record(detector) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setModal(false);
+    setSizeGripEnabled(true);
+    setWindowTitle(ToQString(detector.m_strName));
+
+    auto* grid = new QGridLayout(this);
+    m_pCursor = new QSlider(Qt::Horizontal, this);
+    m_pCursor->setTickPosition(QSlider::NoTicks);
+    m_pCursor->setSingleStep(1);
+    RetainSpaceWhenHidden(m_pCursor);
+    m_pCursor->hide();
+    grid->addWidget(m_pCursor, 0, 0, 1, 3);
+
+    m_pPlot = new MeasurePlot(m_record, this);
+    grid->addWidget(m_pPlot, 1, 0, 1, 3);
+    grid->setRowStretch(1, 1);
+
+    m_pScroll = new QScrollBar(Qt::Horizontal, this);
+    m_pScroll->setSingleStep(1);
+    RetainSpaceWhenHidden(m_pScroll);
+    m_pScroll->hide();
+    grid->addWidget(m_pScroll, 2, 0, 1, 3);
+
+    const int valueWidth = fontMetrics().horizontalAdvance("-0.0000e-000 cm");
+    m_pTimeLabel = new QLabel(this);
+    m_pTime = new QLabel(this);
+    m_pTime->setMinimumWidth(valueWidth);
+    grid->addWidget(m_pTimeLabel, 3, 1);
+    grid->addWidget(m_pTime, 3, 2);
+    for (int c = 0; c < MeasureRecord::kChannels; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (m_record.Kind() == kMeasureObserver) {
+            m_pShow[k] = new QCheckBox(this);
+            m_pShow[k]->setChecked(m_record.IsShown(c));
+            connect(m_pShow[k], &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
+            grid->addWidget(m_pShow[k], 3 + 1 + c, 0);
+        }
+        m_pLabel[k] = new QLabel(this);
+        QPalette colour = m_pLabel[k]->palette();
+        const Colour channel = MeasureRecord::Channel(c).colour;
+        colour.setColor(QPalette::WindowText,
+                        QColor(RedOf(channel), GreenOf(channel), BlueOf(channel)).darker(120));
+        m_pLabel[k]->setPalette(colour);
+        m_pValue[k] = new QLabel(this);
+        m_pValue[k]->setMinimumWidth(valueWidth);
+        grid->addWidget(m_pLabel[k], 3 + 1 + c, 1);
+        grid->addWidget(m_pValue[k], 3 + 1 + c, 2);
+    }
+    grid->setColumnStretch(2, 1);
+
+    m_pExport = new QPushButton(tr("Export CSV..."), this);
+    m_pExport->setAutoDefault(false);
+    grid->addWidget(m_pExport, 3 + 1 + MeasureRecord::kChannels, 0, 1, 3, Qt::AlignRight);
+
+    connect(m_pScroll, &QScrollBar::valueChanged, this, &CMeasureDlg::OnScrolled);
+    connect(m_pCursor, &QSlider::valueChanged, this, &CMeasureDlg::OnCursorMoved);
+    connect(m_pPlot, &MeasurePlot::plotResized, this, &CMeasureDlg::SyncControls);
+    connect(m_pExport, &QPushButton::clicked, this, &CMeasureDlg::OnExport);
+
+    SyncControls();
+    adjustSize();
+}
+
+CMeasureDlg::~CMeasureDlg() = default;
+
+void CMeasureDlg::PlaceBesideMainWindow() {
+    // The panel's right edge meets the right edge of the main window's client area; the
+    // cascade steps down from its top.
+    const QWidget* main = m_pParentView->window();
+    const QRect client = main->geometry();
+    const int k = g_nextCascade;
+    g_nextCascade = (g_nextCascade + 1) % kCascadeCount;
+    move(client.x() + client.width() - frameGeometry().width(), client.y() + kCascadeStep * k);
+}
+
+void CMeasureDlg::SyncControls() {
+    {
+        const QSignalBlocker blocker(m_pScroll);
+        m_pScroll->setRange(0, m_record.ScrollMaximum());
+        m_pScroll->setPageStep(std::max(1, m_record.PageStep()));
+        m_pScroll->setValue(m_record.ScrollPosition());
+        m_pScroll->setVisible(m_record.ScrollBarShown());
+    }
+    {
+        const QSignalBlocker blocker(m_pCursor);
+        m_pCursor->setRange(1, m_record.PlotWidth());
+        m_pCursor->setPageStep(std::max(1, m_record.PageStep()));
+        m_pCursor->setValue(m_record.CursorPosition());
+        m_pCursor->setVisible(m_record.CursorShown());
+    }
+    m_pTimeLabel->setText(ToQString(m_record.TimeLabel()));
+    m_pTime->setText(ToQString(m_record.TimeText()));
+    for (int c = 0; c < MeasureRecord::kChannels; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        m_pLabel[k]->setText(ToQString(m_record.Label(c)));
+        m_pValue[k]->setText(ToQString(m_record.ValueText(c)));
+    }
+    m_pPlot->update();
+}
+
+void CMeasureDlg::ResetRecord() {
+    m_record.Reset();
+    SyncControls();
+}
+
+void CMeasureDlg::AddSample(double t) {
+    m_record.AddSample(t);
+    SyncControls();
+}
+
+void CMeasureDlg::ShowTimeCursor() {
+    m_record.ShowCursor();
+    SyncControls();
+}
+
+void CMeasureDlg::HideTimeCursor() {
+    m_record.HideCursor();
+    SyncControls();
+}
+
+void CMeasureDlg::ShowPanel(bool show) {
+    m_record.Show(show);
+    if (!show) {
+        hide();
+        return;
+    }
+    if (const CWaveObj* detector = m_record.Detector())
+        setWindowTitle(ToQString(detector->m_strName));
+    this->show();
+    // Placed once its frame is known, so that the frame's right edge meets the main window's.
+    if (!m_bPlaced) {
+        m_bPlaced = true;
+        PlaceBesideMainWindow();
+    }
+    raise();
+}
+
+void CMeasureDlg::Detach() {
+    m_record.Detach();
+}
+
+void CMeasureDlg::reject() {
+    QDialog::reject();
+    // The detector drops its panel object, which lets this window delete itself later; the
+    // record forgets the detector first, so nothing here reaches it again.
+    if (CWaveObj* detector = m_record.Detector()) {
+        m_record.Detach();
+        detector->MeasureWindowClosed();
+    }
+}
+
+void CMeasureDlg::OnScrolled(int position) {
+    m_record.SetScrollPosition(position);
+    SyncControls();
+}
+
+void CMeasureDlg::OnCursorMoved(int position) {
+    m_record.SetCursorPosition(position);
+    SyncControls();
+}
+
+void CMeasureDlg::OnChannelToggled() {
+    for (int c = 0; c < MeasureRecord::kChannels; ++c)
+        if (QCheckBox* box = m_pShow[static_cast<std::size_t>(c)])
+            m_record.SetShown(c, box->isChecked());
+    m_pPlot->update();
+}
+
+bool CMeasureDlg::ExportCsv(const QString& path, QString* error) {
+    const std::string text = MeasureCsv(m_record);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void CMeasureDlg::OnExport() {
+    QFileDialog dialog(this, tr("Export CSV"), windowTitle() + ".csv", tr("CSV files (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("csv");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().front();
+    QString error;
+    if (!ExportCsv(path, &error))
+        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
+                             tr("Can't write %1:\n%2").arg(path, error));
+}

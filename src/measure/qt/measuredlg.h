@@ -1,0 +1,98 @@
+#pragma once
+// The Measure panel window of one observer or screen: a small modeless tool window with the
+// plot, the history scroll bar, the time cursor slider (while a run is paused), the channel
+// check boxes of an observer, the read-outs and an export of the samples as CSV.
+
+#include "measure/measurerecord.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class CWaveView;
+class MeasurePlot;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+/// The panel window. It belongs to the view's widget tree; its detector owns the panel object
+/// that drives it (see QtMeasurePanel), and the window deletes itself later once that object
+/// lets go of it, so a detector may drop its panel from inside the window's own handlers.
+class CMeasureDlg : public QDialog {
+    Q_OBJECT
+public:
+    /// Panels cascade down the main window's right side in steps of this many pixels.
+    static constexpr int kCascadeStep = 32;
+    /// ... and start again at the top after this many.
+    static constexpr int kCascadeCount = 10;
+
+    /// A panel for detector (not owned) shown by view (not owned; the window's parent), titled
+    /// with the detector's name. Not shown yet: its first showing places it at the next
+    /// cascade position.
+    CMeasureDlg(CWaveView& view, CWaveObj& detector);
+    ~CMeasureDlg() override;
+
+    /// The samples and plot state.
+    MeasureRecord& Record() { return m_record; }
+    const MeasureRecord& Record() const { return m_record; }
+
+    // The detector's hooks, reflected in the controls.
+    /// Start of a run: clears the record.
+    void ResetRecord();
+    /// One frame at time t (seconds).
+    void AddSample(double t);
+    /// The run pauses: the cursor slider appears above the plot.
+    void ShowTimeCursor();
+    /// The run goes on or stops: the slider goes away.
+    void HideTimeCursor();
+    /// Shows (and raises) or hides the window without taking the keyboard focus.
+    void ShowPanel(bool show);
+    /// The detector is going away: the panel forgets it and never calls it again.
+    void Detach();
+
+    /// Writes the recorded samples as CSV to path (through a temporary file, so a failed
+    /// write leaves an existing file alone); on failure the reason goes to error.
+    bool ExportCsv(const QString& path, QString* error);
+
+    // The controls, for the tests.
+    MeasurePlot* Plot() const { return m_pPlot; }
+    QScrollBar* HistoryBar() const { return m_pScroll; }
+    QSlider* CursorSlider() const { return m_pCursor; }
+    /// The show box of channel c (observer only; null for a screen).
+    QCheckBox* ChannelBox(int c) const { return m_pShow[static_cast<std::size_t>(c)]; }
+    QLabel* ChannelLabel(int c) const { return m_pLabel[static_cast<std::size_t>(c)]; }
+    QLabel* ValueLabel(int c) const { return m_pValue[static_cast<std::size_t>(c)]; }
+    QLabel* TimeValueLabel() const { return m_pTime; }
+    QPushButton* ExportButton() const { return m_pExport; }
+
+public slots:
+    /// Escape and the close box: the detector forgets the panel and the window goes.
+    void reject() override;
+
+private:
+    /// The scroll bar, slider, check boxes and texts from the record; repaints the plot.
+    void SyncControls();
+    void OnScrolled(int position);
+    void OnCursorMoved(int position);
+    void OnChannelToggled();
+    /// Asks for a file name and writes the CSV there, with a message when that fails.
+    void OnExport();
+    /// Places the window at the next cascade position beside the main window.
+    void PlaceBesideMainWindow();
+
+    CWaveView* m_pParentView; // not owned
+    bool m_bPlaced = false;
+    MeasureRecord m_record;
+    MeasurePlot* m_pPlot = nullptr;                             // owned by the widget tree
+    QScrollBar* m_pScroll = nullptr;                            // owned by the widget tree
+    QSlider* m_pCursor = nullptr;                               // owned by the widget tree
+    QPushButton* m_pExport = nullptr;                           // owned by the widget tree
+    QLabel* m_pTimeLabel = nullptr;                             // owned by the widget tree
+    QLabel* m_pTime = nullptr;                                  // owned by the widget tree
+    std::array<QCheckBox*, MeasureRecord::kChannels> m_pShow{}; // owned by the widget tree
+    std::array<QLabel*, MeasureRecord::kChannels> m_pLabel{};   // owned by the widget tree
+    std::array<QLabel*, MeasureRecord::kChannels> m_pValue{};   // owned by the widget tree
+};
