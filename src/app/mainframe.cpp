@@ -543,6 +543,15 @@ void CMainFrame::revert() {
     if (answer != QMessageBox::Yes)
         return;
     const QString path = child->FilePath();
+    if (!path.isEmpty()) {
+        // The file is read before the document goes: a file that can no longer be read
+        // (removed, damaged) leaves the edited document open instead of losing it.
+        CWaveDoc saved(WaveObjectFactory());
+        if (const auto failure = LoadWaveDocFile(saved, path.toStdString())) {
+            QMessageBox::warning(this, kAppName, QString::fromStdString(failure->message));
+            return;
+        }
+    }
     // The closing window must not count as showing the file any more.
     child->SetFilePath(QString());
     child->CloseWithoutAsking();
