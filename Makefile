@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 EXAMPLE    ?= res/examples/double-slit.wve
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench fuzz format format-check clean
+.PHONY: all deps configure build test run install bench fuzz format format-check clean
 
 all: build
 
@@ -31,6 +31,16 @@ run: configure
 			--snapshot $(BUILD)/snapshot.png --run-frames 20 && \
 		echo "No display: the example was rendered into $(BUILD)/snapshot.png"; \
 	fi
+
+# Installs under PREFIX (/usr/local as root, ~/.local otherwise) and registers the desktop
+# entry and the .wve file type with the desktop.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	-@command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime
+	-@command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications
+	-@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor
+	@echo "Installed into $(PREFIX); start it with $(PREFIX)/bin/orvendale-waves"
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -1,16 +1,18 @@
 #include "app/childframe.h"
 
-#include "model/wavedoc.h"
-#include "model/wavedocfile.h"
 #include "dialogs/qt/propertysheets.h"
 #include "dialogs/qt/settingsdialogs.h"
 #include "measure/qt/measurepanels.h"
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
 #include "view/waveview.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include <cstdlib>
 
 namespace {
 const char* const kFileFilter = "Wave Files (*.wve)";
@@ -60,6 +62,7 @@ bool CChildFrame::SaveAs() {
 }
 
 bool CChildFrame::SaveTo(const QString& path) {
+    m_pDoc->m_wp = CurrentPlacement();
     if (const auto error = SaveWaveDocFile(*m_pDoc, path.toStdString())) {
         QMessageBox::warning(this, "Kestro Orvendale Waves", QString::fromStdString(*error));
         return false;
@@ -81,6 +84,64 @@ bool CChildFrame::MaybeSave() {
     if (answer == QMessageBox::Yes)
         return Save();
     return answer == QMessageBox::No;
+}
+
+namespace {
+// The show states of a saved placement.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+constexpr int kShowMinimize = 6;
+// A saved window larger than this is not taken (the file may come from anywhere).
+constexpr int kMaxPlacementExtent = 16384;
+} // namespace
+
+void CChildFrame::ApplyPlacement() {
+    if (!m_pDoc->m_wp)
+        return;
+    const WindowPlacement& wp = *m_pDoc->m_wp;
+    const int left = wp[7], top = wp[8], right = wp[9], bottom = wp[10];
+    const int width = right - left, height = bottom - top;
+    if (width > 0 && height > 0 && width <= kMaxPlacementExtent && height <= kMaxPlacementExtent &&
+        std::abs(left) <= kMaxPlacementExtent && std::abs(top) <= kMaxPlacementExtent) {
+        showNormal();
+        setGeometry(left, top, width, height);
+        m_rcNormal = geometry();
+    }
+    const int show = wp[2];
+    if (show == kShowMaximized)
+        showMaximized();
+    else if (show == kShowMinimized || show == kShowMinimize || show == kShowMinNoActive)
+        showMinimized();
+}
+
+WindowPlacement CChildFrame::CurrentPlacement() const {
+    const QRect normal = m_rcNormal.isValid() ? m_rcNormal : geometry();
+    const int show = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
+    return {44,
+            0,
+            show,
+            -1,
+            -1,
+            -1,
+            -1,
+            normal.left(),
+            normal.top(),
+            normal.left() + normal.width(),
+            normal.top() + normal.height()};
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    if (!isMaximized() && !isMinimized())
+        m_rcNormal = geometry();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    if (!isMaximized() && !isMinimized())
+        m_rcNormal = geometry();
 }
 
 void CChildFrame::CloseWithoutAsking() {

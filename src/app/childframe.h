@@ -2,14 +2,18 @@
 // One document window of the main frame: an MDI sub-window that owns an experiment document
 // and the Workbench view showing it.
 
+#include "model/wavedoc.h"
+
 #include <QMdiSubWindow>
+#include <QRect>
 #include <QString>
 
 #include <memory>
 
-class CWaveDoc;
 class CWaveView;
 class QCloseEvent;
+class QMoveEvent;
+class QResizeEvent;
 
 /// An MDI child window holding one document and its one CWaveView.
 class CChildFrame : public QMdiSubWindow {
@@ -43,12 +47,22 @@ public:
     /// Closes the window and its document without asking to save (Revert).
     void CloseWithoutAsking();
 
+    /// Takes the window placement saved in the document, if it holds one: the normal
+    /// position and size, and whether the window is maximised or minimised.
+    void ApplyPlacement();
+    /// The window's current placement, as the document saves it.
+    WindowPlacement CurrentPlacement() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<CWaveDoc> m_pDoc;
     CWaveView* m_pView = nullptr; // owned by the widget tree
     QString m_strPath;
     bool m_bCloseWithoutAsking = false;
+    /// The position and size of the window when last neither maximised nor minimised.
+    QRect m_rcNormal;
 };

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         std::cerr << "orvendale-waves: " << error.toStdString() << '\n' << CWaveApp::kUsage << '\n';
         return 2;
     }
+    options.splash = options.snapshot.isEmpty();
     CWaveApp waveApp;
     const int code = waveApp.InitInstance(options, &error);
     if (code >= 0) {

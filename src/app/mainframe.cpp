@@ -1,6 +1,8 @@
 #include "app/mainframe.h"
 
 #include "app/childframe.h"
+#include "app/lockkeys.h"
+#include "app/splash.h"
 #include "app/toolbaricons.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -200,7 +202,8 @@ void CMainFrame::createActions() {
     };
     static const ToolAction kTools[] = {
         {ViewCommand::ToolSelect, "&Select", "Tool for selecting objects.\nSelect"},
-        {ViewCommand::ToolSphere, "Spherical &Wave", "Tool for drawing a spherical wave.\nSpherical Wave"},
+        {ViewCommand::ToolSphere, "Spherical &Wave",
+         "Tool for drawing a spherical wave.\nSpherical Wave"},
         {ViewCommand::ToolPlane, "&Plane Wave", "Tool for drawing a plane wave.\nPlane Wave"},
         {ViewCommand::ToolSlit, "S&lit", "Tool for drawing a slit.\nSlit"},
         {ViewCommand::ToolRect, "&Rectangle", "Tool for drawing a rectangle.\nRectangle"},
@@ -286,8 +289,8 @@ void CMainFrame::createMenus() {
     m_pEditMenu = menuBar()->addMenu(tr("&Edit"));
     m_pEditMenu->addAction(m_commands[ViewCommand::Undo]);
     m_pEditMenu->addSeparator();
-    for (ViewCommand command : {ViewCommand::Cut, ViewCommand::Copy, ViewCommand::Paste,
-                                ViewCommand::Delete})
+    for (ViewCommand command :
+         {ViewCommand::Cut, ViewCommand::Copy, ViewCommand::Paste, ViewCommand::Delete})
         m_pEditMenu->addAction(m_commands[command]);
     m_pEditMenu->addSeparator();
     m_pEditMenu->addAction(m_commands[ViewCommand::SelectAll]);
@@ -344,10 +347,10 @@ void CMainFrame::createToolBars() {
     m_pToolBar->setIconSize(QSize(16, 16));
     // The eleven tools, in the tool bar's order, with their pictures.
     static const ViewCommand kButtons[] = {
-        ViewCommand::ToolSelect,   ViewCommand::ZoomButton, ViewCommand::ToolPlane,
-        ViewCommand::ToolSphere,   ViewCommand::ToolSlit,   ViewCommand::ToolRect,
-        ViewCommand::ToolCircle,   ViewCommand::ToolPolygon, ViewCommand::ToolObserver,
-        ViewCommand::ToolScreen,   ViewCommand::ToolText};
+        ViewCommand::ToolSelect, ViewCommand::ZoomButton,  ViewCommand::ToolPlane,
+        ViewCommand::ToolSphere, ViewCommand::ToolSlit,    ViewCommand::ToolRect,
+        ViewCommand::ToolCircle, ViewCommand::ToolPolygon, ViewCommand::ToolObserver,
+        ViewCommand::ToolScreen, ViewCommand::ToolText};
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
         QAction* action = m_commands[kButtons[i]];
         action->setIcon(ToolBarIcon(i));
@@ -359,14 +362,32 @@ void CMainFrame::createToolBars() {
 
 void CMainFrame::createStatusBar() {
     statusBar()->showMessage(kIdleMessage);
+    m_pLockKeys = new LockKeyIndicators(statusBar());
     m_pStatusBarAct->setChecked(true);
 }
 
 void CMainFrame::readSettings() {
+    const QSettings settings = AppSettings();
+    m_bGeometryRestored = restoreGeometry(settings.value("mainWindow/geometry").toByteArray());
+    restoreState(settings.value("mainWindow/state").toByteArray());
+    statusBar()->setVisible(settings.value("mainWindow/statusBar", true).toBool());
     updateRecentFileActions();
 }
 
-void CMainFrame::writeSettings() {}
+void CMainFrame::writeSettings() {
+    QSettings settings = AppSettings();
+    settings.setValue("mainWindow/geometry", saveGeometry());
+    settings.setValue("mainWindow/state", saveState());
+    settings.setValue("mainWindow/statusBar", statusBar()->isVisibleTo(this));
+}
+
+void CMainFrame::ShowAtStart() {
+    // The first start fills the screen; later starts return to where the user left it.
+    if (m_bGeometryRestored)
+        show();
+    else
+        showMaximized();
+}
 
 void CMainFrame::addRecentFile(const QString& path) {
     QSettings settings = AppSettings();
@@ -432,7 +453,9 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     child->SetFilePath(absolute);
     child->UpdateTitle();
     addRecentFile(absolute);
-    return AddChild(child);
+    AddChild(child);
+    child->ApplyPlacement();
+    return child;
 }
 
 CChildFrame* CMainFrame::ActiveChild() const {
@@ -595,8 +618,9 @@ void CMainFrame::printSetup() {
 }
 
 void CMainFrame::about() {
-    QMessageBox::about(this, tr("About Kestro Orvendale Waves"),
-                       tr("<b>Kestro Orvendale Waves</b><br>An interactive wave laboratory."));
+    CSplashDialog about(this);
+    about.CentreOverOwner();
+    about.exec();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CChildFrame;
+class LockKeyIndicators;
 class QAction;
 class QCloseEvent;
 class QMdiArea;
@@ -47,6 +48,17 @@ public:
 
     /// Does the menu bar show the document menus (File, Edit... with documents)?
     bool DocumentMenusShown() const;
+    /// Shows the window as it was left at the last exit, or maximised at the first start.
+    void ShowAtStart();
+    /// The status bar's lock-key panes.
+    LockKeyIndicators* LockKeys() const { return m_pLockKeys; }
+
+    /// The Help Topics and About actions (for tests).
+    QAction* HelpAction() const { return m_pHelpAct; }
+    QAction* AboutAction() const { return m_pAboutAct; }
+    /// The Revert action.
+    QAction* RevertAction() const { return m_pRevertAct; }
+
     /// The action of a view command (for tests and the tool bar).
     QAction* CommandAction(ViewCommand command) const;
 
@@ -91,6 +103,8 @@ private:
     QPrinter& Printer();
 
     QMdiArea* m_pMdiArea = nullptr;
+    LockKeyIndicators* m_pLockKeys = nullptr; // owned by the status bar
+    bool m_bGeometryRestored = false;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;
     QMenu* m_pFileMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/childframe.h"
 #include "app/mainframe.h"
+#include "app/splash.h"
 #include "field/runservices.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <iostream>
 
@@ -97,6 +99,7 @@ CWaveApp::~CWaveApp() = default;
 int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
     QApplication::setApplicationName("Kestro Orvendale Waves");
     QApplication::setOrganizationName("Kestro");
+    QApplication::setWindowIcon(AppIcon());
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!options.snapshot.isEmpty())
         return Snapshot(options, error);
@@ -106,7 +109,22 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
     } else if (!m_pMainFrame->OpenFile(options.file)) {
         // The message box has told why; the program goes on with an empty window.
     }
-    m_pMainFrame->showMaximized();
+    if (options.splash) {
+        // The splash shows for a second while the event loop runs (the window system stays
+        // served); then the main window appears.
+        auto* splash = new CSplashDialog;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->CentreOverOwner();
+        splash->show();
+        m_pSplash = splash;
+        QTimer::singleShot(CSplashDialog::kSplashMs, m_pMainFrame.get(), [this] {
+            if (m_pSplash)
+                m_pSplash->close();
+            m_pMainFrame->ShowAtStart();
+        });
+    } else {
+        m_pMainFrame->ShowAtStart();
+    }
     return -1;
 }
 

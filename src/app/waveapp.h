@@ -2,6 +2,9 @@
 // Program start: the command line, the main window with its first document, and the
 // snapshot mode that renders a document into a picture without user interaction.
 
+#include "app/splash.h"
+
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,8 @@ struct AppOptions {
     bool step = false;
     /// The main window's size in snapshot mode.
     QSize size{1024, 768};
+    /// Show the splash for a second before the main window (the program's start).
+    bool splash = false;
 };
 
 /// The application: parses the command line, makes the main window and its first document.
@@ -52,4 +57,5 @@ private:
     // Declared first: the snapshot's view reports here until the main window is gone.
     std::unique_ptr<StderrMessageSink> m_pSnapshotMessages;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    QPointer<CSplashDialog> m_pSplash;
 };
