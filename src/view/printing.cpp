@@ -78,14 +78,19 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
         return picture;
     picture.size = QSize(width, height);
 
-    // A range of more pixels than a picture may hold is drawn scaled down; the page placement
-    // still works with the full size.
-    const double pixels = static_cast<double>(width) * height;
-    const double reduction = pixels > static_cast<double>(kMaxPrintPicturePixels)
-                                 ? std::sqrt(pixels / static_cast<double>(kMaxPrintPicturePixels))
-                                 : 1.0;
-    const int imageWidth = std::max(1, static_cast<int>(std::ceil(width / reduction)));
-    const int imageHeight = std::max(1, static_cast<int>(std::ceil(height / reduction)));
+    // A range of more pixels than a picture may hold is drawn scaled down (each side to at
+    // most kMaxPrintPictureSide, the whole to at most kMaxPrintPicturePixels); the page
+    // placement still works with the full size, so the stretch restores the proportions.
+    double reduceX = std::max(1.0, static_cast<double>(width) / kMaxPrintPictureSide);
+    double reduceY = std::max(1.0, static_cast<double>(height) / kMaxPrintPictureSide);
+    const double reducedPixels = (width / reduceX) * (height / reduceY);
+    if (reducedPixels > static_cast<double>(kMaxPrintPicturePixels)) {
+        const double more = std::sqrt(reducedPixels / static_cast<double>(kMaxPrintPicturePixels));
+        reduceX *= more;
+        reduceY *= more;
+    }
+    const int imageWidth = std::max(1, static_cast<int>(width / reduceX));
+    const int imageHeight = std::max(1, static_cast<int>(height / reduceY));
     picture.image = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
     if (picture.image.isNull())
         return picture;
@@ -94,7 +99,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     QPainter painter(&picture.image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (reduction != 1.0)
+    if (imageWidth != width || imageHeight != height)
         painter.scale(static_cast<double>(imageWidth) / width,
                       static_cast<double>(imageHeight) / height);
     QtCanvas canvas(painter);

@@ -23,8 +23,10 @@ struct PrintPicture {
     bool smooth = false;
 };
 
-/// Pictures with more pixels than this are drawn at a reduced resolution.
+/// Pictures with more pixels than this, or a side longer than kMaxPrintPictureSide, are drawn
+/// at a reduced resolution.
 inline constexpr long long kMaxPrintPicturePixels = 4096LL * 4096;
+inline constexpr int kMaxPrintPictureSide = 16384;
 
 /// Where a picture of width x height screen pixels goes on a printable area of hres x vres
 /// device pixels at print scale `scale` (1.0 = 100 %): at (hres / 10, vres / 10), enlarged by

@@ -178,6 +178,52 @@ TEST_F(ViewPrintTest, PageOnAnImageCarriesTheScaledPictureInsideTheMargin) {
     }
 }
 
+TEST_F(ViewPrintTest, HugeRangesAreDrawnWithBoundedPixelsAtTheirFullSize) {
+    struct Case {
+        const char* name;
+        double zoom;
+        CSize workbench;
+        CSize printRange;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"largest Workbench at zoom 16", 16.0, {4000, 3000}, {4000, 3000}, {64000, 48000}},
+        {"a very wide print range", 1.0, {400, 300}, {1000000, 300}, {1000000, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_dZoom = c.zoom;
+        doc->m_sizeWorkbench = c.workbench;
+        doc->m_sizePrint = c.printRange;
+        const PrintPicture picture = RenderPrintPicture(*view);
+        EXPECT_EQ(picture.size, c.size);
+        ASSERT_FALSE(picture.image.isNull());
+        EXPECT_LE(static_cast<long long>(picture.image.width()) * picture.image.height(),
+                  kMaxPrintPicturePixels);
+        EXPECT_LE(picture.image.width(), kMaxPrintPictureSide);
+        EXPECT_LE(picture.image.height(), kMaxPrintPictureSide);
+        EXPECT_FALSE(InkBounds(picture.image).isEmpty()) << "the rectangle is in the picture";
+    }
+
+    // The largest Workbench at zoom 16 on a 1000 x 1400 area: reduced to 800 x 600 at
+    // (100, 140); the rectangle covers x 1/40 to 2/40 and y 1/60 to 3/60 from the bottom.
+    doc->m_dZoom = 16;
+    doc->m_sizeWorkbench = {4000, 3000};
+    doc->m_sizePrint = {4000, 3000};
+    QImage page(1000, 1400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PaintPrintPage(*view, painter, page.size());
+    }
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
+    EXPECT_NEAR(ink.left(), 100 + 20, 3);
+    EXPECT_NEAR(ink.right(), 100 + 40, 3);
+    EXPECT_NEAR(ink.top(), 140 + 600 - 30, 3);
+    EXPECT_NEAR(ink.bottom(), 140 + 600 - 10, 3);
+}
+
 TEST_F(ViewPrintTest, PrintingLeavesScrollingMappingAndScreenPictureAlone) {
     view->ZoomAt(CPoint(400, 50), false);
     const CPoint scroll = view->ScrollPosition();
