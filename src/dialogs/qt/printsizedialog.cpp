@@ -1,0 +1,117 @@
+#include "dialogs/qt/printsizedialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
+    : SettingsDialogBase(tr("Print Size"), QStringLiteral("print-size"), parent), m_model(doc),
+      m_pScale(new QComboBox(this)), m_pWidth(new QLineEdit(this)), m_pHeight(new QLineEdit(this)),
+      m_pWidthReadout(new QLabel(this)), m_pHeightReadout(new QLabel(this)) {
+    m_pScale->setEditable(true);
+    m_pScale->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* item : PrintSizeModel::kScaleItems)
+        m_pScale->addItem(QString::fromLatin1(item));
+
+    auto* scaleRow = new QHBoxLayout;
+    auto* scaleLabel = new QLabel(tr("&Scale:"), this);
+    scaleLabel->setBuddy(m_pScale);
+    scaleRow->addWidget(scaleLabel);
+    scaleRow->addWidget(m_pScale);
+    scaleRow->addWidget(new QLabel(QStringLiteral("%"), this));
+    scaleRow->addStretch();
+
+    auto* range = new QGroupBox(tr("&Range"), this);
+    auto* grid = new QGridLayout(range);
+    auto* widthLabel = new QLabel(tr("Width:"), range);
+    widthLabel->setBuddy(m_pWidth);
+    auto* heightLabel = new QLabel(tr("Height:"), range);
+    heightLabel->setBuddy(m_pHeight);
+    grid->addWidget(widthLabel, 0, 0);
+    grid->addWidget(m_pWidth, 0, 1);
+    grid->addWidget(m_pWidthReadout, 0, 2);
+    grid->addWidget(heightLabel, 1, 0);
+    grid->addWidget(m_pHeight, 1, 1);
+    grid->addWidget(m_pHeightReadout, 1, 2);
+    // The group's mnemonic leads into its first edit.
+    range->setFocusProxy(m_pWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(scaleRow);
+    layout->addWidget(range);
+    layout->addWidget(Buttons());
+
+    connect(m_pScale->lineEdit(), &QLineEdit::textEdited, this, &CPrintSizeDialog::OnScaleEdited);
+    // A percentage chosen from the list is checked as a typed one, so that it can enable OK
+    // again after a refused text.
+    connect(m_pScale, &QComboBox::activated, this, &CPrintSizeDialog::OnScaleEdited);
+    connect(m_pWidth, &QLineEdit::textEdited, this, &CPrintSizeDialog::OnSizeEdited);
+    connect(m_pHeight, &QLineEdit::textEdited, this, &CPrintSizeDialog::OnSizeEdited);
+
+    m_model.OnInit();
+    Scatter();
+}
+
+bool CPrintSizeDialog::ReadForOk() {
+    Gather();
+    const auto error = m_model.OnOk();
+    Report(error);
+    return !error && m_model.IsValid();
+}
+
+QWidget* CPrintSizeDialog::FieldControl(int field) const {
+    switch (field) {
+    case PrintSizeModel::kFieldScale:
+        return m_pScale;
+    case PrintSizeModel::kFieldWidth:
+        return m_pWidth;
+    case PrintSizeModel::kFieldHeight:
+        return m_pHeight;
+    default:
+        return nullptr;
+    }
+}
+
+void CPrintSizeDialog::Gather() {
+    m_model.controls.scale = m_pScale->currentText().toStdString();
+    m_model.controls.width = Text(m_pWidth);
+    m_model.controls.height = Text(m_pHeight);
+}
+
+void CPrintSizeDialog::Scatter() {
+    const PrintSizeModel::Controls& controls = m_model.controls;
+    // The list item whose text equals the scale exactly, else the text alone: 30 % must not
+    // select the item 300.
+    const QString scale = QString::fromStdString(controls.scale);
+    if (m_pScale->currentText() != scale) {
+        const int item = PrintSizeModel::ScaleItemIndex(controls.scale);
+        m_pScale->setCurrentIndex(item);
+        if (item < 0)
+            m_pScale->setEditText(scale);
+    }
+    Show(m_pWidth, controls.width);
+    Show(m_pHeight, controls.height);
+    Show(m_pWidthReadout, controls.widthReadout);
+    Show(m_pHeightReadout, controls.heightReadout);
+    OkButton()->setEnabled(controls.okEnabled);
+}
+
+void CPrintSizeDialog::OnScaleEdited() {
+    Gather();
+    const auto error = m_model.OnScaleEdited();
+    OkButton()->setEnabled(m_model.controls.okEnabled);
+    Report(error);
+}
+
+void CPrintSizeDialog::OnSizeEdited() {
+    Gather();
+    const auto error = m_model.OnSizeChanged();
+    Scatter();
+    Report(error);
+}

@@ -1,0 +1,127 @@
+#include "dialogs/qt/runningdisplaydialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* parent)
+    : SettingsDialogBase(tr("Running Display..."), QStringLiteral("running-display"), parent),
+      m_model(doc), m_pPhaseLevel(new QLineEdit(this)), m_pPhaseUnit(new QLabel(this)),
+      m_pTimeStep(new QLineEdit(this)), m_pTimeUnit(new QLabel(this)),
+      m_pContourNumber(new QLineEdit(this)) {
+    auto* modes = new QGroupBox(tr("&Display Mode"), this);
+    auto* modeLayout = new QVBoxLayout(modes);
+    auto* group = new QButtonGroup(this);
+    const QString names[3] = {tr("Greyness"), tr("Cophaseline"), tr("Contour")};
+    for (int mode = 0; mode < 3; ++mode) {
+        m_pModes[mode] = new QRadioButton(names[mode], modes);
+        group->addButton(m_pModes[mode], mode);
+        modeLayout->addWidget(m_pModes[mode]);
+    }
+    m_pModes[RunningDisplayModel::kContour]->hide();
+    modes->setFocusProxy(m_pModes[RunningDisplayModel::kGreyness]);
+
+    m_pPhaseLevel->setMaxLength(RunningDisplayModel::kMaxChars);
+    m_pTimeStep->setMaxLength(RunningDisplayModel::kMaxChars);
+    auto* grid = new QGridLayout;
+    auto* phaseLabel = new QLabel(tr("&Phase Level:"), this);
+    phaseLabel->setBuddy(m_pPhaseLevel);
+    auto* timeLabel = new QLabel(tr("&Time Step:"), this);
+    timeLabel->setBuddy(m_pTimeStep);
+    auto* contourLabel = new QLabel(tr("&Contour Number:"), this);
+    contourLabel->setBuddy(m_pContourNumber);
+    grid->addWidget(phaseLabel, 0, 0);
+    grid->addWidget(m_pPhaseLevel, 0, 1);
+    grid->addWidget(m_pPhaseUnit, 0, 2);
+    grid->addWidget(timeLabel, 1, 0);
+    grid->addWidget(m_pTimeStep, 1, 1);
+    grid->addWidget(m_pTimeUnit, 1, 2);
+    grid->addWidget(contourLabel, 2, 0);
+    grid->addWidget(m_pContourNumber, 2, 1);
+    // Nothing shows the Contour controls: the mode is reached only through a saved experiment.
+    contourLabel->hide();
+    m_pContourNumber->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(modes);
+    layout->addLayout(grid);
+    layout->addWidget(Buttons());
+
+    connect(group, &QButtonGroup::idClicked, this, [this](int mode) {
+        m_model.OnModeClicked(mode);
+        ShowEnabled();
+    });
+    const auto onText = [this] {
+        Gather();
+        const auto error = m_model.OnTextChanged();
+        OkButton()->setEnabled(m_model.controls.okEnabled);
+        Report(error);
+    };
+    connect(m_pPhaseLevel, &QLineEdit::textEdited, this, onText);
+    connect(m_pTimeStep, &QLineEdit::textEdited, this, onText);
+    connect(m_pContourNumber, &QLineEdit::textEdited, this, [this] {
+        Gather();
+        const auto error = m_model.OnContourNumberChanged();
+        Scatter();
+        Report(error);
+    });
+
+    const auto error = m_model.OnInit();
+    Scatter();
+    ShowEnabled();
+    Report(error);
+}
+
+bool CRunningDisplayDialog::ReadForOk() {
+    Gather();
+    const auto error = m_model.OnOk();
+    Report(error);
+    return !error && m_model.IsValid();
+}
+
+QWidget* CRunningDisplayDialog::FieldControl(int field) const {
+    switch (field) {
+    case RunningDisplayModel::kFieldPhaseLevel:
+        return m_pPhaseLevel;
+    case RunningDisplayModel::kFieldTimeStep:
+        return m_pTimeStep;
+    case RunningDisplayModel::kFieldContourNumber:
+        return m_pContourNumber;
+    default:
+        return nullptr;
+    }
+}
+
+void CRunningDisplayDialog::Gather() {
+    RunningDisplayModel::Controls& controls = m_model.controls;
+    for (int mode = 0; mode < 3; ++mode) {
+        if (m_pModes[mode]->isChecked())
+            controls.mode = mode;
+    }
+    controls.phaseLevel = Text(m_pPhaseLevel);
+    controls.timeStep = Text(m_pTimeStep);
+    controls.contourNumber = Text(m_pContourNumber);
+}
+
+void CRunningDisplayDialog::Scatter() {
+    const RunningDisplayModel::Controls& controls = m_model.controls;
+    if (controls.mode >= 0 && controls.mode < 3)
+        m_pModes[controls.mode]->setChecked(true);
+    Show(m_pPhaseLevel, controls.phaseLevel);
+    Show(m_pPhaseUnit, controls.phaseUnit);
+    Show(m_pTimeStep, controls.timeStep);
+    Show(m_pTimeUnit, controls.timeUnit);
+    Show(m_pContourNumber, controls.contourNumber);
+    OkButton()->setEnabled(controls.okEnabled);
+}
+
+void CRunningDisplayDialog::ShowEnabled() {
+    m_pPhaseLevel->setEnabled(m_model.controls.phaseLevelEnabled);
+    m_pContourNumber->setEnabled(m_model.controls.contourNumberEnabled);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The Running Display dialog: the display mode of a run, the phase level of the Cophaseline
+// mode and the time step between frames. The Contour mode and its contour number have
+// controls that stay hidden; a document's values pass through them unchanged.
+
+#include "dialogs/qt/settingsdialogbase.h"
+#include "dialogs/runningdisplaymodel.h"
+
+class CWaveDoc;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+/// The modal dialog "Running Display..." on a document.
+class CRunningDisplayDialog : public SettingsDialogBase {
+    Q_OBJECT
+public:
+    /// Shows doc's display settings (doc is not owned and must outlive the dialog).
+    explicit CRunningDisplayDialog(const CWaveDoc& doc, QWidget* parent = nullptr);
+
+    /// The values as last read (after OK: the ones to store).
+    const RunningDisplayModel& Model() const { return m_model; }
+    /// Stores time step, phase level, mode and contour number into doc and marks it modified.
+    void Store(CWaveDoc& doc) const { m_model.Store(doc); }
+
+    /// The radio button of display mode 0 Greyness, 1 Cophaseline or 2 Contour (hidden).
+    QRadioButton* ModeButton(int mode) const { return m_pModes[mode]; }
+    QLineEdit* PhaseLevelEdit() const { return m_pPhaseLevel; }
+    QLabel* PhaseUnitLabel() const { return m_pPhaseUnit; }
+    QLineEdit* TimeStepEdit() const { return m_pTimeStep; }
+    QLabel* TimeUnitLabel() const { return m_pTimeUnit; }
+    /// The contour number edit (hidden).
+    QLineEdit* ContourNumberEdit() const { return m_pContourNumber; }
+
+protected:
+    bool ReadForOk() override;
+    QWidget* FieldControl(int field) const override;
+
+private:
+    void Gather();
+    void Scatter();
+    /// The edits enabled for the mode the model's controls show.
+    void ShowEnabled();
+
+    RunningDisplayModel m_model;
+    QRadioButton* m_pModes[3];   // owned by the widget tree
+    QLineEdit* m_pPhaseLevel;    // owned by the widget tree
+    QLabel* m_pPhaseUnit;        // owned by the widget tree
+    QLineEdit* m_pTimeStep;      // owned by the widget tree
+    QLabel* m_pTimeUnit;         // owned by the widget tree
+    QLineEdit* m_pContourNumber; // owned by the widget tree
+};

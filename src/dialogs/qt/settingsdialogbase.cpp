@@ -1,0 +1,79 @@
+#include "dialogs/qt/settingsdialogbase.h"
+
+#include "view/helpwindow.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+SettingsDialogBase::SettingsDialogBase(const QString& title, const QString& helpTopic,
+                                       QWidget* parent)
+    : QDialog(parent), m_helpTopic(helpTopic),
+      m_pButtons(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
+      m_ownMessages(this), m_pMessages(&m_ownMessages) {
+    setWindowTitle(title);
+    setModal(true);
+    m_pButtons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    m_pButtons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    m_pButtons->button(QDialogButtonBox::Help)->setText(tr("Help"));
+    connect(m_pButtons, &QDialogButtonBox::accepted, this, &SettingsDialogBase::accept);
+    connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pButtons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowHelp(m_helpTopic, this); });
+}
+
+void SettingsDialogBase::SetMessageSink(MessageSink* sink) {
+    m_pMessages = sink ? sink : &m_ownMessages;
+}
+
+QPushButton* SettingsDialogBase::OkButton() const {
+    return m_pButtons->button(QDialogButtonBox::Ok);
+}
+
+QPushButton* SettingsDialogBase::CancelButton() const {
+    return m_pButtons->button(QDialogButtonBox::Cancel);
+}
+
+QPushButton* SettingsDialogBase::HelpButton() const {
+    return m_pButtons->button(QDialogButtonBox::Help);
+}
+
+void SettingsDialogBase::accept() {
+    // A disabled OK cannot close the dialog, whichever way it is asked to.
+    if (!OkButton()->isEnabled() || !ReadForOk())
+        return;
+    QDialog::accept();
+}
+
+void SettingsDialogBase::Report(const std::optional<FieldError>& error) {
+    if (!error)
+        return;
+    m_pMessages->ShowMessage(error->message);
+    QWidget* control = FieldControl(error->field);
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+void SettingsDialogBase::Show(QLineEdit* edit, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (edit->text() != value)
+        edit->setText(value);
+}
+
+void SettingsDialogBase::Show(QLabel* label, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (label->text() != value)
+        label->setText(value);
+}
+
+std::string SettingsDialogBase::Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}

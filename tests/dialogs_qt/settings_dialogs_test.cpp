@@ -1,0 +1,236 @@
+// The settings dialogs' controls: typing into the real edits and lists, the reactions they
+// show (presets, scale reset, read-outs, range message, enabled edits), the OK button's state,
+// and the refused-field message with the focus back in the field.
+#include "settings_qt_helpers.h"
+
+#include "dialogs/qt/printsizedialog.h"
+#include "dialogs/qt/runningdisplaydialog.h"
+#include "dialogs/qt/unitsdialog.h"
+#include "dialogs/qt/wavespeeddialog.h"
+#include "dialogs/qt/workbenchsizedialog.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "objects/registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using settings_test::Choose;
+using settings_test::PressKey;
+using settings_test::ShowActive;
+using settings_test::TypeOver;
+
+namespace {
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    /// Shows dialog with its messages collected.
+    void Open(SettingsDialogBase& dialog) {
+        dialog.SetMessageSink(&messages);
+        ShowActive(dialog);
+    }
+
+    CWaveDoc doc{WaveObjectFactory()};
+    CollectingMessageSink messages;
+};
+
+TEST_F(SettingsDialogTest, UnitsPresetsAndDistanceListDriveTheControls) {
+    doc.m_units.m_dScale = 2.5;
+    CUnitsDialog dialog(doc.m_units);
+    Open(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Units");
+    EXPECT_EQ(dialog.UnitList(3)->currentText(), "Degree (deg)");
+    EXPECT_EQ(dialog.ScaleEdit()->text(), "2.5");
+
+    TypeOver(dialog.ScaleEdit(), "42"); // typed, not read: the preset shows 2.5 again
+    Choose(dialog.SystemList(), 1);
+    EXPECT_EQ(dialog.SystemList()->currentText(), "English");
+    EXPECT_EQ(dialog.UnitList(0)->currentText(), "Foot (ft)");
+    EXPECT_EQ(dialog.UnitList(1)->currentText(), "Hertz (Hz)");
+    EXPECT_EQ(dialog.UnitList(2)->currentText(), "Second (s)");
+    EXPECT_EQ(dialog.UnitList(3)->currentText(), "Degree (deg)");
+    EXPECT_EQ(dialog.ScaleEdit()->text(), "2.5");
+
+    Choose(dialog.UnitList(0), 2);
+    EXPECT_EQ(dialog.UnitList(0)->currentText(), "Centimeter (cm)");
+    EXPECT_EQ(dialog.ScaleEdit()->text(), "0.01");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SettingsDialogTest, RefusedScaleKeepsTheDialogOpenWithTheFocusInTheScale) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"abc", "Please enter a number."},
+        {"-1", "Please enter a number between 0 and 1e+100."},
+        {"2e100", "Please enter a number between 0 and 1e+100."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.messages.clear();
+        CUnitsDialog dialog(doc.m_units);
+        Open(dialog);
+        TypeOver(dialog.ScaleEdit(), c.text);
+        dialog.UnitList(1)->setFocus();
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(dialog.ScaleEdit()->hasFocus());
+        EXPECT_EQ(dialog.ScaleEdit()->selectedText(), c.text);
+    }
+}
+
+TEST_F(SettingsDialogTest, WorkbenchSizeReadoutsOkAndTheEmptiedField) {
+    CWorkbenchSizeDialog dialog(doc);
+    Open(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Workbench Size");
+    EXPECT_EQ(dialog.WidthReadout()->text(), "pixels = 4m");
+
+    TypeOver(dialog.WidthEdit(), "500");
+    EXPECT_EQ(dialog.WidthReadout()->text(), "pixels = 5m");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.HeightEdit(), "29");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.HeightEdit(), "3000");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    EXPECT_EQ(dialog.HeightReadout()->text(), "pixels = 30m");
+    EXPECT_TRUE(messages.messages.empty());
+
+    TypeOver(dialog.WidthEdit(), "");
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"Please enter a positive integer."});
+    EXPECT_EQ(dialog.WidthEdit()->text(), "500");
+    EXPECT_TRUE(dialog.WidthEdit()->hasFocus());
+    EXPECT_EQ(dialog.WidthEdit()->selectedText(), "500");
+}
+
+TEST_F(SettingsDialogTest, WorkbenchSizeOkStaysOffWhileAnyValueIsOutOfRange) {
+    CWorkbenchSizeDialog dialog(doc);
+    Open(dialog);
+    TypeOver(dialog.WidthEdit(), "39");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.HeightEdit(), "300");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    QTest::keyClick(dialog.HeightEdit(), Qt::Key_Return); // the default button is off too
+    EXPECT_TRUE(dialog.isVisible());
+    TypeOver(dialog.WidthEdit(), "40");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, PrintScaleBoxShowsExactItemsAndChecksTypedText) {
+    doc.m_dPrintScale = 0.3;
+    CPrintSizeDialog dialog(doc);
+    Open(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Print Size");
+    EXPECT_EQ(dialog.ScaleBox()->count(), 10);
+    EXPECT_EQ(dialog.ScaleBox()->currentText(), "30");
+    EXPECT_EQ(dialog.ScaleBox()->currentIndex(), -1);
+
+    QLineEdit* scale = dialog.ScaleBox()->lineEdit();
+    TypeOver(scale, "0");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(scale, "1");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    TypeOver(scale, "10000");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    EXPECT_TRUE(messages.messages.empty());
+    QTest::keyClicks(scale, "1"); // the sixth character
+    EXPECT_EQ(messages.messages,
+              std::vector<std::string>{"Please enter no more than 5 characters."});
+    EXPECT_EQ(scale->text(), "100001");
+    EXPECT_TRUE(scale->hasFocus());
+
+    TypeOver(dialog.WidthEdit(), "4001");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, PrintRangeBoundsFollowTheWorkbench) {
+    CPrintSizeDialog dialog(doc);
+    Open(dialog);
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {dialog.WidthEdit(), "4000", true},   {dialog.WidthEdit(), "4001", false},
+        {dialog.WidthEdit(), "400", true},    {dialog.HeightEdit(), "3000", true},
+        {dialog.HeightEdit(), "3001", false}, {dialog.HeightEdit(), "300", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeOver(c.edit, c.text);
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.ok);
+    }
+    EXPECT_EQ(dialog.WidthReadout()->text(), "pixels = 4m");
+}
+
+TEST_F(SettingsDialogTest, WaveSpeedShowsTheRangeMessage) {
+    CWaveSpeedDialog dialog(doc);
+    Open(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Wave Speed");
+    EXPECT_EQ(dialog.ValueEdit()->text(), "0.5");
+    EXPECT_EQ(dialog.UnitLabel()->text(), "m/s");
+    EXPECT_EQ(dialog.MessageLabel()->text(), "");
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"-1", false}, {"1000", true}, {"1001", false}, {"0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeOver(dialog.ValueEdit(), c.text);
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.ok);
+        EXPECT_EQ(dialog.MessageLabel()->text(), c.ok ? "" : "Out of range!");
+    }
+    TypeOver(dialog.ValueEdit(), "123456789012345");
+    EXPECT_EQ(dialog.ValueEdit()->text(), "12345678901");
+}
+
+TEST_F(SettingsDialogTest, RunningDisplayEnablesThePhaseLevelForCophaselineOnly) {
+    CRunningDisplayDialog dialog(doc);
+    Open(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Running Display...");
+    EXPECT_TRUE(dialog.ModeButton(0)->isChecked());
+    EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
+    EXPECT_FALSE(dialog.ContourNumberEdit()->isEnabled());
+    EXPECT_TRUE(dialog.ModeButton(2)->isHidden());
+    EXPECT_TRUE(dialog.ContourNumberEdit()->isHidden());
+    EXPECT_EQ(dialog.PhaseUnitLabel()->text(), "deg");
+    EXPECT_EQ(dialog.TimeUnitLabel()->text(), "s");
+
+    PressKey(dialog.ModeButton(1));
+    EXPECT_TRUE(dialog.PhaseLevelEdit()->isEnabled());
+    TypeOver(dialog.PhaseLevelEdit(), "360");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.PhaseLevelEdit(), "359");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.TimeStepEdit(), "1001");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.TimeStepEdit(), "1000");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    PressKey(dialog.ModeButton(0));
+    EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, RunningDisplayKeepsAStoredContourMode) {
+    doc.m_nDisplayMode = 2;
+    CRunningDisplayDialog dialog(doc);
+    Open(dialog);
+    EXPECT_FALSE(dialog.ModeButton(0)->isChecked());
+    EXPECT_FALSE(dialog.ModeButton(1)->isChecked());
+    EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
+    EXPECT_EQ(dialog.ContourNumberEdit()->text(), "6");
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Model().m_nDisplayMode, 2);
+}
+
+} // namespace
