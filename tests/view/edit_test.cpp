@@ -203,6 +203,26 @@ TEST_F(ViewEditTest, PastedObjectThatCannotMoveStaysOnTopOfItsOriginal) {
     }
 }
 
+TEST_F(ViewEditTest, ObjectsCopiedInOneDocumentPasteIntoAnother) {
+    AddSphere("S1", 1, 1, 3.0);
+    view->Execute(ViewCommand::Copy);
+
+    CWaveDoc other(WaveObjectFactory());
+    CWaveView otherView(&other);
+    otherView.SetMessageSink(&messages);
+    ASSERT_TRUE(otherView.GetCommandState(ViewCommand::Paste).enabled);
+    otherView.Execute(ViewCommand::Paste);
+    ASSERT_EQ(other.GetObjects()->GetCount(), 1u);
+    const CWaveObj& pasted = *other.GetObjects()->GetAt(0);
+    EXPECT_EQ(pasted.m_strName, "S1");
+    EXPECT_EQ(pasted.m_pView, &otherView.Core()) << "the pasted object belongs to its new view";
+    EXPECT_EQ(static_cast<const CWaveSphere&>(pasted).m_dFrequency, 3.0);
+    EXPECT_NEAR(pasted.m_vPos.x, 1 + kPasteDx, 1e-12);
+    EXPECT_TRUE(other.IsModified());
+    EXPECT_EQ(Objects().GetCount(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(ViewEditTest, CutThenUndoRestoresAndSecondUndoRemovesAgain) {
     AddSphere("S1", 1, 1);
     AddSphere("S2", 2, 2);

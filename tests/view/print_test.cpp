@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -258,6 +261,44 @@ TEST_F(ViewPrintTest, PdfFileHasOnePageWithThePicture) {
     const QString text = QString::fromLatin1(pdf);
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page(?![a-zA-Z])")), 1);
     EXPECT_TRUE(text.contains(QRegularExpression("/Subtype\\s*/Image"))) << "the picture is on it";
+}
+
+TEST_F(ViewPrintTest, PrintDialogCancelPrintsNothingAndOkPrintsOnePage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        const QString path = dir.filePath(accept ? "ok.pdf" : "cancel.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        bool shown = false;
+        WhenWindowAppears<QPrintDialog>([&shown, accept](QPrintDialog* dialog) {
+            shown = true;
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        EXPECT_EQ(PrintWithDialog(*view, printer, nullptr), accept);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QFile::exists(path), accept);
+    }
+}
+
+TEST_F(ViewPrintTest, PreviewShowsOnePage) {
+    QPrinter printer(QPrinter::HighResolution);
+    int pages = -1;
+    WhenWindowAppears<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+            pages = preview->pageCount();
+        }
+        dialog->reject();
+    });
+    PrintPreview(*view, printer, nullptr);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(view->Core().m_bPrinting);
 }
 
 /// The point source example at accuracy 1, so a run starts fast.
