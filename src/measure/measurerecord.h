@@ -54,7 +54,9 @@ public:
 
     /// The detector is going away: the record keeps its samples but reads nothing any more.
     void Detach() { m_pDetector = nullptr; }
+    /// The detector fed by the run (not owned), or null once detached.
     CWaveObj* Detector() const { return m_pDetector; }
+    /// Observer or screen.
     MeasureKind Kind() const { return m_nKind; }
 
     // --- the detector's hooks ---------------------------------------------------------------
@@ -72,6 +74,7 @@ public:
     void HideCursor() override;
     /// Remembers whether the panel should be visible.
     void Show(bool show) override { m_bVisible = show; }
+    /// Was the panel last asked to be visible?
     bool IsVisible() const { return m_bVisible; }
 
     // --- plot geometry ------------------------------------------------------------------------
@@ -79,7 +82,9 @@ public:
     /// The plot area in pixels (W columns, H rows); the scroll range, page step and cursor
     /// range follow it. Sizes below 1 count as 1.
     void SetPlotSize(int width, int height);
+    /// W: plot columns, one sample each.
     int PlotWidth() const { return m_nWidth; }
+    /// H: plot rows.
     int PlotHeight() const { return m_nHeight; }
     /// The plot row of value v in channel c: min at 5/6 of the height, max at 1/6, so a sixth
     /// stays free above and below. A channel without a range puts every value on the middle row.
@@ -92,8 +97,11 @@ public:
 
     // --- the history scroll bar ---------------------------------------------------------------
 
+    /// The sample shown in plot column 0.
     int ScrollPosition() const { return m_nScrollPos; }
+    /// The largest scroll position: samples beyond the plot width, at least 0.
     int ScrollMaximum() const { return m_nScrollMax; }
+    /// Is the history scroll bar shown (more samples than columns)?
     bool ScrollBarShown() const { return m_bScrollShown; }
     /// A page of the scroll bar: three quarters of the plot width.
     int PageStep() const { return m_nWidth * 3 / 4; }
@@ -102,6 +110,7 @@ public:
 
     // --- the time cursor ----------------------------------------------------------------------
 
+    /// Is the time cursor shown (a run is paused)?
     bool CursorShown() const { return m_bCursor; }
     /// The cursor's position in [1, W]: it marks plot column position - 1.
     int CursorPosition() const { return m_nCursor; }
@@ -116,11 +125,15 @@ public:
     int SampleCount() const { return m_nSamples; }
     /// Has the record received a sample since it was made or reset?
     bool HasSamples() const { return m_bSampled; }
+    /// The time of sample i, seconds.
     double Time(int i) const { return m_dTime[static_cast<std::size_t>(i)]; }
+    /// The value of channel c at sample i (P, or metres for x and y).
     double Value(int c, int i) const {
         return m_dValue[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
     }
+    /// The value plotted at the bottom of channel c's range.
     double Min(int c) const { return m_dMin[static_cast<std::size_t>(c)]; }
+    /// The value plotted at the top of channel c's range.
     double Max(int c) const { return m_dMax[static_cast<std::size_t>(c)]; }
     /// The half range given to the position channels at an observer's second sample (metres).
     double HalfRange(int c) const { return m_dHalfRange[static_cast<std::size_t>(c)]; }
@@ -129,13 +142,18 @@ public:
 
     /// Is channel c drawn? Initially only P.
     bool IsShown(int c) const { return m_bShow[static_cast<std::size_t>(c)]; }
+    /// Draws channel c or not.
     void SetShown(int c, bool shown) { m_bShow[static_cast<std::size_t>(c)] = shown; }
 
     // --- read-outs ----------------------------------------------------------------------------
 
+    /// "t =".
     const std::string& TimeLabel() const { return m_strTimeLabel; }
+    /// The read-out of t in the document's time unit, or empty.
     const std::string& TimeText() const { return m_strTime; }
+    /// The label of channel c ("P =", ...; a screen shows them only with the cursor).
     const std::string& Label(int c) const { return m_strLabel[static_cast<std::size_t>(c)]; }
+    /// The read-out of channel c: P as a number, x and y in the document's distance unit.
     const std::string& ValueText(int c) const { return m_strValue[static_cast<std::size_t>(c)]; }
 
 private:

@@ -37,6 +37,7 @@ public:
 
     /// The samples and plot state.
     MeasureRecord& Record() { return m_record; }
+    /// The samples and plot state, read only.
     const MeasureRecord& Record() const { return m_record; }
 
     // The detector's hooks, reflected in the controls.
@@ -58,14 +59,21 @@ public:
     bool ExportCsv(const QString& path, QString* error);
 
     // The controls, for the tests.
+    /// The plot.
     MeasurePlot* Plot() const { return m_pPlot; }
+    /// The history scroll bar below the plot.
     QScrollBar* HistoryBar() const { return m_pScroll; }
+    /// The time cursor slider above the plot.
     QSlider* CursorSlider() const { return m_pCursor; }
     /// The show box of channel c (observer only; null for a screen).
     QCheckBox* ChannelBox(int c) const { return m_pShow[static_cast<std::size_t>(c)]; }
+    /// The label of channel c.
     QLabel* ChannelLabel(int c) const { return m_pLabel[static_cast<std::size_t>(c)]; }
+    /// The read-out of channel c.
     QLabel* ValueLabel(int c) const { return m_pValue[static_cast<std::size_t>(c)]; }
+    /// The read-out of t.
     QLabel* TimeValueLabel() const { return m_pTime; }
+    /// Export CSV...
     QPushButton* ExportButton() const { return m_pExport; }
 
 public slots:
