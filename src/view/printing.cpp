@@ -96,17 +96,18 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
         return picture;
     picture.image.fill(Qt::white);
 
+    // The painter ends before the picture is handed out.
     QPainter painter(&picture.image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     if (imageWidth != width || imageHeight != height)
         painter.scale(static_cast<double>(imageWidth) / width,
                       static_cast<double>(imageHeight) / height);
-    QtCanvas canvas(painter);
-    // The printing mapping puts the world origin at logical (0, 0) with y up: logical y = 0 is
-    // the bottom row, y = -(height - 1) the top one.
-    canvas.SetWindowOrigin(CPoint(0, -(height - 1)));
     {
+        QtCanvas canvas(painter);
+        // The printing mapping puts the world origin at logical (0, 0) with y up: logical
+        // y = 0 is the bottom row, y = -(height - 1) the top one.
+        canvas.SetWindowOrigin(CPoint(0, -(height - 1)));
         const PrintingMapping printing(core);
         CWaveExperiment* experiment = doc->GetExperiment();
         if (view.RunState() != 0 && experiment) {
@@ -115,7 +116,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
         }
         doc->GetObjects()->DrawAll(canvas);
     }
-    canvas.SetWindowOrigin(CPoint(0, 0));
+    painter.end();
     return picture;
 }
 

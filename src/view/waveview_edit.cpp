@@ -2,9 +2,11 @@
 
 #include "view/waveview.h"
 
+#include "model/archive.h"
 #include "model/wavedoc.h"
 #include "view/clipboard.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <cstdint>
