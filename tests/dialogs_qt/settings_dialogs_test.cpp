@@ -12,14 +12,18 @@
 #include "model/wavedoc.h"
 #include "objects/registry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +235,42 @@ TEST_F(SettingsDialogTest, RunningDisplayKeepsAStoredContourMode) {
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Model().m_nDisplayMode, 2);
+}
+
+TEST_F(SettingsDialogTest, HelpOpensTheDialogsOwnHelpPage) {
+    const struct {
+        const char* page;
+        std::function<std::unique_ptr<SettingsDialogBase>(const CWaveDoc&)> make;
+    } cases[] = {
+        {"units.html", [](const CWaveDoc& d) { return std::make_unique<CUnitsDialog>(d.m_units); }},
+        {"settings.html#workbench-size",
+         [](const CWaveDoc& d) { return std::make_unique<CWorkbenchSizeDialog>(d); }},
+        {"settings.html#print-size",
+         [](const CWaveDoc& d) { return std::make_unique<CPrintSizeDialog>(d); }},
+        {"settings.html#wave-speed",
+         [](const CWaveDoc& d) { return std::make_unique<CWaveSpeedDialog>(d); }},
+        {"settings.html#running-display",
+         [](const CWaveDoc& d) { return std::make_unique<CRunningDisplayDialog>(d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::unique_ptr<SettingsDialogBase> dialog = c.make(doc);
+        Open(*dialog);
+        QTest::mouseClick(dialog->HelpButton(), Qt::LeftButton);
+        QWidget* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "HelpWindow" && widget->isVisible())
+                help = widget;
+        }
+        ASSERT_NE(help, nullptr);
+        auto* browser = help->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->source().toString().endsWith(c.page))
+            << browser->source().toString().toStdString();
+        EXPECT_TRUE(dialog->isVisible()); // Help does not close the dialog
+        help->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

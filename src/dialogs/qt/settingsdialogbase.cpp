@@ -15,7 +15,8 @@ SettingsDialogBase::SettingsDialogBase(const QString& title, const QString& help
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
       m_ownMessages(this), m_pMessages(&m_ownMessages) {
     setWindowTitle(title);
-    setModal(true);
+    // Modal to its own window only, so that the help window it opens stays usable.
+    setWindowModality(Qt::WindowModal);
     m_pButtons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     m_pButtons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     m_pButtons->button(QDialogButtonBox::Help)->setText(tr("Help"));

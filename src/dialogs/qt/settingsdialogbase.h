@@ -19,7 +19,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// A modal settings dialog with OK, Cancel and Help (the help topic opens the help window).
+/// A settings dialog, modal to the window it opens over, with OK, Cancel and Help (the help
+/// topic opens the help window, which stays usable while the dialog is open).
 class SettingsDialogBase : public QDialog {
     Q_OBJECT
 public:
