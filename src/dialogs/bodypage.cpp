@@ -8,13 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-BodyPage::BodyPage(CWaveObj& object, int substance, double refraction)
-    : GeneralPage(object), m_nSubstance(substance) {
-    AddSubstanceControls(refraction);
-}
+BodyPage::BodyPage(CWaveObj& object, int substance)
+    : GeneralPage(object), m_nSubstance(substance) {}
 
 void BodyPage::AddSubstanceControls(double refraction) {
-    AddCombo(kCtlColor, "Color:", &m_nColor, PageReaction::Preview);
     AddCombo(kCtlSubstance, "Substance:", &m_nSubstance, PageReaction::Substance, SubstanceNames());
     AddPlainEdit(kCtlRefraction, "Refraction:", CUnitSystem::FormatNumber(refraction), 11,
                  PageReaction::Check);

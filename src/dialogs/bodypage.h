@@ -17,8 +17,8 @@ enum BodyControl {
 /// Base of the polygon and circle pages.
 class BodyPage : public GeneralPage {
 public:
-    /// Keeps the body's substance and refractive index (not owned; it must outlive the page).
-    BodyPage(CWaveObj& object, int substance, double refraction);
+    /// Keeps the body's substance (object: not owned; it must outlive the page).
+    BodyPage(CWaveObj& object, int substance);
 
     /// The Refraction text becomes the refractive index of the chosen substance.
     void ApplySubstance() override;
@@ -26,7 +26,7 @@ public:
     int m_nSubstance = 0;
 
 protected:
-    /// Adds the colour combo, then the substance combo and the Refraction edit.
+    /// Adds the substance combo and the Refraction edit.
     void AddSubstanceControls(double refraction);
     /// The Refraction text as a plain number.
     double Refraction() const { return Value(kCtlRefraction); }

@@ -4,8 +4,10 @@
 #include "objects/wavecircle.h"
 
 CCirclePropertyPage::CCirclePropertyPage(CWaveCircle& circle)
-    : BodyPage(circle, circle.m_nSubstance, circle.m_dRefraction), m_nShape(circle.m_nShape) {
+    : BodyPage(circle, circle.m_nSubstance), m_nShape(circle.m_nShape) {
+    AddCombo(kCtlColor, "Color:", &m_nColor, PageReaction::Preview);
     AddCombo(kCtlShape, "Type:", &m_nShape, PageReaction::Preview, {"Full", "Semi", "Quarter"});
+    AddSubstanceControls(circle.m_dRefraction);
     AddPositionEdits("Center X:", "Center Y:");
     AddValueEdit(kCtlRadius, "Radius:", kQuantityDistance, circle.m_dRadius, PageReaction::Check);
     AddValueEdit(kCtlOrientation, "Orientation:", kQuantityRotation, circle.m_dAngle,

@@ -21,7 +21,9 @@ CVector2 VertexExtent(const CWavePolygon& polygon) {
 }
 
 CPolygonPropertyPage::CPolygonPropertyPage(CWavePolygon& polygon)
-    : BodyPage(polygon, polygon.m_nSubstance, polygon.m_dRefraction) {
+    : BodyPage(polygon, polygon.m_nSubstance) {
+    AddCombo(kCtlColor, "Color:", &m_nColor, PageReaction::Preview);
+    AddSubstanceControls(polygon.m_dRefraction);
     AddPositionEdits("Center, X:", "Center, Y:");
     const CVector2 extent = VertexExtent(polygon);
     AddValueEdit(kCtlBodyWidth, "Width:", kQuantityDistance, extent.x,

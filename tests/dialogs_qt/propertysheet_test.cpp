@@ -141,12 +141,18 @@ TEST_F(SheetsTest, ChoosingWaterWritesItsIndexAndOkStoresTheBody) {
     Type(*sheet, kCtlRefraction, "10001");
     EXPECT_EQ(sheet->MessageArea()->text(), "Refraction angle is out of range!");
     Type(*sheet, kCtlRefraction, "10000");
+    // The shape redraws the preview at once; the radius does not (the fit keeps its size).
+    const QImage full = sheet->Preview()->Picture();
+    Type(*sheet, kCtlRadius, "0.75");
+    EXPECT_EQ(sheet->Preview()->Picture(), full);
     qobject_cast<QComboBox*>(sheet->Control(kCtlShape))->setCurrentIndex(CWaveCircle::kShapeSemi);
+    EXPECT_NE(sheet->Preview()->Picture(), full);
     qobject_cast<QComboBox*>(sheet->Control(kCtlColor))->setCurrentIndex(5);
     ClickOk(*sheet);
     EXPECT_EQ(circle->m_nSubstance, 1);
     EXPECT_DOUBLE_EQ(circle->m_dRefraction, 10000);
     EXPECT_EQ(circle->m_nShape, CWaveCircle::kShapeSemi);
+    EXPECT_DOUBLE_EQ(circle->m_dRadius, 0.75);
     EXPECT_EQ(circle->m_nColor, 5);
 }
 
