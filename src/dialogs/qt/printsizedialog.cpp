@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,11 @@ CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
     for (const char* item : PrintSizeModel::kScaleItems)
         m_pScale->addItem(QString::fromLatin1(item));
 
+    // Room for a long read-out, so that the dialog keeps its size while the user types.
+    const int readoutWidth =
+        fontMetrics().horizontalAdvance(QStringLiteral("pixels = 8.888e+88km"));
+    m_pWidthReadout->setMinimumWidth(readoutWidth);
+    m_pHeightReadout->setMinimumWidth(readoutWidth);
     auto* scaleRow = new QHBoxLayout;
     auto* scaleLabel = new QLabel(tr("&Scale:"), this);
     scaleLabel->setBuddy(m_pScale);

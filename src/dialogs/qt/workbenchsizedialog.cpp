@@ -1,6 +1,7 @@
 #include "dialogs/qt/workbenchsizedialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,11 @@ CWorkbenchSizeDialog::CWorkbenchSizeDialog(const CWaveDoc& doc, QWidget* parent)
     : SettingsDialogBase(tr("Workbench Size"), QStringLiteral("workbench-size"), parent),
       m_model(doc), m_pWidth(new QLineEdit(this)), m_pHeight(new QLineEdit(this)),
       m_pWidthReadout(new QLabel(this)), m_pHeightReadout(new QLabel(this)) {
+    // Room for a long read-out, so that the dialog keeps its size while the user types.
+    const int readoutWidth =
+        fontMetrics().horizontalAdvance(QStringLiteral("pixels = 8.888e+88km"));
+    m_pWidthReadout->setMinimumWidth(readoutWidth);
+    m_pHeightReadout->setMinimumWidth(readoutWidth);
     auto* grid = new QGridLayout;
     auto* widthLabel = new QLabel(tr("&Width = "), this);
     widthLabel->setBuddy(m_pWidth);
