@@ -43,7 +43,68 @@ int DialogIndex(ViewCommand command) {
     }
 }
 
+// The commands answered in their own source files: tools, Edit and Measure.
+enum class CommandArea { Core, Tools, Edit, Measure };
+
+CommandArea AreaOf(ViewCommand command) {
+    switch (command) {
+    case ViewCommand::ToolSelect:
+    case ViewCommand::ToolPlane:
+    case ViewCommand::ToolSphere:
+    case ViewCommand::ToolRect:
+    case ViewCommand::ToolCircle:
+    case ViewCommand::ToolPolygon:
+    case ViewCommand::ToolSlit:
+    case ViewCommand::ToolObserver:
+    case ViewCommand::ToolScreen:
+    case ViewCommand::ToolText:
+    case ViewCommand::Properties:
+        return CommandArea::Tools;
+    case ViewCommand::Undo:
+    case ViewCommand::Cut:
+    case ViewCommand::Copy:
+    case ViewCommand::Paste:
+    case ViewCommand::Delete:
+    case ViewCommand::SelectAll:
+        return CommandArea::Edit;
+    case ViewCommand::Plot:
+        return CommandArea::Measure;
+    default:
+        return CommandArea::Core;
+    }
+}
+
 } // namespace
+
+CommandState CWaveView::AreaCommandState(ViewCommand command) const {
+    switch (AreaOf(command)) {
+    case CommandArea::Tools:
+        return ToolCommandState(command);
+    case CommandArea::Edit:
+        return EditCommandState(command);
+    case CommandArea::Measure:
+        return MeasureCommandState(command);
+    case CommandArea::Core:
+        break;
+    }
+    return {false, false, false};
+}
+
+void CWaveView::ExecuteInArea(ViewCommand command) {
+    switch (AreaOf(command)) {
+    case CommandArea::Tools:
+        ExecuteTool(command);
+        break;
+    case CommandArea::Edit:
+        ExecuteEdit(command);
+        break;
+    case CommandArea::Measure:
+        ExecuteMeasure(command);
+        break;
+    case CommandArea::Core:
+        break;
+    }
+}
 
 CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(doc), m_core(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -384,29 +445,8 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
         // Print Size only sets how the page is printed: always available.
         state = {m_dialogs[DialogIndex(command)] != nullptr, false, false};
         break;
-    case ViewCommand::ToolSelect:
-    case ViewCommand::ToolPlane:
-    case ViewCommand::ToolSphere:
-    case ViewCommand::ToolRect:
-    case ViewCommand::ToolCircle:
-    case ViewCommand::ToolPolygon:
-    case ViewCommand::ToolSlit:
-    case ViewCommand::ToolObserver:
-    case ViewCommand::ToolScreen:
-    case ViewCommand::ToolText:
-    case ViewCommand::Properties:
-        state = ToolCommandState(command);
-        break;
-    case ViewCommand::Undo:
-    case ViewCommand::Cut:
-    case ViewCommand::Copy:
-    case ViewCommand::Paste:
-    case ViewCommand::Delete:
-    case ViewCommand::SelectAll:
-        state = EditCommandState(command);
-        break;
-    case ViewCommand::Plot:
-        state = MeasureCommandState(command);
+    default:
+        state = AreaCommandState(command);
         break;
     case ViewCommand::RunPause:
     case ViewCommand::Run:
@@ -512,29 +552,8 @@ void CWaveView::Execute(ViewCommand command) {
     case ViewCommand::Accuracy3:
         SetAccuracy(3);
         break;
-    case ViewCommand::ToolSelect:
-    case ViewCommand::ToolPlane:
-    case ViewCommand::ToolSphere:
-    case ViewCommand::ToolRect:
-    case ViewCommand::ToolCircle:
-    case ViewCommand::ToolPolygon:
-    case ViewCommand::ToolSlit:
-    case ViewCommand::ToolObserver:
-    case ViewCommand::ToolScreen:
-    case ViewCommand::ToolText:
-    case ViewCommand::Properties:
-        ExecuteTool(command);
-        break;
-    case ViewCommand::Undo:
-    case ViewCommand::Cut:
-    case ViewCommand::Copy:
-    case ViewCommand::Paste:
-    case ViewCommand::Delete:
-    case ViewCommand::SelectAll:
-        ExecuteEdit(command);
-        break;
-    case ViewCommand::Plot:
-        ExecuteMeasure(command);
+    default:
+        ExecuteInArea(command);
         break;
     }
 }

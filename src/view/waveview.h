@@ -297,6 +297,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// The commands answered in their own source files (tools, Edit, Measure).
+    CommandState AreaCommandState(ViewCommand command) const;
+    void ExecuteInArea(ViewCommand command);
     /// The tool commands and Properties.
     CommandState ToolCommandState(ViewCommand command) const;
     void ExecuteTool(ViewCommand command);

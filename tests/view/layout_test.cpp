@@ -17,10 +17,6 @@
 
 namespace {
 
-QRect ToQRect(const CRect& rc) {
-    return {rc.left, rc.top, rc.Width(), rc.Height()};
-}
-
 // The grey level of an off-screen pixel at logical point (x, y), or -1 when it is not grey.
 int GreyAt(const QImage& image, int x, int y) {
     const qreal ratio = image.devicePixelRatio();
@@ -383,8 +379,9 @@ TEST_F(ViewLayoutTest, GridIsDottedGreyEveryTwentyLogicalPixels) {
     for (int y = 60; y < 100; ++y) {
         dark = dark || GreyAt(image, 100, y) == 128;
         light = light || GreyAt(image, 100, y) == 192;
-        if (y % 20 != 0)
+        if (y % 20 != 0) {
             EXPECT_EQ(GreyAt(image, 110, y), 192) << y;
+        }
     }
     EXPECT_TRUE(dark && light);
 }

@@ -132,8 +132,9 @@ TEST_P(ToolCreationTest, MakesOneNamedSelectedObjectAndFallsBackToSelect) {
     CWaveObj* made = Object(1);
     EXPECT_EQ(made->GetType(), c.type);
     EXPECT_EQ(made->m_strName, c.counter ? std::string(c.word) + "7" : std::string(c.word));
-    if (c.counter)
+    if (c.counter) {
         EXPECT_EQ(doc.get()->*c.counter, 8);
+    }
     EXPECT_EQ(made->m_pView, &view->Core());
     c.checkGeometry(*made);
     EXPECT_TRUE(made->m_bSelected);

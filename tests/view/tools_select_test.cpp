@@ -80,8 +80,9 @@ TEST_F(SelectToolTest, ClicksSelectAndShiftOrCtrlToggle) {
         CWaveObj* target = step.target >= 0 ? objects[step.target] : nullptr;
         Click(target ? At(target->m_vPos.x, target->m_vPos.y) : At(2.0, 2.5), step.modifiers);
         EXPECT_EQ(Selection(), step.selection);
-        if (target)
+        if (target) {
             EXPECT_EQ(Object(2), target) << "the clicked object goes to the tail";
+        }
         EXPECT_EQ(view->CurrentDragMode(), kDragNone);
     }
 }
