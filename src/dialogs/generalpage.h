@@ -84,10 +84,13 @@ public:
 
     /// The page's edits and combos in the order they appear.
     std::vector<PageEdit>& Edits() { return m_edits; }
+    /// The page's edits, read only.
     const std::vector<PageEdit>& Edits() const { return m_edits; }
+    /// The page's colour and plain combos in the order they appear.
     const std::vector<PageCombo>& Combos() const { return m_combos; }
     /// The edit with id, or null.
     PageEdit* FindEdit(int id);
+    /// The edit with id, or null (read only).
     const PageEdit* FindEdit(int id) const;
     /// The text of edit id ("" for an unknown id).
     const std::string& GetText(int id) const;
@@ -95,6 +98,7 @@ public:
     void SetText(int id, const std::string& text);
     /// The selected index of combo id (-1 for an unknown id).
     int GetComboIndex(int id) const;
+    /// Selects index in combo id (the read direction of one combo).
     void SetComboIndex(int id, int index);
     /// The reaction to a change of control id (name, check boxes, combos and edits).
     PageReaction GetReaction(int id) const;

@@ -23,6 +23,7 @@ public:
     /// Copies text, colour, font and alignment from label (not owned; it must outlive the page).
     explicit CTextPropertyPage(CWaveText& label);
 
+    /// The title of the sheet.
     std::string GetTitle() const { return "Text Properties"; }
     /// Copies the values back; an empty text becomes "Text".
     void ApplyToObject();

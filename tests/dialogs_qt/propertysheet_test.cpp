@@ -65,6 +65,11 @@ TEST_F(SheetsTest, TypingAFrequencyRewritesPeriodAndWaveLengthAndOkStoresIt) {
     EXPECT_EQ(Edit(*sheet, kCtlFrequency)->text(), "2");
     EXPECT_EQ(Edit(*sheet, kCtlPeriod)->text(), "0.5");
     EXPECT_EQ(Edit(*sheet, kCtlWaveLength)->text(), "0.5");
+    // The rewritten texts do not couple again: 1 / 0.3333 would turn the typed 3 into 3.0003.
+    Type(*sheet, kCtlFrequency, "3");
+    EXPECT_EQ(Edit(*sheet, kCtlFrequency)->text(), "3");
+    EXPECT_EQ(Edit(*sheet, kCtlPeriod)->text(), "0.3333");
+    EXPECT_EQ(Edit(*sheet, kCtlWaveLength)->text(), "0.3333");
     Type(*sheet, kCtlWaveLength, "4");
     EXPECT_EQ(Edit(*sheet, kCtlFrequency)->text(), "0.25");
     EXPECT_EQ(Edit(*sheet, kCtlPeriod)->text(), "4");

@@ -34,6 +34,7 @@ public:
     /// The height of every item, pixels.
     static constexpr int kItemHeight = 20;
 
+    /// An empty combo with the swatch list (parent: not owned, may be null).
     explicit CColorComboBox(QWidget* parent = nullptr);
     /// Adds the eight table colours when the combo holds no items yet.
     void FillColours();

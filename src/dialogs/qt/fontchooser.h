@@ -28,6 +28,8 @@ public:
     /// The chosen text colour.
     Colour GetColour() const;
 
+    /// The controls, for tests and accessibility: face, size in points, the four effects and
+    /// the colour list.
     QFontComboBox* FaceBox() const { return m_pFace; }
     QSpinBox* SizeBox() const { return m_pSize; }
     QCheckBox* BoldBox() const { return m_pBold; }

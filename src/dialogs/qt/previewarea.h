@@ -10,6 +10,7 @@
 /// Shows the page's last preview picture inside a one-pixel grey frame.
 class PreviewArea : public QWidget {
 public:
+    /// A grey picture in its frame, 83 by 81 classic dialog units (parent: not owned).
     explicit PreviewArea(QWidget* parent = nullptr);
 
     /// The size of the picture inside the frame, pixels.
@@ -20,6 +21,7 @@ public:
     /// The picture shown now.
     const QImage& Picture() const { return m_image; }
 
+    /// The framed size.
     QSize sizeHint() const override;
 
 protected:

@@ -27,15 +27,20 @@ public:
     explicit PropertySheetDialog(std::unique_ptr<GeneralPage> page, QWidget* parent = nullptr);
     ~PropertySheetDialog() override;
 
+    /// The page model the sheet shows (owned by the sheet).
     GeneralPage& Page() { return *m_pPage; }
     /// The control of a page id (1000 name, 1001 show name, 1002 valid, combos and edits);
     /// null for an unknown id.
     QWidget* Control(int id) const;
     /// The unit label beside edit id, or null.
     QLabel* UnitLabel(int id) const;
+    /// The sheet's OK button, enabled exactly while no message shows.
     QPushButton* OkButton() const { return m_pOk; }
+    /// The message area: one message per line.
     QLabel* MessageArea() const { return m_pMessage; }
+    /// The preview area.
     PreviewArea* Preview() const { return m_pPreview; }
+    /// The tabs: exactly one, "General".
     QTabWidget* Tabs() const { return m_pTabs; }
     /// Where the setters' refusals go after OK (not owned); message boxes when null.
     void SetMessageSink(MessageSink* sink) { m_pMessages = sink; }

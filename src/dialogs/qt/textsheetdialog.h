@@ -26,11 +26,15 @@ public:
     /// A sheet over label (not owned; it must outlive the sheet), parent may be null.
     explicit TextSheetDialog(CWaveText& label, QWidget* parent = nullptr);
 
+    /// The page model the sheet shows.
     CTextPropertyPage& Page() { return m_page; }
+    /// The multi-line text edit (Enter starts a new line).
     QPlainTextEdit* TextEdit() const { return m_pText; }
     /// The alignment button of index 0 (Left), 1 (Center) or 2 (Right).
     QRadioButton* AlignButton(int index) const { return m_pAlign[index]; }
+    /// "Choose Font...", which runs the font chooser.
     QPushButton* ChooseFontButton() const { return m_pChooseFont; }
+    /// The sheet's OK button, always enabled.
     QPushButton* OkButton() const { return m_pOk; }
     /// Replaces the font chooser (tests answer without a modal dialog).
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
