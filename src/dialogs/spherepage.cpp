@@ -6,10 +6,17 @@ CSpherePropertyPage::CSpherePropertyPage(CWaveSphere& sphere)
     : SourcePage(sphere, sphere.m_dFrequency, sphere.m_dAmplitude, sphere.m_dPhase,
                  sphere.m_nWaveColor) {
     AddPositionEdits("Mid-point, X:", "Mid-point, Y:");
-    AddValueEdit(kCtlStartAngle, "Start Angle:", kQuantityRotation,
-                 sphere.m_dAngle - sphere.m_dAperture / 2, PageReaction::PreviewAndShow);
-    AddValueEdit(kCtlEndAngle, "End Angle:", kQuantityRotation,
-                 sphere.m_dAngle + sphere.m_dAperture / 2, PageReaction::PreviewAndShow);
+    double start = sphere.m_dAngle - sphere.m_dAperture / 2;
+    double end = sphere.m_dAngle + sphere.m_dAperture / 2;
+    // The centre direction is kept in [0, two pi), so a sector across the direction 0 would
+    // end beyond a full turn and fail its own check at once; a turn less is the same sector.
+    if (end > kPageAngleLimit) {
+        start -= kw::kTwoPi;
+        end -= kw::kTwoPi;
+    }
+    AddValueEdit(kCtlStartAngle, "Start Angle:", kQuantityRotation, start,
+                 PageReaction::PreviewAndShow);
+    AddValueEdit(kCtlEndAngle, "End Angle:", kQuantityRotation, end, PageReaction::PreviewAndShow);
 }
 
 void CSpherePropertyPage::PageChecks() {

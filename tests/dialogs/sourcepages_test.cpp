@@ -207,6 +207,34 @@ TEST_F(SourcePagesTest, PlaneApplyStoresTheWaveAndPlacesTheLineAboutTheNewMidPoi
     EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(SourcePagesTest, ASectorAcrossTheDirectionZeroReopensWithoutMessages) {
+    const struct {
+        double start;
+        double end;
+        const char* startText;
+        const char* endText;
+    } cases[] = {
+        {-20, 10, "-20", "10"},
+        {-90, 0, "270", "360"},
+        {10, 40, "10", "40"},
+        {-360, 0, "0", "360"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sphere->SetSector(c.start * kw::kPi / 180, c.end * kw::kPi / 180));
+        CSpherePropertyPage page(*sphere);
+        EXPECT_EQ(page.GetText(kCtlStartAngle), c.startText) << c.start;
+        EXPECT_EQ(page.GetText(kCtlEndAngle), c.endText) << c.start;
+        page.RunChecks();
+        EXPECT_EQ(page.m_strError, "") << c.start;
+        // Storing the texts again gives the same sector.
+        const double angle = sphere->m_dAngle;
+        const double aperture = sphere->m_dAperture;
+        ASSERT_TRUE(page.ApplyToObject(messages));
+        EXPECT_NEAR(sphere->m_dAngle, angle, 1e-3) << c.start;
+        EXPECT_NEAR(sphere->m_dAperture, aperture, 1e-3) << c.start;
+    }
+}
+
 TEST_F(SourcePagesTest, SphereApplyStoresTheSectorBetweenStartAndEnd) {
     CSpherePropertyPage page(*sphere);
     EXPECT_EQ(page.GetText(kCtlStartAngle), "0");
