@@ -63,11 +63,13 @@ public:
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 
+    /// The values as last read: scale text (per cent), range in pixels, read-outs.
     std::string m_strScale;
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::string m_strWidthReadout;
     std::string m_strHeightReadout;
+    /// What the controls show, between the dialog and its model.
     Controls controls;
 
 private:

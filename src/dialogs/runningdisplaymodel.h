@@ -72,12 +72,14 @@ public:
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 
+    /// The values as last read: texts in display units with their labels, mode, number.
     std::string m_strPhaseLevel;
     std::string m_strPhaseUnit;
     std::string m_strTimeStep;
     std::string m_strTimeUnit;
     int m_nDisplayMode = 0;
     int m_nContourNumber = 0;
+    /// What the controls show, between the dialog and its model.
     Controls controls;
 
 private:

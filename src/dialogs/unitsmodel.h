@@ -56,8 +56,10 @@ public:
     /// OK: the dialog closes only when this returns no error.
     std::optional<FieldError> OnOk() { return Read(); }
 
+    /// The values as last read: preset, unit per base quantity, coordinate scale.
     int m_nSystem = -1;
     int m_nUnit[4] = {-1, -1, -1, -1};
     double m_dScale = 0;
+    /// What the controls show, between the dialog and its model.
     Controls controls;
 };

@@ -47,9 +47,11 @@ public:
     /// OK: true when the dialog may close.
     bool OnOk();
 
+    /// The document's units (a copy), and the speed text, its label and its message.
     CUnitSystem m_units;
     std::string m_strValue;
     std::string m_strLabel;
     std::string m_strMessage;
+    /// What the controls show, between the dialog and its model.
     Controls controls;
 };

@@ -51,10 +51,12 @@ public:
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 
+    /// The values as last read: Workbench pixels at zoom 1, and the read-outs last written.
     unsigned m_nWidth = 0;
     unsigned m_nHeight = 0;
     std::string m_strWidthReadout;
     std::string m_strHeightReadout;
+    /// What the controls show, between the dialog and its model.
     Controls controls;
 
 private:

@@ -24,6 +24,7 @@ public:
 
     /// The scale box: a list of percentages with an edit field.
     QComboBox* ScaleBox() const { return m_pScale; }
+    /// The printed range's width and height edits (pixels) and their read-outs.
     QLineEdit* WidthEdit() const { return m_pWidth; }
     QLineEdit* HeightEdit() const { return m_pHeight; }
     QLabel* WidthReadout() const { return m_pWidthReadout; }

@@ -25,6 +25,7 @@ public:
 
     /// The radio button of display mode 0 Greyness, 1 Cophaseline or 2 Contour (hidden).
     QRadioButton* ModeButton(int mode) const { return m_pModes[mode]; }
+    /// The phase level and time step edits with their unit labels.
     QLineEdit* PhaseLevelEdit() const { return m_pPhaseLevel; }
     QLabel* PhaseUnitLabel() const { return m_pPhaseUnit; }
     QLineEdit* TimeStepEdit() const { return m_pTimeStep; }

@@ -30,6 +30,7 @@ public:
     /// Where field messages go (not owned; null: message boxes over this dialog).
     void SetMessageSink(MessageSink* sink);
 
+    /// The dialog's buttons (owned by the widget tree).
     QPushButton* OkButton() const;
     QPushButton* CancelButton() const;
     QPushButton* HelpButton() const;

@@ -25,6 +25,7 @@ public:
     QComboBox* SystemList() const { return m_pSystem; }
     /// The list of base quantity q: 0 distance, 1 frequency, 2 time, 3 rotation.
     QComboBox* UnitList(int q) const { return m_pUnits[q]; }
+    /// The coordinate scale edit.
     QLineEdit* ScaleEdit() const { return m_pScale; }
 
 protected:

@@ -21,6 +21,7 @@ public:
     /// Stores the speed into doc and marks it modified.
     void Store(CWaveDoc& doc) const { m_model.Store(doc); }
 
+    /// The speed edit, its unit label and the range message.
     QLineEdit* ValueEdit() const { return m_pValue; }
     QLabel* UnitLabel() const { return m_pUnit; }
     QLabel* MessageLabel() const { return m_pMessage; }

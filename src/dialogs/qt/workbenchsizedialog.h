@@ -21,6 +21,8 @@ public:
     /// Stores the size into doc and marks it modified.
     void Store(CWaveDoc& doc) const { m_model.Store(doc); }
 
+    /// The width and height edits (pixels) and their read-outs (the length in the distance
+    /// unit).
     QLineEdit* WidthEdit() const { return m_pWidth; }
     QLineEdit* HeightEdit() const { return m_pHeight; }
     QLabel* WidthReadout() const { return m_pWidthReadout; }
