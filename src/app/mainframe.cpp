@@ -253,7 +253,8 @@ void CMainFrame::createActions() {
     m_documentOnly << m_pCascadeAct << m_pTileAct << m_pArrangeAct;
 
     m_pHelpAct = new QAction(tr("&Help Topics"), this);
-    m_pHelpAct->setShortcut(K(Qt::Key_F1));
+    // Help for the thing under the cursor opens the contents too: there is one short manual.
+    m_pHelpAct->setShortcuts({K(Qt::Key_F1), K(Qt::SHIFT | Qt::Key_F1)});
     m_pHelpAct->setShortcutContext(Qt::ApplicationShortcut);
     SetPrompt(m_pHelpAct, tr("List Help topics\nHelp Topics"));
     connect(m_pHelpAct, &QAction::triggered, this, [this] { ShowHelp({}, this); });
@@ -380,6 +381,8 @@ void CMainFrame::readSettings() {
 }
 
 void CMainFrame::writeSettings() {
+    if (!m_bPersistent)
+        return;
     QSettings settings = AppSettings();
     settings.setValue("mainWindow/geometry", saveGeometry());
     settings.setValue("mainWindow/state", saveState());
@@ -395,6 +398,8 @@ void CMainFrame::ShowAtStart() {
 }
 
 void CMainFrame::addRecentFile(const QString& path) {
+    if (!m_bPersistent)
+        return;
     QSettings settings = AppSettings();
     QStringList files = settings.value("recentFileList").toStringList();
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -48,6 +48,10 @@ public:
 
     /// Does the menu bar show the document menus (File, Edit... with documents)?
     bool DocumentMenusShown() const;
+    /// A window that is not persistent (snapshot mode) leaves the user's settings alone: no
+    /// recent files, no window geometry.
+    void SetPersistent(bool persistent) { m_bPersistent = persistent; }
+
     /// Shows the window as it was left at the last exit, or maximised at the first start.
     void ShowAtStart();
     /// The status bar's lock-key panes.
@@ -105,6 +109,7 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     LockKeyIndicators* m_pLockKeys = nullptr; // owned by the status bar
     bool m_bGeometryRestored = false;
+    bool m_bPersistent = true;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;
     QMenu* m_pFileMenu = nullptr;

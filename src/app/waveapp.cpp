@@ -130,6 +130,7 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
 
 int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
     CMainFrame& frame = *m_pMainFrame;
+    frame.SetPersistent(false);
     frame.resize(options.size);
     CChildFrame* child = nullptr;
     if (options.file.isEmpty()) {

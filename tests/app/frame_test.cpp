@@ -317,3 +317,20 @@ TEST(FrameRevert, EnabledOnlyForAModifiedDocument) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameSettings, SnapshotLeavesTheUsersSettingsAlone) {
+    QSettings("Kestro", "Kestro Orvendale Waves").clear();
+    QTemporaryDir dir;
+    AppOptions options;
+    options.file = Example("point-source.wve");
+    options.snapshot = dir.filePath("out.png");
+    CWaveApp app;
+    QString error;
+    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    const QSettings settings("Kestro", "Kestro Orvendale Waves");
+    EXPECT_TRUE(settings.allKeys().isEmpty()) << settings.allKeys().join(' ').toStdString();
+}
+
+} // namespace
