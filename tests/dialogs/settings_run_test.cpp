@@ -155,6 +155,8 @@ TEST_F(RunningDisplayModelTest, PhaseLevelAndTimeStepRangesInDisplayUnits) {
         {1, 1, "0", "16.6", true},
         {1, 1, "0", "16.7", false},
         {1, 0, "abc", "xyz", true},
+        {1, 0, "0", "1e999", false},
+        {1, 0, "1e999", "0.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.phase) + " / " + c.time);
