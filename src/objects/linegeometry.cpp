@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+double AngleFromAxis(CVector2 v, CVector2 axis) {
+    const double angle = CVector2::AngleBetween(v, axis);
+    // Clockwise of the axis (negative cross product) the angle is counted the long way round.
+    return axis.x * v.y - axis.y * v.x < 0 ? kw::kTwoPi - angle : angle;
+}
+
 CVector2 SnapDirectionDown(CVector2 v) {
     const double length = v.Length();
     if (length == 0)

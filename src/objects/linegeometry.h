@@ -1,9 +1,13 @@
 #pragma once
-// Geometry shared by the line-shaped objects (plane source, slit): the snapped direction of a
-// constrained handle drag, the body hit test and rubber-band rectangle of a device segment, and
-// the Workbench test of a segment's bounding box.
+// Geometry shared by the line-shaped objects (plane source, slit, screen): the orientation of
+// a line, the snapped direction of a constrained handle drag, the body hit test and rubber-band
+// rectangle of a device segment, and the Workbench test of a segment's bounding box.
 
 #include "model/geometry.h"
+
+/// The counter-clockwise angle in [0, two pi) that turns axis onto the direction of v, with
+/// the shortened two pi; 0 when v or axis is the zero vector.
+double AngleFromAxis(CVector2 v, CVector2 axis);
 
 /// v with its direction rounded down to a whole multiple of quarter pi (measured
 /// counter-clockwise from +x in [0, two pi)) and its length kept; the zero vector stays zero.

@@ -4,12 +4,13 @@
 
 #include "model/geometry.h"
 #include "model/waveobj.h"
+#include "objects/waveline.h"
 
 #include <memory>
 
 /// A line detector (type 8) from m_vEnd1 to m_vEnd2. m_dAngle is the counter-clockwise angle
 /// from +x to the direction from the midpoint to m_vEnd1.
-class CWaveScreen : public CWaveObj {
+class CWaveScreen : public CWaveLine {
 public:
     /// A new black screen of length 0 at (0, 0).
     CWaveScreen();
@@ -23,26 +24,8 @@ public:
 
     /// The line with a dot at each end, the same while editing and running.
     void Draw(Canvas& dc) override;
-    /// One handle at each end.
-    int GetHandleCount() override { return 2; }
-    /// 1 = first end, 2 = second end.
-    CPoint GetHandle(int nHandle) override;
-    /// Both ends move freely.
-    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
-    /// A hit within about a pixel of the segment.
-    int HitTest(CPoint point, bool bSelected) override;
-    /// Drags one end; the other stays on its pixel.
-    bool MoveHandleTo(int nHandle, CPoint point) override;
-    /// Drags one end with the direction snapped down to a multiple of 45 degrees.
-    bool MoveHandleToConstrained(int nHandle, CPoint point) override;
-    /// Moves when both ends stay strictly inside the Workbench.
-    bool MoveBy(const CSize& delta) override;
-    /// Does the rectangle spanned by the ends touch rc?
-    bool IntersectsRect(const CRect& rc) override;
     /// Clears the panel at the start of a run; no script text.
     bool PrepareScript(CWaveExperiment* pExp) override;
-    /// A valid screen must lie strictly inside the Workbench.
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// The panel hides its time cursor; the script pieces are emptied.
     void ResetRun() override;
     /// The panel shows its time cursor.
@@ -51,8 +34,6 @@ public:
     void OnRunResumed() override;
     /// The panel samples the field along the screen at time t (seconds).
     void AdvanceTime(double t) override;
-    /// Midpoint and ends in device pixels.
-    void UpdateDevicePoints() override;
     /// Shows the Measure panel, making it first through the view's panel factory.
     void OpenMeasureWindow() override;
     /// The panel is going away: the screen destroys and forgets it. A panel that calls this
@@ -70,13 +51,8 @@ public:
     /// The world point of sample i; sample 0 lies on m_vEnd1 (also when there are no samples).
     CVector2 GetSamplePoint(int i) const;
 
-    CVector2 m_vEnd1; ///< first end (handle 1), metres
-    CVector2 m_vEnd2; ///< second end (handle 2), metres
-    CPoint m_ptEnd1;
-    CPoint m_ptEnd2;
     std::unique_ptr<MeasurePanel> m_pMeasureWnd; ///< the Measure panel, or null
 
-private:
-    /// Is the bounding box of the ends, moved by offset, strictly inside vMin..vMax?
-    bool EndsStrictlyInside(CVector2 offset, CVector2 vMin, CVector2 vMax) const;
+protected:
+    void RebuildFromDevicePoints(CPoint pt1, CPoint pt2) override;
 };

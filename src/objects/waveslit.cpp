@@ -5,6 +5,7 @@
 #include "model/canvas.h"
 #include "model/viewcore.h"
 #include "objects/linegeometry.h"
+#include "objects/namelabel.h"
 #include "objects/scriptformat.h"
 
 #include <algorithm>
@@ -32,8 +33,7 @@ void CWaveSlit::Serialize(CArchive& ar) {
         ar.WriteInt(m_nSlits);
         ar.WriteDouble(m_dSlitWidth);
         ar.WriteDouble(m_dSlitDistance);
-        ar.WriteVector(m_vEnd1);
-        ar.WriteVector(m_vEnd2);
+        SerializeEnds(ar);
         ar.WriteInt(m_nTexture);
         return;
     }
@@ -46,8 +46,7 @@ void CWaveSlit::Serialize(CArchive& ar) {
     m_nSlits = slits;
     m_dSlitWidth = ar.ReadDouble();
     m_dSlitDistance = ar.ReadDouble();
-    m_vEnd1 = ar.ReadVector();
-    m_vEnd2 = ar.ReadVector();
+    SerializeEnds(ar);
     m_nTexture = ar.ReadInt();
     AllocateWallPoints();
 }
@@ -68,13 +67,13 @@ CVector2 CWaveSlit::PointAlong(double r) const {
 void CWaveSlit::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    CWaveLine::UpdateDevicePoints();
     assert(m_nSlits >= 1);
     if (m_pWallPoints.size() != WallPointCount())
         AllocateWallPoints();
     const double a = EndWallLength();
     double r = a;
-    m_pWallPoints[0] = m_pView->WorldToDevice(m_vEnd1);
+    m_pWallPoints[0] = m_ptEnd1;
     m_pWallPoints[1] = m_pView->WorldToDevice(PointAlong(r));
     for (int i = 1; i < m_nSlits; ++i) {
         r += m_dSlitWidth;
@@ -85,7 +84,7 @@ void CWaveSlit::UpdateDevicePoints() {
     r += m_dSlitWidth;
     m_pWallPoints[2 * m_nSlits] = m_pView->WorldToDevice(PointAlong(r));
     // The last point is the end itself, so that a handle drag keeps the other end's pixel.
-    m_pWallPoints[2 * m_nSlits + 1] = m_pView->WorldToDevice(m_vEnd2);
+    m_pWallPoints[2 * m_nSlits + 1] = m_ptEnd2;
 }
 
 void CWaveSlit::Draw(Canvas& dc) {
@@ -99,101 +98,19 @@ void CWaveSlit::Draw(Canvas& dc) {
         dc.MoveTo(m_pWallPoints[2 * i]);
         dc.LineTo(m_pWallPoints[2 * i + 1]);
     }
-    if (m_bShowName) {
-        dc.SetBackgroundTransparent(true);
-        dc.SetTextColour(Rgb(0, 0, 0));
-        dc.TextOut(m_ptPos, m_strName);
-    }
+    DrawNameLabel(dc, *this);
     dc.SelectPen(oldPen);
     CWaveObj::Draw(dc);
 }
 
-CPoint CWaveSlit::GetHandle(int nHandle) {
-    UpdateDevicePoints();
-    switch (nHandle) {
-    case 1:
-        return m_pWallPoints.front();
-    case 2:
-        return m_pWallPoints.back();
-    default:
-        return {};
-    }
-}
-
-int CWaveSlit::HitTest(CPoint point, bool bSelected) {
-    if (bSelected)
-        return HitTestHandles(point);
-    UpdateDevicePoints();
-    return HitsDeviceSegment(point, m_pWallPoints.front(), m_pWallPoints.back()) ? 1 : 0;
-}
-
-bool CWaveSlit::MoveHandleTo(int nHandle, CPoint point) {
-    if (!CWaveObj::MoveHandleTo(nHandle, point))
-        return false;
-    UpdateDevicePoints();
-    CPoint end1 = m_pWallPoints.front();
-    CPoint end2 = m_pWallPoints.back();
-    if (nHandle == 1)
-        end1 = point;
-    else if (nHandle == 2)
-        end2 = point;
-    CreateFromPoints(m_pView, end1, end2, true);
-    return true;
-}
-
-bool CWaveSlit::MoveHandleToConstrained(int nHandle, CPoint point) {
-    if (!MoveHandleTo(nHandle, point))
-        return false;
-    // The length follows the mouse, the direction from the fixed end snaps.
-    const CVector2 p = m_pView->DeviceToWorld(point);
-    if (nHandle == 1)
-        m_vEnd1 = m_vEnd2 + SnapDirectionDown(p - m_vEnd2);
-    else if (nHandle == 2)
-        m_vEnd2 = m_vEnd1 + SnapDirectionDown(p - m_vEnd1);
-    UpdateDevicePoints();
-    CreateFromPoints(m_pView, m_pWallPoints.front(), m_pWallPoints.back(), true);
-    return true;
-}
-
-bool CWaveSlit::MoveBy(const CSize& delta) {
-    if (!m_pView)
-        return false;
-    const CVector2 shift(m_pView->PixelsToMetres(delta.cx), m_pView->PixelsToMetres(-delta.cy));
-    CVector2 vMin;
-    CVector2 vMax;
-    m_pView->GetWorldExtent(vMin, vMax);
-    if (!SegmentStrictlyInside(m_vEnd1 + shift, m_vEnd2 + shift, vMin, vMax))
-        return false;
-    m_vEnd1 += shift;
-    m_vEnd2 += shift;
-    m_vPos += shift;
-    return true;
-}
-
-bool CWaveSlit::IntersectsRect(const CRect& rc) {
-    UpdateDevicePoints();
-    CRect overlap;
-    return overlap.IntersectRect(DeviceSegmentRect(m_pWallPoints.front(), m_pWallPoints.back()),
-                                 rc);
-}
-
-bool CWaveSlit::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (!m_bValid || SegmentStrictlyInside(m_vEnd1, m_vEnd2, vMin, vMax))
-        return true;
-    ReportOutsideWorkbench();
-    return false;
+void CWaveSlit::RebuildFromDevicePoints(CPoint pt1, CPoint pt2) {
+    CreateFromPoints(m_pView, pt1, pt2, true);
 }
 
 bool CWaveSlit::CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2, bool bKeepWidth) {
-    m_pView = pView;
-    m_vEnd1 = pView->DeviceToWorld(pt1);
-    m_vEnd2 = pView->DeviceToWorld(pt2);
-    m_vPos = (m_vEnd1 + m_vEnd2) / 2;
+    SetEndsFromDevice(pView, pt1, pt2);
     // Measured from +x; a barrier of length 0 gets the angle 0.
-    const CVector2 half = m_vEnd1 - m_vPos;
-    m_dAngle = CVector2::AngleBetween(half, CVector2(1, 0));
-    if (half.y < 0)
-        m_dAngle = kw::kTwoPi - m_dAngle;
+    m_dAngle = AngleFromAxis(m_vEnd1 - m_vPos, CVector2(1, 0));
     AllocateWallPoints();
 
     const double length = (m_vEnd1 - m_vEnd2).Length();
@@ -213,15 +130,10 @@ bool CWaveSlit::SetGeometry(CVector2 vPos, double dLength, int nSlits, double dW
     if (!(nSlits > 0 && dWidth >= 0 && dLength >= 0 && dDistance >= 0 &&
           nSlits * dWidth + (nSlits - 1) * dDistance <= dLength))
         return false;
-    m_vPos = vPos;
-    m_dAngle = dAngle;
-    NormalizeAngle();
+    PlaceAbout(vPos, dAngle, CVector2(dLength / 2, 0));
     m_nSlits = nSlits;
     m_dSlitWidth = dWidth;
     m_dSlitDistance = dDistance;
-    const CVector2 v = CVector2(dLength / 2, 0).Rotate(m_dAngle);
-    m_vEnd1 = m_vPos + v;
-    m_vEnd2 = m_vPos - v;
     AllocateWallPoints();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "model/geometry.h"
 #include "model/waveobj.h"
+#include "objects/waveline.h"
 
 #include <cstddef>
 #include <vector>
@@ -12,7 +13,7 @@
 /// counter-clockwise angle from +x to the direction from m_vPos to m_vEnd1. Walking from
 /// m_vEnd1 it is: a wall of length a, an opening w, (a wall d, an opening w) n - 1 times, and
 /// a last wall a, where a = (length - n w - (n - 1) d) / 2.
-class CWaveSlit : public CWaveObj {
+class CWaveSlit : public CWaveLine {
 public:
     /// The most openings a saved slit may have.
     static constexpr int kMaxSlits = 1000;
@@ -30,23 +31,10 @@ public:
 
     /// The wall pieces; the openings stay empty.
     void Draw(Canvas& dc) override;
-    /// Handle 1 is end 1, handle 2 end 2.
-    int GetHandleCount() override { return 2; }
-    CPoint GetHandle(int nHandle) override;
-    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
-    /// Without bSelected: a hit on the barrier line (openings included).
-    int HitTest(CPoint point, bool bSelected) override;
-    /// Drags an end to point (strictly inside the Workbench); the walls are re-spaced evenly.
-    bool MoveHandleTo(int nHandle, CPoint point) override;
-    /// As MoveHandleTo, with the direction rounded down to a multiple of 45 degrees.
-    bool MoveHandleToConstrained(int nHandle, CPoint point) override;
-    /// Moves the barrier when both ends stay strictly inside the Workbench.
-    bool MoveBy(const CSize& delta) override;
-    bool IntersectsRect(const CRect& rc) override;
     /// The borders of the wall pieces (closed into boxes when coarse) and their boundary
     /// condition, all under one label of their own. Never fails.
     bool PrepareScript(CWaveExperiment* pExp) override;
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// Midpoint, ends and the wall points in device pixels.
     void UpdateDevicePoints() override;
 
     /// The Slit tool (bKeepWidth false: openings a fifth of an even share of the length) and
@@ -64,12 +52,14 @@ public:
     int m_nSlits = 2;              ///< number of openings n
     double m_dSlitWidth = 0.01;    ///< width w of each opening, metres
     double m_dSlitDistance = 0.06; ///< length d of each inner wall, metres
-    CVector2 m_vEnd1;              ///< first end, metres (handle 1)
-    CVector2 m_vEnd2;              ///< second end, metres (handle 2)
     int m_nTexture = kTextureSmooth;
 
     /// 2n + 2 device points, two per wall piece from m_vEnd1 (start, end).
     std::vector<CPoint> m_pWallPoints;
+
+protected:
+    /// Handle drags re-space the walls evenly and keep the opening width while it fits.
+    void RebuildFromDevicePoints(CPoint pt1, CPoint pt2) override;
 
 private:
     /// The world point at distance r from m_vEnd1 along the barrier.

@@ -4,6 +4,7 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
+#include "objects/namelabel.h"
 #include "objects/scriptformat.h"
 
 #include <cmath>
@@ -36,19 +37,11 @@ CWaveSphere::CWaveSphere() {
 
 void CWaveSphere::Serialize(CArchive& ar) {
     CWaveObj::Serialize(ar);
-    if (ar.IsStoring()) {
+    if (ar.IsStoring())
         ar.WriteDouble(m_dAperture);
-        ar.WriteDouble(m_dFrequency);
-        ar.WriteDouble(m_dAmplitude);
-        ar.WriteDouble(m_dPhase);
-        ar.WriteInt(m_nWaveColor);
-    } else {
+    else
         m_dAperture = ar.ReadDouble();
-        m_dFrequency = ar.ReadDouble();
-        m_dAmplitude = ar.ReadDouble();
-        m_dPhase = ar.ReadDouble();
-        m_nWaveColor = ar.ReadInt();
-    }
+    SerializeWave(ar);
 }
 
 bool CWaveSphere::IsFull() const {
@@ -91,11 +84,7 @@ void CWaveSphere::Draw(Canvas& dc) {
         DrawArrow(dc, m_ptPos, m_ptArcStart[2]);
         DrawArrow(dc, m_ptPos, m_ptArcEnd[2]);
     }
-    if (m_bShowName) {
-        dc.SetBackgroundTransparent(true);
-        dc.SetTextColour(Rgb(0, 0, 0));
-        dc.TextOut(m_ptPos, m_strName);
-    }
+    DrawNameLabel(dc, *this);
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);
     CWaveObj::Draw(dc);
@@ -156,26 +145,13 @@ bool CWaveSphere::SetSector(double dStart, double dEnd) {
 }
 
 bool CWaveSphere::PrepareScript(CWaveExperiment* pExp) {
-    if (!m_bValid || m_dAmplitude == 0)
-        return true;
-    CWaveExperiment& exp = *pExp;
-    if (!IsSolvableWaveLength(exp.m_dWaveSpeed, m_dFrequency)) {
-        if (m_pView)
-            m_pView->ShowMessage(m_strName + "'s wave length is out of range!");
-        m_bShowName = true;
-        return false;
-    }
+    return PrepareSourceScript(*this, *pExp);
+}
 
-    if (IsFull()) {
-        if (!PrepareFullBorder(exp))
-            return false;
-    } else {
-        PrepareSectorBorder(exp);
-    }
-
-    m_strScriptCoef = SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, exp.m_dWaveSpeed);
-    m_strScriptPrelude.clear();
-    ++exp.m_nSourceCount;
+bool CWaveSphere::PrepareSourceBorder(CWaveExperiment& exp) {
+    if (IsFull())
+        return PrepareFullBorder(exp);
+    PrepareSectorBorder(exp);
     return true;
 }
 

@@ -4,12 +4,13 @@
 
 #include "model/geometry.h"
 #include "model/waveobj.h"
+#include "objects/radiatingsource.h"
 
 #include <optional>
 
 /// A point source of a circular wave (type 2). m_vPos is the source point; m_dAngle is the
 /// centre direction of the aperture, radians counter-clockwise from +x.
-class CWaveSphere : public CWaveObj {
+class CWaveSphere : public CWaveObj, public RadiatingSource {
 public:
     /// A full black source opening towards -x with a blue 1 Hz wave of amplitude 1.
     CWaveSphere();
@@ -32,9 +33,7 @@ public:
     /// point file that cannot be written.
     bool PrepareScript(CWaveExperiment* pExp) override;
     /// Frequency, amplitude and wave colour, for the solution of this source.
-    std::optional<SourceWave> GetSourceWave() const override {
-        return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor};
-    }
+    std::optional<SourceWave> GetSourceWave() const override { return GetWave(); }
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     void UpdateDevicePoints() override;
 
@@ -47,14 +46,15 @@ public:
     bool IsFull() const;
 
     double m_dAperture = kw::kTwoPi; ///< opening angle, radians, 0 to two pi
-    double m_dFrequency = 1.0;       ///< hertz
-    double m_dAmplitude = 1.0;       ///< 0 switches the source off for a run
-    double m_dPhase = 0.0;           ///< radians
-    int m_nWaveColor = 1;            ///< colour index of the wave this source produces
 
     CPoint m_ptArcStart[3]; ///< start points of the aperture arcs of radius 0.2, 0.4, 0.6 m
     CPoint m_ptArcEnd[3];   ///< end points of those arcs
     CRect m_rcArc[3];       ///< bounding squares of those arcs
+
+protected:
+    /// The point file of a full source or the contour of a sector; false (after a message)
+    /// when the point file cannot be written.
+    bool PrepareSourceBorder(CWaveExperiment& exp) override;
 
 private:
     /// Writes the point file of a full source and names it in the border piece.

@@ -1,0 +1,36 @@
+#pragma once
+// What the two wave sources (plane and spherical) add to a Workbench object: the wave they
+// radiate (frequency, amplitude, phase, wave colour) and the frame of their share of the
+// solver script.
+
+#include "model/waveobj.h"
+
+class CArchive;
+class CWaveExperiment;
+
+/// The wave of a source object, as its property page edits it and the file keeps it, and the
+/// steps of PrepareScript that every source takes alike. A source class derives from
+/// CWaveObj (or CWaveLine) first and from this second, and supplies its border.
+class RadiatingSource {
+public:
+    virtual ~RadiatingSource() = default;
+
+    double m_dFrequency = 1.0; ///< hertz
+    double m_dAmplitude = 1.0; ///< 0 switches the source off for a run
+    double m_dPhase = 0.0;     ///< radians
+    int m_nWaveColor = 1;      ///< colour index of the wave this source produces
+
+protected:
+    /// Saves or loads frequency, amplitude, phase and wave colour, in this order.
+    void SerializeWave(CArchive& ar);
+    /// Frequency, amplitude and wave colour, for the solution of this source.
+    SourceWave GetWave() const { return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor}; }
+    /// PrepareScript of the source object `source` (this same object): an invalid or silent
+    /// (amplitude exactly 0) source adds nothing and succeeds; a wave length outside
+    /// [0.2, 10] m fails after the message "<name>'s wave length is out of range!" with the
+    /// name turned on; otherwise PrepareSourceBorder fills the border and boundary pieces, then
+    /// the k and f definitions follow and exp counts one more source.
+    bool PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp);
+    /// The source's border and boundary script pieces; false (after a message) stops the run.
+    virtual bool PrepareSourceBorder(CWaveExperiment& exp) = 0;
+};

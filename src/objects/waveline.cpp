@@ -1,0 +1,117 @@
+#include "objects/waveline.h"
+
+#include "model/archive.h"
+#include "model/viewcore.h"
+#include "objects/linegeometry.h"
+
+CPoint CWaveLine::GetHandle(int nHandle) {
+    UpdateDevicePoints();
+    switch (nHandle) {
+    case 1:
+        return m_ptEnd1;
+    case 2:
+        return m_ptEnd2;
+    default:
+        return {};
+    }
+}
+
+int CWaveLine::HitTest(CPoint point, bool bSelected) {
+    if (bSelected)
+        return HitTestHandles(point);
+    if (!m_pView)
+        return 0;
+    UpdateDevicePoints();
+    return HitsDeviceSegment(point, m_ptEnd1, m_ptEnd2) ? 1 : 0;
+}
+
+bool CWaveLine::MoveHandleTo(int nHandle, CPoint point) {
+    if (!CWaveObj::MoveHandleTo(nHandle, point))
+        return false;
+    UpdateDevicePoints();
+    if (nHandle == 1)
+        m_ptEnd1 = point;
+    else if (nHandle == 2)
+        m_ptEnd2 = point;
+    // The other end is taken from its pixel, so it keeps its place to the pixel.
+    RebuildFromDevicePoints(m_ptEnd1, m_ptEnd2);
+    return true;
+}
+
+bool CWaveLine::MoveHandleToConstrained(int nHandle, CPoint point) {
+    if (!MoveHandleTo(nHandle, point))
+        return false;
+    // The length follows the mouse, the direction from the fixed end snaps.
+    const CVector2 p = m_pView->DeviceToWorld(point);
+    if (nHandle == 1)
+        m_vEnd1 = m_vEnd2 + SnapDirectionDown(p - m_vEnd2);
+    else if (nHandle == 2)
+        m_vEnd2 = m_vEnd1 + SnapDirectionDown(p - m_vEnd1);
+    UpdateDevicePoints();
+    RebuildFromDevicePoints(m_ptEnd1, m_ptEnd2);
+    return true;
+}
+
+bool CWaveLine::MoveBy(const CSize& delta) {
+    if (!m_pView)
+        return false;
+    const CVector2 shift(m_pView->PixelsToMetres(delta.cx), m_pView->PixelsToMetres(-delta.cy));
+    CVector2 vMin;
+    CVector2 vMax;
+    m_pView->GetWorldExtent(vMin, vMax);
+    if (!SegmentStrictlyInside(m_vEnd1 + shift, m_vEnd2 + shift, vMin, vMax))
+        return false;
+    m_vEnd1 += shift;
+    m_vEnd2 += shift;
+    m_vPos += shift;
+    return true;
+}
+
+bool CWaveLine::IntersectsRect(const CRect& rc) {
+    if (!m_pView)
+        return false;
+    UpdateDevicePoints();
+    CRect overlap;
+    return overlap.IntersectRect(DeviceSegmentRect(m_ptEnd1, m_ptEnd2), rc);
+}
+
+bool CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+    if (!m_bValid || SegmentStrictlyInside(m_vEnd1, m_vEnd2, vMin, vMax))
+        return true;
+    ReportOutsideWorkbench();
+    return false;
+}
+
+void CWaveLine::UpdateDevicePoints() {
+    if (!m_pView)
+        return;
+    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    m_ptEnd1 = m_pView->WorldToDevice(m_vEnd1);
+    m_ptEnd2 = m_pView->WorldToDevice(m_vEnd2);
+}
+
+void CWaveLine::SetEndsFromDevice(CViewCore* pView, CPoint pt1, CPoint pt2) {
+    m_pView = pView;
+    m_vEnd1 = pView->DeviceToWorld(pt1);
+    m_vEnd2 = pView->DeviceToWorld(pt2);
+    m_vPos = (m_vEnd1 + m_vEnd2) / 2;
+}
+
+void CWaveLine::PlaceAbout(CVector2 vPos, double dAngle, CVector2 halfAtZero) {
+    m_vPos = vPos;
+    m_dAngle = dAngle;
+    NormalizeAngle();
+    const CVector2 half = halfAtZero.Rotate(m_dAngle);
+    m_vEnd1 = m_vPos + half;
+    m_vEnd2 = m_vPos - half;
+}
+
+void CWaveLine::SerializeEnds(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteVector(m_vEnd1);
+        ar.WriteVector(m_vEnd2);
+    } else {
+        m_vEnd1 = ar.ReadVector();
+        m_vEnd2 = ar.ReadVector();
+    }
+}

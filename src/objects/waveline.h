@@ -1,0 +1,54 @@
+#pragma once
+// The base of the line-shaped objects (plane source, slit, screen): two world ends with the
+// position at their midpoint, one handle at each end, the segment hit test, moving only while
+// both ends stay strictly inside the Workbench, and handle drags that rebuild the line from
+// its device ends.
+
+#include "model/geometry.h"
+#include "model/waveobj.h"
+
+/// A Workbench object that is a straight segment from m_vEnd1 (handle 1) to m_vEnd2
+/// (handle 2) with m_vPos at its midpoint. Each concrete class decides how m_dAngle is
+/// measured and rebuilds itself from two device points (RebuildFromDevicePoints).
+class CWaveLine : public CWaveObj {
+public:
+    /// One handle at each end.
+    int GetHandleCount() override { return 2; }
+    /// 1 = device point of m_vEnd1, 2 = that of m_vEnd2, otherwise (0, 0).
+    CPoint GetHandle(int nHandle) override;
+    /// Both ends move freely.
+    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
+    /// Without bSelected: a hit on the segment within the integer distance rule; an object
+    /// without a view has no device points and is never hit.
+    int HitTest(CPoint point, bool bSelected) override;
+    /// Drags an end to point (strictly inside the Workbench); the other end keeps its pixel.
+    bool MoveHandleTo(int nHandle, CPoint point) override;
+    /// As MoveHandleTo, with the direction from the fixed end rounded down to a multiple of
+    /// 45 degrees and the length following the mouse.
+    bool MoveHandleToConstrained(int nHandle, CPoint point) override;
+    /// Moves the line when the bounding box of both ends stays strictly inside the Workbench.
+    bool MoveBy(const CSize& delta) override;
+    /// Does the rectangle spanned by the device ends touch rc?
+    bool IntersectsRect(const CRect& rc) override;
+    /// A valid line must lie with both ends strictly inside vMin..vMax (metres).
+    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// Midpoint and ends in device pixels.
+    void UpdateDevicePoints() override;
+
+    CVector2 m_vEnd1; ///< first end, metres (handle 1)
+    CVector2 m_vEnd2; ///< second end, metres (handle 2)
+    CPoint m_ptEnd1;  ///< device point of m_vEnd1
+    CPoint m_ptEnd2;  ///< device point of m_vEnd2
+
+protected:
+    /// Rebuilds the line from two device points after a handle drag (the class's own
+    /// CreateFromPoints on the current view).
+    virtual void RebuildFromDevicePoints(CPoint pt1, CPoint pt2) = 0;
+    /// Stores the view and sets both ends from device points, m_vPos at their midpoint.
+    void SetEndsFromDevice(CViewCore* pView, CPoint pt1, CPoint pt2);
+    /// Puts the midpoint at vPos and the ends at vPos +- halfAtZero turned by dAngle
+    /// (normalised into m_dAngle first).
+    void PlaceAbout(CVector2 vPos, double dAngle, CVector2 halfAtZero);
+    /// Saves or loads m_vEnd1, then m_vEnd2.
+    void SerializeEnds(CArchive& ar);
+};
