@@ -146,7 +146,9 @@ void CheckSettings(const SavedSettings& s) {
                    "m_sizeWorkbench");
     RequireSetting(s.zoom >= 0.125 && s.zoom <= 16, "m_dZoom");
     RequireSetting(std::isfinite(s.worldScale) && s.worldScale > 0, "m_dWorldScale");
-    RequireSetting(std::isfinite(s.units.m_dScale) && s.units.m_dScale > 0, "m_units.m_dScale");
+    RequireSetting(std::isfinite(s.units.m_dScale) && s.units.m_dScale >= 0 &&
+                       s.units.m_dScale <= 1e100,
+                   "m_units.m_dScale");
     RequireSetting(s.units.m_nSystem >= 0 && s.units.m_nSystem <= 2, "m_units.m_nSystem");
     // Distance has four units, frequency and time three, rotation two.
     constexpr int kUnitCounts[4] = {4, 3, 3, 2};

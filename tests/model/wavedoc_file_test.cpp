@@ -370,6 +370,21 @@ TEST_F(WaveDocFileOnDisk, SavesAndLoadsBack) {
     EXPECT_EQ(loaded.GetObjects()->GetCount(), 2u);
 }
 
+TEST(WaveDocFile, EveryCoordinateScaleTheUnitsDialogTakesLoadsBack) {
+    // The Units dialog takes scales from 0 to 1e100: a file saved with any of them opens.
+    for (const double scale : {0.0, 1e-12, 1e100}) {
+        CWaveDoc doc(DotFactory());
+        doc.m_units.m_dScale = scale;
+        CWaveDoc loaded(DotFactory());
+        EXPECT_FALSE(loaded.LoadFromBytes(doc.SaveToBytes())) << scale;
+        EXPECT_EQ(loaded.m_units.m_dScale, scale);
+    }
+    CWaveDoc doc(DotFactory());
+    doc.m_units.m_dScale = 2e100;
+    CWaveDoc loaded(DotFactory());
+    EXPECT_TRUE(loaded.LoadFromBytes(doc.SaveToBytes()));
+}
+
 TEST_F(WaveDocFileOnDisk, SavingOverAFileKeepsItsPermissions) {
     const fs::path path = m_dir / "old.wve";
     std::ofstream(path) << "old";
