@@ -1,6 +1,7 @@
 // Printing the Workbench: the page placement, the printed picture with the printing mapping,
 // a page on an image and in a PDF file, and that printing leaves the screen alone.
 
+#include "printcheck.h"
 #include "viewfixture.h"
 
 #include "objects/wavepolygon.h"
@@ -12,28 +13,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <tuple>
 
 namespace {
-
-bool IsWhite(QRgb pixel) {
-    return (pixel & 0xFFFFFF) == 0xFFFFFF;
-}
-
-// The bounding box of the non-white pixels of image (empty when there are none).
-QRect InkBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (!IsWhite(row[x]))
-                bounds |= QRect(x, y, 1, 1);
-    }
-    return bounds;
-}
 
 struct PlacementCase {
     const char* name;
@@ -258,9 +242,8 @@ TEST_F(ViewPrintTest, PdfFileHasOnePageWithThePicture) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     ASSERT_TRUE(pdf.startsWith("%PDF"));
-    const QString text = QString::fromLatin1(pdf);
-    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page(?![a-zA-Z])")), 1);
-    EXPECT_TRUE(text.contains(QRegularExpression("/Subtype\\s*/Image"))) << "the picture is on it";
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_TRUE(PdfHasImage(pdf)) << "the picture is on it";
 }
 
 TEST_F(ViewPrintTest, PrintDialogCancelPrintsNothingAndOkPrintsOnePage) {

@@ -1,0 +1,503 @@
+// Every example experiment made again by hand in the main window: the settings as the
+// settings dialogs store them, every object drawn with its tool by real mouse events and
+// finished as its property sheet would on OK; then the result is compared with the example
+// file, saved, reopened, and printed to a one-page PDF.
+#include "app/childframe.h"
+#include "app/mainframe.h"
+#include "dialogs/runningdisplaymodel.h"
+#include "dialogs/unitsmodel.h"
+#include "dialogs/wavespeedmodel.h"
+#include "dialogs/workbenchsizemodel.h"
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
+#include "objects/registry.h"
+#include "objects/wavecircle.h"
+#include "objects/waveobserver.h"
+#include "objects/waveplane.h"
+#include "objects/wavepolygon.h"
+#include "objects/wavescreen.h"
+#include "objects/waveslit.h"
+#include "objects/wavesphere.h"
+#include "objects/wavetext.h"
+#include "view/printcheck.h"
+#include "view/printing.h"
+#include "view/waveview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kExamples[] = {
+    "doppler.wve",
+    "double-slit.wve",
+    "glass-block.wve",
+    "glass-disc.wve",
+    "half-and-quarter-discs.wve",
+    "point-source.wve",
+    "sector-source.wve",
+    "single-slit.wve",
+    "smooth-and-coarse-slits.wve",
+    "two-sources.wve",
+};
+
+// Angles made from mouse points are off by at most atan(1 / 100) for the shortest line the
+// examples draw (100 pixels); a wrong quadrant, sign or a doubled angle is far outside.
+constexpr double kAngleTolerance = 0.02;
+
+double AngleDifference(double a, double b) {
+    const double d = std::remainder(a - b, 2 * M_PI);
+    return std::fabs(d);
+}
+
+void ExpectNearVector(CVector2 got, CVector2 want, double tolerance, const char* what) {
+    EXPECT_NEAR(got.x, want.x, tolerance) << what << ".x";
+    EXPECT_NEAR(got.y, want.y, tolerance) << what << ".y";
+}
+
+void ExpectNearAngle(double got, double want, double tolerance, const char* what) {
+    EXPECT_LE(AngleDifference(got, want), tolerance) << what << ": " << got << " vs " << want;
+}
+
+/// Compares two objects of the same class field by field: lengths and positions within
+/// `length` metres, angles within `angle` radians, everything else exactly.
+void ExpectSameObject(CWaveObj& got, CWaveObj& want, double length, double angle) {
+    ASSERT_STREQ(got.GetClassName(), want.GetClassName());
+    SCOPED_TRACE(want.m_strName);
+    EXPECT_EQ(got.m_strName, want.m_strName);
+    EXPECT_EQ(got.m_nType, want.m_nType);
+    EXPECT_EQ(got.m_bSelected, want.m_bSelected);
+    EXPECT_EQ(got.m_bShowName, want.m_bShowName);
+    EXPECT_EQ(got.m_bValid, want.m_bValid);
+    EXPECT_EQ(got.m_nColor, want.m_nColor);
+    ExpectNearVector(got.m_vPos, want.m_vPos, length, "m_vPos");
+    ExpectNearAngle(got.m_dAngle, want.m_dAngle, angle, "m_dAngle");
+
+    if (auto* g = dynamic_cast<CWaveSphere*>(&got)) {
+        auto& w = dynamic_cast<CWaveSphere&>(want);
+        ExpectNearAngle(g->m_dAperture, w.m_dAperture, angle, "m_dAperture");
+        EXPECT_EQ(g->m_dFrequency, w.m_dFrequency);
+        EXPECT_EQ(g->m_dAmplitude, w.m_dAmplitude);
+        EXPECT_EQ(g->m_dPhase, w.m_dPhase);
+        EXPECT_EQ(g->m_nWaveColor, w.m_nWaveColor);
+    } else if (auto* g = dynamic_cast<CWavePlane*>(&got)) {
+        auto& w = dynamic_cast<CWavePlane&>(want);
+        ExpectNearVector(g->m_vEnd1, w.m_vEnd1, length, "m_vEnd1");
+        ExpectNearVector(g->m_vEnd2, w.m_vEnd2, length, "m_vEnd2");
+        EXPECT_EQ(g->m_dFrequency, w.m_dFrequency);
+        EXPECT_EQ(g->m_dAmplitude, w.m_dAmplitude);
+        EXPECT_EQ(g->m_dPhase, w.m_dPhase);
+        EXPECT_EQ(g->m_nWaveColor, w.m_nWaveColor);
+    } else if (auto* g = dynamic_cast<CWaveSlit*>(&got)) {
+        auto& w = dynamic_cast<CWaveSlit&>(want);
+        EXPECT_EQ(g->m_nSlits, w.m_nSlits);
+        // Width and distance are typed in the sheet; they only pass through a unit conversion.
+        EXPECT_NEAR(g->m_dSlitWidth, w.m_dSlitWidth, 1e-12);
+        EXPECT_NEAR(g->m_dSlitDistance, w.m_dSlitDistance, 1e-12);
+        ExpectNearVector(g->m_vEnd1, w.m_vEnd1, length, "m_vEnd1");
+        ExpectNearVector(g->m_vEnd2, w.m_vEnd2, length, "m_vEnd2");
+        EXPECT_EQ(g->m_nTexture, w.m_nTexture);
+    } else if (auto* g = dynamic_cast<CWavePolygon*>(&got)) {
+        auto& w = dynamic_cast<CWavePolygon&>(want);
+        ASSERT_EQ(g->m_nVertices, w.m_nVertices);
+        ASSERT_EQ(g->m_pVertices.size(), w.m_pVertices.size());
+        for (std::size_t i = 0; i < w.m_pVertices.size(); ++i) {
+            SCOPED_TRACE("vertex " + std::to_string(i));
+            ExpectNearVector(g->m_pVertices[i], w.m_pVertices[i], length, "vertex");
+        }
+        EXPECT_EQ(g->m_pTriangles, w.m_pTriangles);
+        EXPECT_EQ(g->m_nReserved, w.m_nReserved);
+        EXPECT_EQ(g->m_nSubstance, w.m_nSubstance);
+        EXPECT_EQ(g->m_dRefraction, w.m_dRefraction);
+    } else if (auto* g = dynamic_cast<CWaveCircle*>(&got)) {
+        auto& w = dynamic_cast<CWaveCircle&>(want);
+        EXPECT_NEAR(g->m_dRadius, w.m_dRadius, length);
+        EXPECT_EQ(g->m_dRefraction, w.m_dRefraction);
+        EXPECT_EQ(g->m_nReserved, w.m_nReserved);
+        EXPECT_EQ(g->m_nSubstance, w.m_nSubstance);
+        EXPECT_EQ(g->m_nShape, w.m_nShape);
+    } else if (auto* g = dynamic_cast<CWaveObserver*>(&got)) {
+        auto& w = dynamic_cast<CWaveObserver&>(want);
+        EXPECT_EQ(g->m_dVelocity, w.m_dVelocity);
+    } else if (auto* g = dynamic_cast<CWaveScreen*>(&got)) {
+        auto& w = dynamic_cast<CWaveScreen&>(want);
+        ExpectNearVector(g->m_vEnd1, w.m_vEnd1, length, "m_vEnd1");
+        ExpectNearVector(g->m_vEnd2, w.m_vEnd2, length, "m_vEnd2");
+    } else if (auto* g = dynamic_cast<CWaveText*>(&got)) {
+        auto& w = dynamic_cast<CWaveText&>(want);
+        ExpectNearVector(g->m_vTopLeft, w.m_vTopLeft, length, "m_vTopLeft");
+        EXPECT_EQ(g->m_vReserved.x, w.m_vReserved.x);
+        EXPECT_EQ(g->m_vReserved.y, w.m_vReserved.y);
+        EXPECT_EQ(g->m_nAlign, w.m_nAlign);
+        EXPECT_TRUE(g->m_lfFont == w.m_lfFont);
+    } else {
+        ADD_FAILURE() << "no comparison for class " << got.GetClassName();
+    }
+}
+
+/// The saved settings of two documents, and their objects in order.
+void ExpectSameDocument(const CWaveDoc& got, const CWaveDoc& want, double length, double angle) {
+    EXPECT_EQ(got.m_sizeWorkbench, want.m_sizeWorkbench);
+    EXPECT_EQ(got.m_dZoom, want.m_dZoom);
+    EXPECT_EQ(got.m_dWorldScale, want.m_dWorldScale);
+    EXPECT_TRUE(got.m_units == want.m_units);
+    EXPECT_EQ(got.m_dTimeStep, want.m_dTimeStep);
+    EXPECT_EQ(got.m_nAccuracy, want.m_nAccuracy);
+    EXPECT_EQ(got.m_nReserved, want.m_nReserved);
+    EXPECT_EQ(got.m_nFramesPerStep, want.m_nFramesPerStep);
+    EXPECT_EQ(got.m_dWaveSpeed, want.m_dWaveSpeed);
+    EXPECT_EQ(got.m_nDisplayMode, want.m_nDisplayMode);
+    EXPECT_EQ(got.m_dPhaseLevel, want.m_dPhaseLevel);
+    EXPECT_EQ(got.m_nContourNumber, want.m_nContourNumber);
+    // The counters: every object was named from them, so they match when the same objects
+    // were made with the same tools.
+    EXPECT_EQ(got.m_nNextCircle, want.m_nNextCircle);
+    EXPECT_EQ(got.m_nNextPolygon, want.m_nNextPolygon);
+    EXPECT_EQ(got.m_nNextRect, want.m_nNextRect);
+    EXPECT_EQ(got.m_nNextPlane, want.m_nNextPlane);
+    EXPECT_EQ(got.m_nNextSphere, want.m_nNextSphere);
+    EXPECT_EQ(got.m_nNextSlit, want.m_nNextSlit);
+    EXPECT_EQ(got.m_nNextScreen, want.m_nNextScreen);
+    EXPECT_EQ(got.m_nNextObserver, want.m_nNextObserver);
+
+    const CWaveObList& g = *got.GetObjects();
+    const CWaveObList& w = *want.GetObjects();
+    std::vector<std::string> gotClasses, wantClasses;
+    for (std::size_t i = 0; i < g.GetCount(); ++i)
+        gotClasses.emplace_back(g.GetAt(i)->GetClassName());
+    for (std::size_t i = 0; i < w.GetCount(); ++i)
+        wantClasses.emplace_back(w.GetAt(i)->GetClassName());
+    ASSERT_EQ(gotClasses, wantClasses);
+    for (std::size_t i = 0; i < w.GetCount(); ++i)
+        ExpectSameObject(*g.GetAt(i), *w.GetAt(i), length, angle);
+}
+
+/// A main window with one new document, big enough to show the whole Workbench at zoom 1, and
+/// the example's document loaded from its file.
+class RebuildExampleTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        example = std::make_unique<CWaveDoc>(WaveObjectFactory());
+        const auto error =
+            LoadWaveDocFile(*example, std::string(KW_EXAMPLES_DIR) + "/" + GetParam());
+        ASSERT_FALSE(error.has_value()) << error->message;
+
+        frame.resize(1280, 1024);
+        frame.show();
+        child = frame.NewDocument();
+        ASSERT_NE(child, nullptr);
+        child->showMaximized();
+        QApplication::processEvents();
+        view = child->GetView();
+        doc = child->GetDocument();
+    }
+
+    void TearDown() override {
+        for (CChildFrame* c : frame.Children())
+            c->CloseWithoutAsking();
+        frame.close();
+    }
+
+    // --- the mouse ------------------------------------------------------------------------
+
+    /// The widget point of a world point (metres).
+    QPoint At(CVector2 v) const {
+        const CPoint logical = view->Core().WorldToDevice(v);
+        const CPoint scroll = view->ScrollPosition();
+        return {logical.x - scroll.x, logical.y - scroll.y};
+    }
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+    void Click(CVector2 v) {
+        Send(QEvent::MouseButtonPress, At(v), Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, At(v), Qt::LeftButton, Qt::NoButton);
+    }
+    /// Press at a, two moves with the button held, release at b.
+    void Drag(CVector2 a, CVector2 b) {
+        Send(QEvent::MouseButtonPress, At(a), Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, (At(a) + At(b)) / 2, Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, At(b), Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, At(b), Qt::LeftButton, Qt::NoButton);
+    }
+    /// What the window system sends for a double click: press, release, double click, release.
+    void DoubleClick(CVector2 v) {
+        Click(v);
+        Send(QEvent::MouseButtonDblClick, At(v), Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, At(v), Qt::LeftButton, Qt::NoButton);
+    }
+
+    /// Chooses a tool (or another command) through the main window's action.
+    void Command(ViewCommand command) {
+        QAction* action = frame.CommandAction(command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+    }
+
+    // --- the rebuild ----------------------------------------------------------------------
+
+    /// The settings of the example, stored as the settings dialogs store them on OK when they
+    /// were filled with the example's values.
+    void ApplySettings() {
+        WorkbenchSizeModel(*example).Store(*doc);
+        UnitsModel units;
+        units.LoadFrom(example->m_units);
+        units.Store(*doc);
+        WaveSpeedModel(*example).Store(*doc);
+        RunningDisplayModel(*example).Store(*doc);
+        constexpr ViewCommand kAccuracy[] = {ViewCommand::Accuracy1, ViewCommand::Accuracy2,
+                                             ViewCommand::Accuracy3};
+        ASSERT_GE(example->m_nAccuracy, 1);
+        ASSERT_LE(example->m_nAccuracy, 3);
+        Command(kAccuracy[example->m_nAccuracy - 1]);
+        view->UpdateScrollBars(0, 0);
+        QApplication::processEvents();
+    }
+
+    /// Draws one object like want with its tool, finishes it as its property sheet would and
+    /// returns it.
+    CWaveObj* Rebuild(CWaveObj& want) {
+        CWaveObList& objects = *doc->GetObjects();
+        const std::size_t before = objects.GetCount();
+        if (auto* w = dynamic_cast<CWaveSphere*>(&want)) {
+            Command(ViewCommand::ToolSphere);
+            Click(w->m_vPos);
+        } else if (auto* w = dynamic_cast<CWaveObserver*>(&want)) {
+            Command(ViewCommand::ToolObserver);
+            Click(w->m_vPos);
+        } else if (auto* w = dynamic_cast<CWaveText*>(&want)) {
+            Command(ViewCommand::ToolText);
+            Click(w->m_vTopLeft);
+        } else if (auto* w = dynamic_cast<CWavePlane*>(&want)) {
+            Command(ViewCommand::ToolPlane);
+            Drag(w->m_vEnd1, w->m_vEnd2);
+        } else if (auto* w = dynamic_cast<CWaveSlit*>(&want)) {
+            Command(ViewCommand::ToolSlit);
+            Drag(w->m_vEnd1, w->m_vEnd2);
+        } else if (auto* w = dynamic_cast<CWaveScreen*>(&want)) {
+            Command(ViewCommand::ToolScreen);
+            Drag(w->m_vEnd1, w->m_vEnd2);
+        } else if (auto* w = dynamic_cast<CWaveCircle*>(&want)) {
+            // The radius is the larger pixel offset of the release from the centre.
+            Command(ViewCommand::ToolCircle);
+            Drag(w->m_vPos, w->m_vPos + CVector2(w->m_dRadius, 0));
+        } else if (auto* w = dynamic_cast<CWavePolygon*>(&want); w && w->m_nType == kTypeRect) {
+            // The rectangle is drawn unturned between the corners of its body frame; the sheet
+            // turns it afterwards.
+            CVector2 lo = w->m_pVertices.at(0), hi = lo;
+            for (const CVector2& v : w->m_pVertices) {
+                lo = CVector2(std::min(lo.x, v.x), std::min(lo.y, v.y));
+                hi = CVector2(std::max(hi.x, v.x), std::max(hi.y, v.y));
+            }
+            Command(ViewCommand::ToolRect);
+            Drag(w->m_vPos + lo, w->m_vPos + hi);
+        } else if (auto* w = dynamic_cast<CWavePolygon*>(&want)) {
+            // Clicks on the vertices; the double click on the last one closes the outline.
+            Command(ViewCommand::ToolPolygon);
+            for (int i = 0; i + 1 < w->m_nVertices; ++i)
+                Click(w->LocalToWorld(w->m_pVertices[i]));
+            DoubleClick(w->LocalToWorld(w->m_pVertices.back()));
+        } else {
+            ADD_FAILURE() << "no tool for class " << want.GetClassName();
+            return nullptr;
+        }
+        EXPECT_EQ(view->Tool(), kToolSelect) << "back to Select after " << want.m_strName;
+        if (objects.GetCount() != before + 1) {
+            ADD_FAILURE() << "the tool made no object for " << want.m_strName;
+            return nullptr;
+        }
+        CWaveObj* made = objects.GetAt(before);
+        EXPECT_TRUE(made->m_bSelected);
+        ApplySheet(*made, want);
+        return made;
+    }
+
+    /// What the object's property sheet stores on OK: the General page and the kind's own
+    /// page, with the geometry the mouse made kept where the sheet would show it unchanged.
+    static void ApplySheet(CWaveObj& made, CWaveObj& want) {
+        if (auto* text = dynamic_cast<CWaveText*>(&made)) {
+            auto& w = dynamic_cast<CWaveText&>(want);
+            text->m_strName = w.m_strName;
+            text->m_nAlign = w.m_nAlign;
+            text->m_lfFont = w.m_lfFont;
+            text->m_nColor = w.m_nColor;
+            text->UpdateDevicePoints();
+            return;
+        }
+        made.m_strName = want.m_strName;
+        made.m_bShowName = want.m_bShowName;
+        made.m_bValid = want.m_bValid;
+        made.m_nColor = want.m_nColor;
+        if (auto* sphere = dynamic_cast<CWaveSphere*>(&made)) {
+            auto& w = dynamic_cast<CWaveSphere&>(want);
+            ASSERT_TRUE(
+                sphere->SetSector(w.m_dAngle - w.m_dAperture / 2, w.m_dAngle + w.m_dAperture / 2));
+            sphere->m_dFrequency = w.m_dFrequency;
+            sphere->m_dAmplitude = w.m_dAmplitude;
+            sphere->m_dPhase = w.m_dPhase;
+            sphere->m_nWaveColor = w.m_nWaveColor;
+        } else if (auto* plane = dynamic_cast<CWavePlane*>(&made)) {
+            auto& w = dynamic_cast<CWavePlane&>(want);
+            plane->m_dFrequency = w.m_dFrequency;
+            plane->m_dAmplitude = w.m_dAmplitude;
+            plane->m_dPhase = w.m_dPhase;
+            plane->m_nWaveColor = w.m_nWaveColor;
+        } else if (auto* slit = dynamic_cast<CWaveSlit*>(&made)) {
+            auto& w = dynamic_cast<CWaveSlit&>(want);
+            const double length = (slit->m_vEnd1 - slit->m_vEnd2).Length();
+            ASSERT_TRUE(slit->SetGeometry(slit->m_vPos, length, w.m_nSlits, w.m_dSlitWidth,
+                                          w.m_dSlitDistance, slit->m_dAngle));
+            slit->m_nTexture = w.m_nTexture;
+        } else if (auto* circle = dynamic_cast<CWaveCircle*>(&made)) {
+            auto& w = dynamic_cast<CWaveCircle&>(want);
+            ASSERT_TRUE(
+                circle->SetGeometry(circle->m_vPos, circle->m_dRadius, w.m_nShape, w.m_dAngle));
+            circle->m_dRefraction = w.m_dRefraction;
+            circle->m_nSubstance = w.m_nSubstance;
+        } else if (auto* polygon = dynamic_cast<CWavePolygon*>(&made)) {
+            auto& w = dynamic_cast<CWavePolygon&>(want);
+            if (polygon->m_nType == kTypeRect) {
+                CVector2 lo, hi;
+                for (const CVector2& v : polygon->m_pVertices) {
+                    lo = CVector2(std::min(lo.x, v.x), std::min(lo.y, v.y));
+                    hi = CVector2(std::max(hi.x, v.x), std::max(hi.y, v.y));
+                }
+                ASSERT_TRUE(
+                    polygon->SetGeometry(polygon->m_vPos, hi.x - lo.x, hi.y - lo.y, w.m_dAngle));
+            }
+            polygon->m_dRefraction = w.m_dRefraction;
+            polygon->m_nSubstance = w.m_nSubstance;
+        } else if (auto* observer = dynamic_cast<CWaveObserver*>(&made)) {
+            auto& w = dynamic_cast<CWaveObserver&>(want);
+            ASSERT_TRUE(observer->SetPosAngle(observer->m_vPos, w.m_dAngle));
+            observer->m_dVelocity = w.m_dVelocity;
+        }
+        made.UpdateDevicePoints();
+    }
+
+    /// A click with the Select tool on empty Workbench space just inside its lower-left
+    /// corner: nothing stays selected, as in the example files.
+    void DeselectAll() {
+        Command(ViewCommand::ToolSelect);
+        const double pixel = view->Core().PixelsToMetres(1);
+        Click(CVector2(2 * pixel, 2 * pixel));
+        EXPECT_EQ(doc->GetObjects()->CountSelected(), 0);
+    }
+
+    /// One pixel in metres at the current zoom: how far a mouse-made position may lie from
+    /// the example's.
+    double Pixel() const { return view->Core().PixelsToMetres(1); }
+
+    std::unique_ptr<CWaveDoc> example;
+    CMainFrame frame;
+    CChildFrame* child = nullptr;
+    CWaveView* view = nullptr; // not owned
+    CWaveDoc* doc = nullptr;   // not owned
+};
+
+TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOnePage) {
+    // 1. The settings.
+    ASSERT_NO_FATAL_FAILURE(ApplySettings());
+    EXPECT_EQ(view->Core().GetZoom(), example->m_dZoom);
+
+    // 2. Every object with its tool, then its sheet.
+    CWaveObList& wanted = *example->GetObjects();
+    ASSERT_FALSE(wanted.IsEmpty());
+    for (std::size_t i = 0; i < wanted.GetCount(); ++i) {
+        SCOPED_TRACE(wanted.GetAt(i)->m_strName);
+        ASSERT_NE(Rebuild(*wanted.GetAt(i)), nullptr);
+    }
+    DeselectAll();
+    EXPECT_TRUE(doc->IsModified());
+
+    // 3. The copy against the file, within a pixel.
+    {
+        SCOPED_TRACE("rebuilt against the example file");
+        ASSERT_NO_FATAL_FAILURE(ExpectSameDocument(*doc, *example, Pixel(), kAngleTolerance));
+    }
+
+    // 4. Save and reopen in a second window: the same document, and the same bytes.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(GetParam());
+    ASSERT_TRUE(child->SaveTo(path));
+    EXPECT_FALSE(doc->IsModified());
+    CMainFrame again;
+    QString error;
+    CChildFrame* reopened = again.OpenFile(path, &error);
+    ASSERT_NE(reopened, nullptr) << error.toStdString();
+    {
+        SCOPED_TRACE("reopened against the saved document");
+        ExpectSameDocument(*reopened->GetDocument(), *doc, 0.0, 0.0);
+        EXPECT_EQ(reopened->GetDocument()->m_wp, doc->m_wp);
+    }
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const std::vector<std::uint8_t> resaved = reopened->GetDocument()->SaveToBytes();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(resaved.data()), qsizetype(resaved.size())),
+              bytes)
+        << "saving the reopened document writes the same file";
+    reopened->CloseWithoutAsking();
+    again.close();
+
+    // 5. One page in a PDF file with the Workbench picture on it.
+    const QString pdfPath = dir.filePath("workbench.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    ASSERT_TRUE(PrintWorkbench(*view, printer));
+    QFile file(pdfPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    const QList<QImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1) << "the Workbench picture is on the page";
+    const QImage& picture = images.front();
+    ASSERT_EQ(picture.size(), QSize(doc->m_sizePrint.cx, doc->m_sizePrint.cy));
+    // The objects are drawn in black and dark colours on white: the page is not blank.
+    const QRect dark = DarkBounds(picture, 128);
+    ASSERT_FALSE(dark.isEmpty()) << "the page is blank";
+    // It is the printed picture of this Workbench (the file may keep it with a lossy
+    // compression, so the pixels agree only on average and the dark parts within 2 pixels).
+    const QImage printed = RenderPrintPicture(*view).image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), picture.size());
+    const QRect expected = DarkBounds(printed, 128);
+    EXPECT_NEAR(dark.left(), expected.left(), 2);
+    EXPECT_NEAR(dark.right(), expected.right(), 2);
+    EXPECT_NEAR(dark.top(), expected.top(), 2);
+    EXPECT_NEAR(dark.bottom(), expected.bottom(), 2);
+    double difference = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            difference += std::abs(qGray(picture.pixel(x, y)) - qGray(printed.pixel(x, y)));
+    EXPECT_LT(difference / (picture.width() * picture.height()), 4.0)
+        << "mean grey difference between the page's picture and the printed picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RebuildExampleTest, ::testing::ValuesIn(kExamples),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
