@@ -4,6 +4,7 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
+#include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ CRect CWaveCircle::DeviceWorkbench(CVector2 vMin, CVector2 vMax) const {
 }
 
 void CWaveCircle::Draw(Canvas& dc) {
-    if (!m_pView || (m_pView->m_nRunState != 0 && !m_bValid))
+    if (IsHiddenNow(*this))
         return;
     UpdateDevicePoints();
     const bool editing = m_pView->m_nRunState == 0;
@@ -142,11 +143,7 @@ void CWaveCircle::Draw(Canvas& dc) {
         }
     }
 
-    if (m_bShowName) {
-        dc.SetBackgroundTransparent(true);
-        dc.SetTextColour(Rgb(0, 0, 0));
-        dc.TextOut(m_ptPos, m_strName);
-    }
+    DrawNameLabel(dc, *this);
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
     CWaveObj::Draw(dc);

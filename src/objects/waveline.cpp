@@ -3,6 +3,7 @@
 #include "model/archive.h"
 #include "model/viewcore.h"
 #include "objects/linegeometry.h"
+#include "objects/objectsteps.h"
 
 CPoint CWaveLine::GetHandle(int nHandle) {
     UpdateDevicePoints();
@@ -76,10 +77,7 @@ bool CWaveLine::IntersectsRect(const CRect& rc) {
 }
 
 bool CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (!m_bValid || SegmentStrictlyInside(m_vEnd1, m_vEnd2, vMin, vMax))
-        return true;
-    ReportOutsideWorkbench();
-    return false;
+    return PassesWorkbenchCheck(*this, SegmentStrictlyInside(m_vEnd1, m_vEnd2, vMin, vMax));
 }
 
 void CWaveLine::UpdateDevicePoints() {
@@ -95,13 +93,18 @@ void CWaveLine::SetEndsFromDevice(CViewCore* pView, CPoint pt1, CPoint pt2) {
     m_vEnd1 = pView->DeviceToWorld(pt1);
     m_vEnd2 = pView->DeviceToWorld(pt2);
     m_vPos = (m_vEnd1 + m_vEnd2) / 2;
+    m_dAngle = AngleFromAxis(m_vEnd1 - m_vPos, m_vAngleAxis);
 }
 
-void CWaveLine::PlaceAbout(CVector2 vPos, double dAngle, CVector2 halfAtZero) {
+void CWaveLine::RebuildFromDevicePoints(CPoint pt1, CPoint pt2) {
+    SetEndsFromDevice(m_pView, pt1, pt2);
+}
+
+void CWaveLine::PlaceAbout(CVector2 vPos, double dAngle, double dLength) {
     m_vPos = vPos;
     m_dAngle = dAngle;
     NormalizeAngle();
-    const CVector2 half = halfAtZero.Rotate(m_dAngle);
+    const CVector2 half = (m_vAngleAxis * (dLength / 2)).Rotate(m_dAngle);
     m_vEnd1 = m_vPos + half;
     m_vEnd2 = m_vPos - half;
 }

@@ -8,8 +8,8 @@
 #include "model/waveobj.h"
 
 /// A Workbench object that is a straight segment from m_vEnd1 (handle 1) to m_vEnd2
-/// (handle 2) with m_vPos at its midpoint. Each concrete class decides how m_dAngle is
-/// measured and rebuilds itself from two device points (RebuildFromDevicePoints).
+/// (handle 2) with m_vPos at its midpoint. m_dAngle is the counter-clockwise angle from the
+/// class's angle axis to the direction from m_vPos to m_vEnd1.
 class CWaveLine : public CWaveObj {
 public:
     /// One handle at each end.
@@ -41,14 +41,22 @@ public:
     CPoint m_ptEnd2;  ///< device point of m_vEnd2
 
 protected:
-    /// Rebuilds the line from two device points after a handle drag (the class's own
-    /// CreateFromPoints on the current view).
-    virtual void RebuildFromDevicePoints(CPoint pt1, CPoint pt2) = 0;
-    /// Stores the view and sets both ends from device points, m_vPos at their midpoint.
+    /// A line whose m_dAngle is measured from angleAxis (a unit vector: +x, or +y for the
+    /// plane source).
+    explicit CWaveLine(CVector2 angleAxis) : m_vAngleAxis(angleAxis) {}
+
+    /// Rebuilds the line from two device points after a handle drag; by default the ends,
+    /// midpoint and angle alone (SetEndsFromDevice on the current view).
+    virtual void RebuildFromDevicePoints(CPoint pt1, CPoint pt2);
+    /// Stores the view, sets both ends from device points, m_vPos at their midpoint, and
+    /// m_dAngle from the angle axis (0 for a line of length 0).
     void SetEndsFromDevice(CViewCore* pView, CPoint pt1, CPoint pt2);
-    /// Puts the midpoint at vPos and the ends at vPos +- halfAtZero turned by dAngle
-    /// (normalised into m_dAngle first).
-    void PlaceAbout(CVector2 vPos, double dAngle, CVector2 halfAtZero);
+    /// Puts the midpoint at vPos, m_dAngle at dAngle (normalised) and the ends dLength / 2
+    /// (metres) either side of vPos along the angle axis turned by m_dAngle.
+    void PlaceAbout(CVector2 vPos, double dAngle, double dLength);
     /// Saves or loads m_vEnd1, then m_vEnd2.
     void SerializeEnds(CArchive& ar);
+
+private:
+    CVector2 m_vAngleAxis; ///< the direction of angle 0
 };

@@ -2,17 +2,12 @@
 
 #include "model/archive.h"
 #include "model/viewcore.h"
+#include "objects/objectsteps.h"
 #include "objects/observerpicture.h"
 
 CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
     m_nType = kTypeObserver;
     m_nColor = 0; // black
-}
-
-CWaveObserver::~CWaveObserver() {
-    // reset() forgets the panel before destroying it, so a panel that reports its closing
-    // while it is destroyed finds no panel to destroy a second time.
-    m_pMeasureWnd.reset();
 }
 
 void CWaveObserver::Serialize(CArchive& ar) {
@@ -35,7 +30,7 @@ void CWaveObserver::UpdateDevicePoints() {
 }
 
 void CWaveObserver::Draw(Canvas& dc) {
-    if (!m_pView || (m_pView->m_nRunState != 0 && !m_bValid))
+    if (IsHiddenNow(*this))
         return;
     UpdateDevicePoints();
     const int hw = m_pPicture->width / 2;
@@ -47,11 +42,7 @@ void CWaveObserver::Draw(Canvas& dc) {
         DrawArrow(dc, m_ptPos, m_ptVelocityTip);
     dc.SelectPen(oldPen);
 
-    if (m_bShowName) {
-        dc.SetBackgroundTransparent(true);
-        dc.SetTextColour(Rgb(0, 0, 0));
-        dc.TextOut(m_ptPos, m_strName);
-    }
+    DrawNameLabel(dc, *this);
     CWaveObj::Draw(dc);
 }
 
@@ -97,18 +88,11 @@ bool CWaveObserver::IntersectsRect(const CRect& rc) {
 bool CWaveObserver::PrepareScript(CWaveExperiment* pExp) {
     m_vStartPos = m_vPos;
     m_bRunStarted = true;
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->Reset();
-    return true;
+    return CWaveDetector::PrepareScript(pExp);
 }
 
 bool CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (!m_bValid)
-        return true;
-    if (vMin.x < m_vPos.x && m_vPos.x < vMax.x && vMin.y < m_vPos.y && m_vPos.y < vMax.y)
-        return true;
-    ReportOutsideWorkbench();
-    return false;
+    return PassesWorkbenchCheck(*this, PointStrictlyInside(m_vPos, vMin, vMax));
 }
 
 void CWaveObserver::ResetRun() {
@@ -117,19 +101,7 @@ void CWaveObserver::ResetRun() {
     if (m_bRunStarted)
         m_vPos = m_vStartPos;
     m_bRunStarted = false;
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->HideCursor();
-    CWaveObj::ResetRun();
-}
-
-void CWaveObserver::OnRunPaused() {
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->ShowCursor();
-}
-
-void CWaveObserver::OnRunResumed() {
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->HideCursor();
+    CWaveDetector::ResetRun();
 }
 
 void CWaveObserver::AdvanceTime(double t) {
@@ -141,24 +113,7 @@ void CWaveObserver::AdvanceTime(double t) {
     }
     // From the start position and the total time, so that rounding does not accumulate.
     m_vPos = m_vStartPos + CVector2(m_dVelocity * t, 0).Rotate(m_dAngle);
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->AddSample(t);
-}
-
-void CWaveObserver::OpenMeasureWindow() {
-    if (!m_pMeasureWnd && m_pView && m_pView->m_panelFactory)
-        m_pMeasureWnd = m_pView->m_panelFactory(*this);
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->Show(true);
-}
-
-void CWaveObserver::MeasureWindowClosed() {
-    m_pMeasureWnd.reset();
-}
-
-void CWaveObserver::ShowMeasureWindow(bool bShow) {
-    if (m_pMeasureWnd)
-        m_pMeasureWnd->Show(bShow);
+    CWaveDetector::AdvanceTime(t);
 }
 
 bool CWaveObserver::CreateAt(CViewCore* pView, CPoint pt) {

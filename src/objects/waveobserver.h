@@ -5,16 +5,13 @@
 #include "model/canvas.h"
 #include "model/geometry.h"
 #include "model/waveobj.h"
-
-#include <memory>
+#include "objects/wavedetector.h"
 
 /// A point detector (type 7). m_dAngle is the direction of motion, counter-clockwise from +x.
-class CWaveObserver : public CWaveObj {
+class CWaveObserver : public CWaveDetector<CWaveObj> {
 public:
     /// A new observer at (0, 0) that moves at 0.1 m/s towards +x, with a black arrow.
     CWaveObserver();
-    /// Destroys the Measure panel with the observer.
-    ~CWaveObserver() override;
 
     /// The saved class name.
     const char* GetClassName() const override { return "CWaveObserver"; }
@@ -35,23 +32,12 @@ public:
     bool PrepareScript(CWaveExperiment* pExp) override;
     /// A valid observer must stand strictly inside the Workbench.
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
-    /// Back to the position where the run started.
+    /// Back to the position where the run started; the panel hides its time cursor.
     void ResetRun() override;
-    /// The panel shows its time cursor.
-    void OnRunPaused() override;
-    /// The panel hides its time cursor.
-    void OnRunResumed() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).
     void AdvanceTime(double t) override;
     /// The centre and the velocity arrow's tip (10 s of motion, at most 5 m).
     void UpdateDevicePoints() override;
-    /// Shows the Measure panel, making it first through the view's panel factory.
-    void OpenMeasureWindow() override;
-    /// The panel is going away: the observer destroys and forgets it. A panel that calls this
-    /// must not touch itself afterwards.
-    void MeasureWindowClosed() override;
-    /// Shows or hides the panel, if there is one.
-    void ShowMeasureWindow(bool bShow) override;
 
     /// The Observer tool: stores the view and puts the observer at the clicked point.
     bool CreateAt(CViewCore* pView, CPoint pt);
@@ -60,10 +46,9 @@ public:
 
     double m_dVelocity = 0.1; ///< metres per second along m_dAngle
 
-    CVector2 m_vStartPos;                        ///< position at the start of the current run
-    CPoint m_ptVelocityTip;                      ///< device point of the velocity arrow's tip
-    const Image* m_pPicture;                     // not owned: the shared observer picture
-    std::unique_ptr<MeasurePanel> m_pMeasureWnd; ///< the Measure panel, or null
+    CVector2 m_vStartPos;    ///< position at the start of the current run
+    CPoint m_ptVelocityTip;  ///< device point of the velocity arrow's tip
+    const Image* m_pPicture; // not owned: the shared observer picture
 
 private:
     /// Is there a start position of a run to return to?

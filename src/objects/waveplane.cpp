@@ -3,13 +3,13 @@
 #include "field/experiment.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
-#include "objects/linegeometry.h"
-#include "objects/namelabel.h"
+#include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <string>
 
-CWavePlane::CWavePlane() {
+// The angle is measured from +y.
+CWavePlane::CWavePlane() : CWaveLine(CVector2(0, 1)) {
     m_nType = kTypePlane;
     m_nColor = 0;
 }
@@ -21,11 +21,9 @@ void CWavePlane::Serialize(CArchive& ar) {
 }
 
 void CWavePlane::Draw(Canvas& dc) {
-    if (!m_pView)
+    if (IsHiddenNow(*this))
         return;
     const bool editing = m_pView->m_nRunState == 0;
-    if (!editing && !m_bValid)
-        return;
     UpdateDevicePoints();
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 2, TableColour(m_nColor)});
@@ -50,19 +48,13 @@ void CWavePlane::Draw(Canvas& dc) {
 
 bool CWavePlane::CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2) {
     SetEndsFromDevice(pView, pt1, pt2);
-    // Measured from +y; a line of length 0 gets the angle 0.
-    m_dAngle = AngleFromAxis(m_vEnd1 - m_vPos, CVector2(0, 1));
     return true;
-}
-
-void CWavePlane::RebuildFromDevicePoints(CPoint pt1, CPoint pt2) {
-    CreateFromPoints(m_pView, pt1, pt2);
 }
 
 bool CWavePlane::SetAngleLength(double dAngle, double dLength) {
     if (!(dLength >= 0))
         return false;
-    PlaceAbout(m_vPos, dAngle, CVector2(0, dLength / 2));
+    PlaceAbout(m_vPos, dAngle, dLength);
     return true;
 }
 

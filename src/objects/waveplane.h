@@ -36,7 +36,6 @@ public:
     bool SetAngleLength(double dAngle, double dLength);
 
 protected:
-    void RebuildFromDevicePoints(CPoint pt1, CPoint pt2) override;
     /// The emitting line from end 1 to end 2 and the box behind it, under a new label.
     bool PrepareSourceBorder(CWaveExperiment& exp) override;
 };

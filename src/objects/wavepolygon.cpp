@@ -4,6 +4,7 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
+#include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <algorithm>
@@ -103,11 +104,9 @@ void CWavePolygon::UpdateDevicePoints() {
 }
 
 void CWavePolygon::Draw(Canvas& dc) {
-    if (!m_pView)
+    if (IsHiddenNow(*this))
         return;
     const bool running = m_pView->m_nRunState != 0;
-    if (running && !m_bValid)
-        return;
     UpdateDevicePoints();
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, Rgb(0, 0, 0)});
@@ -122,11 +121,7 @@ void CWavePolygon::Draw(Canvas& dc) {
     } else {
         dc.Polygon(m_pDevPoints);
     }
-    if (m_bShowName) {
-        dc.SetBackgroundTransparent(true);
-        dc.SetTextColour(Rgb(0, 0, 0));
-        dc.TextOut(m_ptPos, m_strName);
-    }
+    DrawNameLabel(dc, *this);
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);
     CWaveObj::Draw(dc);
@@ -254,15 +249,11 @@ bool CWavePolygon::IntersectsRect(const CRect& rc) {
 }
 
 bool CWavePolygon::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (!m_bValid)
-        return true;
     CVector2 lo;
     CVector2 hi;
     GetWorldBounds(CVector2(), lo, hi);
-    if (lo.x > vMin.x && hi.x < vMax.x && hi.y < vMax.y && lo.y > vMin.y)
-        return true;
-    ReportOutsideWorkbench();
-    return false;
+    return PassesWorkbenchCheck(*this,
+                                lo.x > vMin.x && hi.x < vMax.x && hi.y < vMax.y && lo.y > vMin.y);
 }
 
 bool CWavePolygon::CreateRect(CViewCore* pView, CPoint pt1, CPoint pt2) {

@@ -4,8 +4,7 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
-#include "objects/linegeometry.h"
-#include "objects/namelabel.h"
+#include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <algorithm>
@@ -13,7 +12,8 @@
 #include <cstddef>
 #include <string>
 
-CWaveSlit::CWaveSlit() {
+// The angle is measured from +x.
+CWaveSlit::CWaveSlit() : CWaveLine(CVector2(1, 0)) {
     m_nType = kTypeSlit;
     m_nColor = 0;
     AllocateWallPoints();
@@ -88,9 +88,7 @@ void CWaveSlit::UpdateDevicePoints() {
 }
 
 void CWaveSlit::Draw(Canvas& dc) {
-    if (!m_pView)
-        return;
-    if (m_pView->m_nRunState != 0 && !m_bValid)
+    if (IsHiddenNow(*this))
         return;
     UpdateDevicePoints();
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 2, TableColour(m_nColor)});
@@ -109,8 +107,6 @@ void CWaveSlit::RebuildFromDevicePoints(CPoint pt1, CPoint pt2) {
 
 bool CWaveSlit::CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2, bool bKeepWidth) {
     SetEndsFromDevice(pView, pt1, pt2);
-    // Measured from +x; a barrier of length 0 gets the angle 0.
-    m_dAngle = AngleFromAxis(m_vEnd1 - m_vPos, CVector2(1, 0));
     AllocateWallPoints();
 
     const double length = (m_vEnd1 - m_vEnd2).Length();
@@ -130,7 +126,7 @@ bool CWaveSlit::SetGeometry(CVector2 vPos, double dLength, int nSlits, double dW
     if (!(nSlits > 0 && dWidth >= 0 && dLength >= 0 && dDistance >= 0 &&
           nSlits * dWidth + (nSlits - 1) * dDistance <= dLength))
         return false;
-    PlaceAbout(vPos, dAngle, CVector2(dLength / 2, 0));
+    PlaceAbout(vPos, dAngle, dLength);
     m_nSlits = nSlits;
     m_dSlitWidth = dWidth;
     m_dSlitDistance = dDistance;

@@ -4,7 +4,7 @@
 #include "model/archive.h"
 #include "model/canvas.h"
 #include "model/viewcore.h"
-#include "objects/namelabel.h"
+#include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <cmath>
@@ -64,11 +64,9 @@ void CWaveSphere::UpdateDevicePoints() {
 }
 
 void CWaveSphere::Draw(Canvas& dc) {
-    if (!m_pView)
+    if (IsHiddenNow(*this))
         return;
     const bool editing = m_pView->m_nRunState == 0;
-    if (!editing && !m_bValid)
-        return;
     UpdateDevicePoints();
 
     const Colour colour = TableColour(m_nColor);
@@ -121,12 +119,7 @@ bool CWaveSphere::IntersectsRect(const CRect& rc) {
 }
 
 bool CWaveSphere::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (!m_bValid)
-        return true;
-    if (vMin.x < m_vPos.x && m_vPos.x < vMax.x && vMin.y < m_vPos.y && m_vPos.y < vMax.y)
-        return true;
-    ReportOutsideWorkbench();
-    return false;
+    return PassesWorkbenchCheck(*this, PointStrictlyInside(m_vPos, vMin, vMax));
 }
 
 bool CWaveSphere::CreateAt(CViewCore* pView, CPoint pt) {

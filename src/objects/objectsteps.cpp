@@ -1,0 +1,26 @@
+#include "objects/objectsteps.h"
+
+#include "model/viewcore.h"
+
+bool IsHiddenNow(const CWaveObj& obj) {
+    return !obj.m_pView || (obj.m_pView->m_nRunState != 0 && !obj.m_bValid);
+}
+
+void DrawNameLabel(Canvas& dc, const CWaveObj& obj) {
+    if (!obj.m_bShowName)
+        return;
+    dc.SetBackgroundTransparent(true);
+    dc.SetTextColour(Rgb(0, 0, 0));
+    dc.TextOut(obj.m_ptPos, obj.m_strName);
+}
+
+bool PointStrictlyInside(CVector2 p, CVector2 vMin, CVector2 vMax) {
+    return vMin.x < p.x && p.x < vMax.x && vMin.y < p.y && p.y < vMax.y;
+}
+
+bool PassesWorkbenchCheck(CWaveObj& obj, bool bInside) {
+    if (!obj.m_bValid || bInside)
+        return true;
+    obj.ReportOutsideWorkbench();
+    return false;
+}
