@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 static void InitHelpResources() {
     // The pages live in a resource of this static library: register it once.
@@ -89,8 +92,18 @@ void ShowHelp(const QString& topic, QWidget* parent) {
     if (!g_pHelpWindow) {
         g_pHelpWindow = new HelpWindow;
         if (parent) {
+            // Centred over the program's window, but never beyond the screen's edges.
             const QRect frame = parent->window()->geometry();
-            g_pHelpWindow->move(frame.center() - g_pHelpWindow->rect().center());
+            QRect placed = g_pHelpWindow->rect();
+            placed.moveCenter(frame.center());
+            if (const QScreen* screen = parent->screen()) {
+                const QRect area = screen->availableGeometry();
+                placed.moveLeft(std::clamp(placed.left(), area.left(),
+                                           std::max(area.left(), area.right() - placed.width())));
+                placed.moveTop(std::clamp(placed.top(), area.top(),
+                                          std::max(area.top(), area.bottom() - placed.height())));
+            }
+            g_pHelpWindow->move(placed.topLeft());
         }
     }
     g_pHelpWindow->Show(topic);
