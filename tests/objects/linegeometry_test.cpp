@@ -27,6 +27,33 @@ TEST(SnapDirectionDownTest, RoundsDownToEighthTurnsAndKeepsTheLength) {
     }
 }
 
+TEST(AngleFromAxisTest, CountsCounterClockwiseFromTheAxis) {
+    struct Case {
+        CVector2 axis;
+        CVector2 v;
+        double degrees;
+    };
+    const CVector2 x(1, 0), y(0, 1);
+    const Case cases[] = {
+        {x, {2, 0}, 0},    {x, {1, 1}, 45},   {x, {0, 3}, 90},  {x, {-1, 0}, 180},
+        {x, {0, -1}, 270}, {x, {1, -1}, 315}, {y, {0, 2}, 0},   {y, {-1, 0}, 90},
+        {y, {0, -1}, 180}, {y, {1, 0}, 270},  {y, {1, 1}, 315}, {y, {-1, -1}, 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.axis.x << "," << c.axis.y << " -> " << c.v.x << "," << c.v.y);
+        EXPECT_NEAR(AngleFromAxis(c.v, c.axis) / kDegree, c.degrees, 1e-6);
+    }
+}
+
+TEST(AngleFromAxisTest, ZeroVectorHasAngleZeroAndFullTurnUsesTheShortConstant) {
+    EXPECT_EQ(AngleFromAxis(CVector2(), CVector2(1, 0)), 0.0);
+    EXPECT_EQ(AngleFromAxis(CVector2(), CVector2(0, 1)), 0.0);
+    // Just clockwise of the axis: two pi is the shortened 6.283185307, not full precision.
+    const double nearlyFull = AngleFromAxis(CVector2(1, -1e-3), CVector2(1, 0));
+    EXPECT_NEAR(nearlyFull, 6.283185307 - std::atan(1e-3), 1e-11);
+}
+
 TEST(SnapDirectionDownTest, ZeroVectorStaysZero) {
     EXPECT_EQ(SnapDirectionDown(CVector2()), CVector2());
 }
