@@ -33,7 +33,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,14 +185,59 @@ void ExpectSameDocument(const CWaveDoc& got, const CWaveDoc& want, double length
         ExpectSameObject(*g.GetAt(i), *w.GetAt(i), length, angle);
 }
 
-/// A main window with one new document, big enough to show the whole Workbench at zoom 1, and
+/// One rebuild: the example file (null: the polygon experiment below), and the zoom at which
+/// its objects are drawn (the zoom tool is clicked until it is reached; Reset brings zoom 1
+/// back before the comparison).
+struct RebuildCase {
+    const char* file;
+    int zoom;
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) {
+    *os << (c.file ? c.file : "polygon") << " at zoom " << c.zoom;
+}
+
+/// No example uses the Polygon tool: an experiment with a plane wave and a concave water
+/// polygon of five vertices, written to path as the examples are.
+void WritePolygonExperiment(const std::string& path) {
+    CWaveDoc doc(WaveObjectFactory());
+    CViewCore core(&doc);
+    doc.SetView(&core);
+    auto plane = std::make_unique<CWavePlane>();
+    ASSERT_TRUE(plane->CreateFromPoints(&core, core.WorldToDevice(CVector2(0.4, 2.8)),
+                                        core.WorldToDevice(CVector2(0.4, 0.2))));
+    plane->m_strName = "Plane Wave" + std::to_string(doc.m_nNextPlane++);
+    plane->m_dFrequency = 2.0;
+    doc.AddObject(std::move(plane));
+    const CVector2 outline[] = {{1.5, 0.8}, {2.8, 0.6}, {2.2, 1.5}, {2.9, 2.4}, {1.4, 2.1}};
+    CPoint points[std::size(outline)];
+    for (std::size_t i = 0; i < std::size(outline); ++i)
+        points[i] = core.WorldToDevice(outline[i]);
+    auto polygon = std::make_unique<CWavePolygon>();
+    ASSERT_TRUE(polygon->CreateFromPoints(&core, int(std::size(points)), points));
+    polygon->m_strName = "Polygon" + std::to_string(doc.m_nNextPolygon++);
+    polygon->m_nColor = 3;
+    polygon->m_nSubstance = CWavePolygon::kSubstanceWater;
+    polygon->m_dRefraction = 1.33;
+    doc.AddObject(std::move(polygon));
+    doc.GetObjects()->SetSelectedAll(false);
+    const auto error = SaveWaveDocFile(doc, path);
+    ASSERT_FALSE(error.has_value()) << *error;
+}
+
+/// A main window with one new document, big enough to show the whole Workbench at zoom 2, and
 /// the example's document loaded from its file.
-class RebuildExampleTest : public ::testing::TestWithParam<const char*> {
+class RebuildExampleTest : public ::testing::TestWithParam<RebuildCase> {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        std::string file = std::string(KW_EXAMPLES_DIR) + "/" + FileName();
+        if (!GetParam().file) {
+            file = dir.filePath("polygon-source.wve").toStdString();
+            ASSERT_NO_FATAL_FAILURE(WritePolygonExperiment(file));
+        }
         example = std::make_unique<CWaveDoc>(WaveObjectFactory());
-        const auto error =
-            LoadWaveDocFile(*example, std::string(KW_EXAMPLES_DIR) + "/" + GetParam());
+        const auto error = LoadWaveDocFile(*example, file);
         ASSERT_FALSE(error.has_value()) << error->message;
 
         frame.resize(1280, 1024);
@@ -201,6 +248,8 @@ protected:
         QApplication::processEvents();
         view = child->GetView();
         doc = child->GetDocument();
+        // Messages (a refused polygon, a failed check) are collected instead of shown.
+        view->SetMessageSink(&messages);
     }
 
     void TearDown() override {
@@ -338,7 +387,8 @@ protected:
             text->UpdateDevicePoints();
             return;
         }
-        made.m_strName = want.m_strName;
+        // The tool named the object from the document's counter; the sheet keeps that name
+        // (the examples were named so), so it is compared, not set.
         made.m_bShowName = want.m_bShowName;
         made.m_bValid = want.m_bValid;
         made.m_nColor = want.m_nColor;
@@ -389,6 +439,27 @@ protected:
         made.UpdateDevicePoints();
     }
 
+    /// Zooms in with the zoom tool, clicking at the Workbench's centre, until the zoom is
+    /// `zoom`; the whole zoomed Workbench stays in the window.
+    void ZoomTo(int zoom) {
+        CVector2 vMin, vMax;
+        view->Core().GetWorldExtent(vMin, vMax);
+        const CVector2 centre = (vMin + vMax) / 2;
+        while (doc->m_dZoom < zoom) {
+            Command(ViewCommand::ZoomIn);
+            Click(centre);
+        }
+        ASSERT_EQ(doc->m_dZoom, zoom);
+        const CRect workbench = view->GetWorkbenchRect();
+        const QPoint low = At(vMin), high = At(vMax);
+        ASSERT_TRUE(low.x() >= workbench.left && high.x() < workbench.right &&
+                    high.y() >= workbench.top && low.y() <= workbench.bottom)
+            << "the zoomed Workbench fits the window: corners (" << low.x() << ", " << low.y()
+            << ") and (" << high.x() << ", " << high.y() << ") in " << workbench.left << " "
+            << workbench.top << " " << workbench.right << " " << workbench.bottom << ", view "
+            << view->width() << " x " << view->height();
+    }
+
     /// A click with the Select tool on empty Workbench space just inside its lower-left
     /// corner: nothing stays selected, as in the example files.
     void DeselectAll() {
@@ -402,6 +473,13 @@ protected:
     /// the example's.
     double Pixel() const { return view->Core().PixelsToMetres(1); }
 
+    /// The file name of the example.
+    static std::string FileName() {
+        return GetParam().file ? GetParam().file : "polygon-source.wve";
+    }
+
+    QTemporaryDir dir;
+    CollectingMessageSink messages;
     std::unique_ptr<CWaveDoc> example;
     CMainFrame frame;
     CChildFrame* child = nullptr;
@@ -414,26 +492,31 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     ASSERT_NO_FATAL_FAILURE(ApplySettings());
     EXPECT_EQ(view->Core().GetZoom(), example->m_dZoom);
 
-    // 2. Every object with its tool, then its sheet.
+    // 2. Every object with its tool, then its sheet; when zoomed in, the zoom tool is
+    // clicked at the Workbench's centre first and Reset ends the zoom afterwards.
+    const double pixel = Pixel();
+    ASSERT_NO_FATAL_FAILURE(ZoomTo(GetParam().zoom));
     CWaveObList& wanted = *example->GetObjects();
     ASSERT_FALSE(wanted.IsEmpty());
     for (std::size_t i = 0; i < wanted.GetCount(); ++i) {
         SCOPED_TRACE(wanted.GetAt(i)->m_strName);
         ASSERT_NE(Rebuild(*wanted.GetAt(i)), nullptr);
     }
+    if (GetParam().zoom != 1)
+        Command(ViewCommand::Reset);
+    ASSERT_EQ(doc->m_dZoom, 1.0);
     DeselectAll();
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
 
     // 3. The copy against the file, within a pixel.
     {
         SCOPED_TRACE("rebuilt against the example file");
-        ASSERT_NO_FATAL_FAILURE(ExpectSameDocument(*doc, *example, Pixel(), kAngleTolerance));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameDocument(*doc, *example, pixel, kAngleTolerance));
     }
 
     // 4. Save and reopen in a second window: the same document, and the same bytes.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(GetParam());
+    const QString path = dir.filePath("saved-" + QString::fromStdString(FileName()));
     ASSERT_TRUE(child->SaveTo(path));
     EXPECT_FALSE(doc->IsModified());
     CMainFrame again;
@@ -490,14 +573,24 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
         << "mean grey difference between the page's picture and the printed picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, RebuildExampleTest, ::testing::ValuesIn(kExamples),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+std::vector<RebuildCase> RebuildCases() {
+    std::vector<RebuildCase> cases;
+    for (const char* file : kExamples)
+        for (int zoom : {1, 2})
+            cases.push_back({file, zoom});
+    for (int zoom : {1, 2})
+        cases.push_back({nullptr, zoom});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RebuildExampleTest, ::testing::ValuesIn(RebuildCases()),
+                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
+                             std::string name = info.param.file ? info.param.file : "polygon.wve";
                              name = name.substr(0, name.find('.'));
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';
-                             return name;
+                             return name + "_zoom" + std::to_string(info.param.zoom);
                          });
 
 } // namespace
