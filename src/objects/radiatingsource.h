@@ -13,6 +13,7 @@ class CWaveExperiment;
 /// CWaveObj (or CWaveLine) first and from this second, and supplies its border.
 class RadiatingSource {
 public:
+    /// Sources are destroyed through CWaveObj; this base holds no resources of its own.
     virtual ~RadiatingSource() = default;
 
     double m_dFrequency = 1.0; ///< hertz

@@ -7,6 +7,9 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+class CArchive;
+class CViewCore;
+
 /// A Workbench object that is a straight segment from m_vEnd1 (handle 1) to m_vEnd2
 /// (handle 2) with m_vPos at its midpoint. m_dAngle is the counter-clockwise angle from the
 /// class's angle axis to the direction from m_vPos to m_vEnd1.
