@@ -41,7 +41,8 @@ bool CWaveScreen::CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2) {
 }
 
 bool CWaveScreen::SetGeometry(CVector2 vPos, double dLength, double dAngle) {
-    if (dLength < 0)
+    // A positive test, so that a length that is not a number is refused as well.
+    if (!(dLength >= 0))
         return false;
     PlaceAbout(vPos, dAngle, dLength);
     return true;

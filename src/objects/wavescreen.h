@@ -22,7 +22,8 @@ public:
     void Draw(Canvas& dc) override;
     /// The Screen tool and the handle drags: ends at the two device points.
     bool CreateFromPoints(CViewCore* pView, CPoint pt1, CPoint pt2);
-    /// The property page: midpoint, length (metres) and orientation; false for a negative length.
+    /// The property page: midpoint, length (metres) and orientation; false with nothing
+    /// changed for a negative length or one that is not a number.
     bool SetGeometry(CVector2 vPos, double dLength, double dAngle);
     /// One sample per pixel of the screen's length at the view's current zoom.
     int GetSampleCount() const;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,18 @@ void Create(CWaveSlit& line, CViewCore* view, CPoint a, CPoint b) {
 }
 void Create(CWaveScreen& line, CViewCore* view, CPoint a, CPoint b) {
     line.CreateFromPoints(view, a, b);
+}
+
+// The property page's setter: length (metres) about (2, 1.5) at orientation 0.
+bool SetLength(CWavePlane& line, double length) {
+    line.m_vPos = CVector2(2, 1.5);
+    return line.SetAngleLength(0, length);
+}
+bool SetLength(CWaveSlit& line, double length) {
+    return line.SetGeometry(CVector2(2, 1.5), length, 1, 0, 0, 0);
+}
+bool SetLength(CWaveScreen& line, double length) {
+    return line.SetGeometry(CVector2(2, 1.5), length, 0);
 }
 
 // The angle, in degrees, of a line whose end 1 lies straight above its midpoint: the plane
@@ -74,6 +87,20 @@ TYPED_TEST(LineObjectTest, ConstrainedDragSnapsTheDirectionDownAndKeepsTheLength
     // The ends are rebuilt from whole pixels, so the snapped 45 degrees hold to about a pixel.
     EXPECT_NEAR(std::atan2(v.y, v.x) / kDegree, 45, 1.0);
     EXPECT_NEAR(v.Length(), 1.0, 0.015);
+}
+
+TYPED_TEST(LineObjectTest, PageRefusesANegativeLengthAndOneThatIsNotANumber) {
+    auto& line = this->line;
+    ASSERT_TRUE(SetLength(line, 1.0));
+    EXPECT_NEAR((line.m_vEnd1 - line.m_vEnd2).Length(), 1.0, 1e-12);
+    const CVector2 end1 = line.m_vEnd1;
+    const CVector2 end2 = line.m_vEnd2;
+    for (const double bad : {-0.5, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(SetLength(line, bad));
+        EXPECT_EQ(line.m_vEnd1, end1);
+        EXPECT_EQ(line.m_vEnd2, end2);
+    }
 }
 
 TYPED_TEST(LineObjectTest, WithoutAViewNothingIsHitTouchedOrMoved) {
