@@ -4,10 +4,12 @@
 // file, saved, reopened, and printed to a one-page PDF.
 #include "app/childframe.h"
 #include "app/mainframe.h"
+#include "dialogs/printsizemodel.h"
 #include "dialogs/runningdisplaymodel.h"
 #include "dialogs/unitsmodel.h"
 #include "dialogs/wavespeedmodel.h"
 #include "dialogs/workbenchsizemodel.h"
+#include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
@@ -25,14 +27,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QList>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPrinter>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -185,6 +196,34 @@ void ExpectSameDocument(const CWaveDoc& got, const CWaveDoc& want, double length
         ExpectSameObject(*g.GetAt(i), *w.GetAt(i), length, angle);
 }
 
+/// A world point on the drawing of object: its dot, picture or body, the first end of a line,
+/// the first vertex of a polygon, the top-left corner of a text's box.
+CVector2 PrintAnchor(CWaveObj& object) {
+    if (auto* line = dynamic_cast<CWavePlane*>(&object))
+        return line->m_vEnd1;
+    if (auto* line = dynamic_cast<CWaveSlit*>(&object))
+        return line->m_vEnd1;
+    if (auto* line = dynamic_cast<CWaveScreen*>(&object))
+        return line->m_vEnd1;
+    if (auto* text = dynamic_cast<CWaveText*>(&object))
+        return text->m_vTopLeft;
+    if (auto* polygon = dynamic_cast<CWavePolygon*>(&object); polygon && polygon->m_nVertices)
+        return polygon->LocalToWorld(polygon->m_pVertices[0]);
+    return object.m_vPos;
+}
+
+/// Does the printed picture (zoom 1, 100 pixels per metre, world origin at its lower-left
+/// corner) hold a pixel clearly darker than white within 8 pixels of the world point v?
+bool HasInkNear(const QImage& picture, CVector2 v) {
+    const int cx = int(std::lround(v.x * 100));
+    const int cy = picture.height() - int(std::lround(v.y * 100));
+    for (int y = cy - 8; y <= cy + 8; ++y)
+        for (int x = cx - 8; x <= cx + 8; ++x)
+            if (picture.valid(x, y) && qGray(picture.pixel(x, y)) < 200)
+                return true;
+    return false;
+}
+
 /// One rebuild: the example file (null: the polygon experiment below), and the zoom at which
 /// its objects are drawn (the zoom tool is clicked until it is reached; Reset brings zoom 1
 /// back before the comparison).
@@ -197,11 +236,25 @@ void PrintTo(const RebuildCase& c, std::ostream* os) {
     *os << (c.file ? c.file : "polygon") << " at zoom " << c.zoom;
 }
 
-/// No example uses the Polygon tool: an experiment with a plane wave and a concave water
-/// polygon of five vertices, written to path as the examples are.
+/// No example uses the Polygon tool or settings other than a new document's: an experiment
+/// with a plane wave and a concave water polygon of five vertices on a larger Workbench, in
+/// centimetres and radians, with its own wave speed, accuracy and running display, written
+/// to path as the examples are. Every setting is one the settings dialogs show exactly.
 void WritePolygonExperiment(const std::string& path) {
     CWaveDoc doc(WaveObjectFactory());
+    doc.m_sizeWorkbench = {500, 350};
+    doc.m_units.m_nSystem = 2;
+    for (int q = 0; q < 4; ++q)
+        doc.m_units.m_nUnit[q] = UnitsModel::kPresets[2][q];
+    doc.m_units.m_dScale = UnitsModel::ScaleForDistanceUnit(doc.m_units.m_nUnit[0]);
+    doc.m_dWaveSpeed = 0.8;
+    doc.m_nAccuracy = 3;
+    doc.m_nDisplayMode = RunningDisplayModel::kCophaseline;
+    doc.m_dPhaseLevel = 0.5;
+    doc.m_dTimeStep = 0.05;
+    doc.m_nContourNumber = 9;
     CViewCore core(&doc);
+    core.m_rcWorkbench = CRect(0, 0, 500, 350);
     doc.SetView(&core);
     auto plane = std::make_unique<CWavePlane>();
     ASSERT_TRUE(plane->CreateFromPoints(&core, core.WorldToDevice(CVector2(0.4, 2.8)),
@@ -209,7 +262,7 @@ void WritePolygonExperiment(const std::string& path) {
     plane->m_strName = "Plane Wave" + std::to_string(doc.m_nNextPlane++);
     plane->m_dFrequency = 2.0;
     doc.AddObject(std::move(plane));
-    const CVector2 outline[] = {{1.5, 0.8}, {2.8, 0.6}, {2.2, 1.5}, {2.9, 2.4}, {1.4, 2.1}};
+    const CVector2 outline[] = {{1.5, 0.8}, {4.6, 0.6}, {2.2, 1.5}, {4.2, 3.2}, {1.4, 2.1}};
     CPoint points[std::size(outline)];
     for (std::size_t i = 0; i < std::size(outline); ++i)
         points[i] = core.WorldToDevice(outline[i]);
@@ -250,6 +303,11 @@ protected:
         doc = child->GetDocument();
         // Messages (a refused polygon, a failed check) are collected instead of shown.
         view->SetMessageSink(&messages);
+        // Questions (accuracy 3 takes long) are answered with OK and remembered.
+        view->SetQuestion([this](const QString&, const QString& text) {
+            questions << text;
+            return true;
+        });
     }
 
     void TearDown() override {
@@ -308,11 +366,16 @@ protected:
         units.Store(*doc);
         WaveSpeedModel(*example).Store(*doc);
         RunningDisplayModel(*example).Store(*doc);
+        // The printed range of a loaded file is its whole Workbench; a new document keeps
+        // 400 x 300 pixels until the Print Size dialog sets it.
+        PrintSizeModel(*example).Store(*doc);
         constexpr ViewCommand kAccuracy[] = {ViewCommand::Accuracy1, ViewCommand::Accuracy2,
                                              ViewCommand::Accuracy3};
         ASSERT_GE(example->m_nAccuracy, 1);
         ASSERT_LE(example->m_nAccuracy, 3);
         Command(kAccuracy[example->m_nAccuracy - 1]);
+        EXPECT_EQ(questions.size(), example->m_nAccuracy == 3 ? 1 : 0)
+            << "only accuracy 3 asks before it is chosen";
         view->UpdateScrollBars(0, 0);
         QApplication::processEvents();
     }
@@ -480,6 +543,7 @@ protected:
 
     QTemporaryDir dir;
     CollectingMessageSink messages;
+    QStringList questions;
     std::unique_ptr<CWaveDoc> example;
     CMainFrame frame;
     CChildFrame* child = nullptr;
@@ -552,7 +616,8 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     const QList<QImage> images = PdfImages(pdf);
     ASSERT_EQ(images.size(), 1) << "the Workbench picture is on the page";
     const QImage& picture = images.front();
-    ASSERT_EQ(picture.size(), QSize(doc->m_sizePrint.cx, doc->m_sizePrint.cy));
+    ASSERT_EQ(picture.size(), QSize(doc->m_sizeWorkbench.cx, doc->m_sizeWorkbench.cy))
+        << "the whole Workbench at zoom 1";
     // The objects are drawn in black and dark colours on white: the page is not blank.
     const QRect dark = DarkBounds(picture, 128);
     ASSERT_FALSE(dark.isEmpty()) << "the page is blank";
@@ -571,6 +636,12 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
             difference += std::abs(qGray(picture.pixel(x, y)) - qGray(printed.pixel(x, y)));
     EXPECT_LT(difference / (picture.width() * picture.height()), 4.0)
         << "mean grey difference between the page's picture and the printed picture";
+    // Every object is on the page where it lies.
+    for (std::size_t i = 0; i < doc->GetObjects()->GetCount(); ++i) {
+        CWaveObj& object = *doc->GetObjects()->GetAt(i);
+        EXPECT_TRUE(HasInkNear(picture, PrintAnchor(object)))
+            << object.m_strName << " is not printed near its place";
+    }
 }
 
 std::vector<RebuildCase> RebuildCases() {
