@@ -69,16 +69,19 @@ const char* const kExamples[] = {
 // examples draw (100 pixels); a wrong quadrant, sign or a doubled angle is far outside.
 constexpr double kAngleTolerance = 0.02;
 
+/// The distance of two angles on the circle, radians (0 to pi).
 double AngleDifference(double a, double b) {
-    const double d = std::remainder(a - b, 2 * M_PI);
+    const double d = std::remainder(a - b, kw::kTwoPi);
     return std::fabs(d);
 }
 
+/// Both coordinates within tolerance.
 void ExpectNearVector(CVector2 got, CVector2 want, double tolerance, const char* what) {
     EXPECT_NEAR(got.x, want.x, tolerance) << what << ".x";
     EXPECT_NEAR(got.y, want.y, tolerance) << what << ".y";
 }
 
+/// Within tolerance on the circle.
 void ExpectNearAngle(double got, double want, double tolerance, const char* what) {
     EXPECT_LE(AngleDifference(got, want), tolerance) << what << ": " << got << " vs " << want;
 }
@@ -324,11 +327,13 @@ protected:
         const CPoint scroll = view->ScrollPosition();
         return {logical.x - scroll.x, logical.y - scroll.y};
     }
+    /// One mouse event at the widget point p.
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(view, &event);
     }
+    /// Press and release at the world point v.
     void Click(CVector2 v) {
         Send(QEvent::MouseButtonPress, At(v), Qt::LeftButton, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, At(v), Qt::LeftButton, Qt::NoButton);
