@@ -604,6 +604,9 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(resaved.data()), qsizetype(resaved.size())),
               bytes)
         << "saving the reopened document writes the same file";
+    // The reopened document prints the same picture.
+    EXPECT_TRUE(RenderPrintPicture(*reopened->GetView()).image == RenderPrintPicture(*view).image)
+        << "the reopened document prints differently";
     reopened->CloseWithoutAsking();
     again.close();
 
