@@ -650,6 +650,44 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
         EXPECT_TRUE(HasInkNear(picture, PrintAnchor(object)))
             << object.m_strName << " is not printed near its place";
     }
+
+    // 6. Select All, Copy, a new document, Paste: the same objects with the same names,
+    // selected, 40 pixels right and down where they can move and in place where they cannot;
+    // the new document's name counters do not change.
+    Command(ViewCommand::SelectAll);
+    Command(ViewCommand::Copy);
+    CChildFrame* second = frame.NewDocument();
+    ASSERT_NE(second, nullptr);
+    second->showMaximized();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.ActiveChild(), second);
+    second->GetView()->SetMessageSink(&messages);
+    Command(ViewCommand::Paste);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
+    CWaveDoc& pasted = *second->GetDocument();
+    CWaveObList& copies = *pasted.GetObjects();
+    ASSERT_EQ(copies.GetCount(), doc->GetObjects()->GetCount());
+    EXPECT_EQ(pasted.m_nNextSphere + pasted.m_nNextPlane + pasted.m_nNextSlit + pasted.m_nNextRect +
+                  pasted.m_nNextCircle + pasted.m_nNextPolygon + pasted.m_nNextObserver +
+                  pasted.m_nNextScreen,
+              8);
+    const double offset = 40 * pixel;
+    for (std::size_t i = 0; i < copies.GetCount(); ++i) {
+        CWaveObj& copy = *copies.GetAt(i);
+        CWaveObj& original = *doc->GetObjects()->GetAt(i);
+        SCOPED_TRACE(original.m_strName);
+        EXPECT_TRUE(copy.m_bSelected);
+        const CVector2 moved = PrintAnchor(copy) - PrintAnchor(original);
+        const bool inPlace = moved.Length() < 1e-9;
+        EXPECT_TRUE(inPlace || (moved - CVector2(offset, -offset)).Length() < 1e-9)
+            << "moved by (" << moved.x << ", " << moved.y << ")";
+        // Moved back, it is the original.
+        if (!inPlace) {
+            EXPECT_TRUE(copy.MoveBy(CSize(-40, -40)));
+        }
+        copy.m_bSelected = original.m_bSelected;
+        ExpectSameObject(copy, original, 1e-9, 1e-12);
+    }
 }
 
 std::vector<RebuildCase> RebuildCases() {
