@@ -1,7 +1,8 @@
 // Every example experiment made again by hand in the main window: the settings as the
-// settings dialogs store them, every object drawn with its tool by real mouse events and
-// finished as its property sheet would on OK; then the result is compared with the example
-// file, saved, reopened, and printed to a one-page PDF.
+// settings dialogs store them, every object drawn with its tool by real mouse events (at
+// zoom 1 and zoomed in) and finished as its property sheet would on OK; then the result is
+// compared with the example file, saved, reopened, printed to a one-page PDF, and copied into
+// a new document through the clipboard.
 #include "app/childframe.h"
 #include "app/mainframe.h"
 #include "dialogs/printsizemodel.h"
