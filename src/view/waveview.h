@@ -308,6 +308,8 @@ protected:
     /// The left button went down at p (logical, snapped): the current tool's press.
     void ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers);
     void SelectButtonDown(CPoint p, Qt::KeyboardModifiers modifiers);
+    /// A drawing tool's rubber band (line, circle or rectangle) from the press point to p.
+    void StretchRubberBand(int tool, CPoint p);
     /// The mouse moved to p with the left button held since a press in the view.
     void ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers);
     /// The mouse moved to p (logical, not snapped) without a press in the view: the cursor.

@@ -190,12 +190,7 @@ void CWaveView::ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
     case kToolScreen:
     case kToolRect:
     case kToolCircle:
-        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
-        m_nRubberBand = tool == kToolRect     ? kBandRect
-                        : tool == kToolCircle ? kBandCircle
-                                              : kBandLine;
-        m_rcRubberBand = CRect(m_ptDown, p);
-        InvalidateDrawing();
+        StretchRubberBand(tool, p);
         break;
     case kToolPolygon:
         ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
@@ -215,6 +210,13 @@ void CWaveView::ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
         break;
     }
     m_ptLast = p;
+}
+
+void CWaveView::StretchRubberBand(int tool, CPoint p) {
+    ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
+    m_nRubberBand = tool == kToolRect ? kBandRect : tool == kToolCircle ? kBandCircle : kBandLine;
+    m_rcRubberBand = CRect(m_ptDown, p);
+    InvalidateDrawing();
 }
 
 void CWaveView::SelectButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
@@ -286,12 +288,7 @@ void CWaveView::ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers) {
     case kToolScreen:
     case kToolRect:
     case kToolCircle:
-        ShowViewCursor(*this, MakeToolCursor(ToolCursor::Cross));
-        m_nRubberBand = tool == kToolRect     ? kBandRect
-                        : tool == kToolCircle ? kBandCircle
-                                              : kBandLine;
-        m_rcRubberBand = CRect(m_ptDown, p);
-        InvalidateDrawing();
+        StretchRubberBand(tool, p);
         break;
     case kToolPolygon:
         if (m_nPolygonPoints > 2 && NearVertex(m_ptPolygon[0], p))
