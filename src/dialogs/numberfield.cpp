@@ -1,5 +1,7 @@
 #include "dialogs/numberfield.h"
 
+#include "model/units.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -30,33 +32,8 @@ std::string_view Trimmed(std::string_view text) {
 // Is text exactly one decimal number: an optional sign, digits with at most one decimal point
 // (at least one digit), and an optional exponent with digits?
 bool IsDecimalNumber(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (i == text.size() || !IsDigit(text[i]))
-            return false;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i;
-    }
-    return i == text.size();
+    const std::size_t length = DecimalPrefixLength(text);
+    return length > 0 && length == text.size();
 }
 
 // The "C" locale, whatever the process locale says: fields read with a decimal point.

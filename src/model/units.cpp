@@ -55,9 +55,13 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The length of the decimal number at the start of text: an optional sign, digits with at
-// most one decimal point (at least one digit), then an optional exponent that is taken only
-// when it has digits. 0 when text does not start with such a number.
+// White space as the "C" locale knows it.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
 std::size_t DecimalPrefixLength(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -88,13 +92,6 @@ std::size_t DecimalPrefixLength(std::string_view text) {
     }
     return i;
 }
-
-// White space as the "C" locale knows it.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-} // namespace
 
 double CUnitSystem::GetUnitFactor(int q) const {
     const int unit = ChosenUnit(*this, q);

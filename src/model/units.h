@@ -2,7 +2,9 @@
 // The display unit system of a document: every number shown to or typed by the user passes
 // through it. Values inside the system are metres, hertz, seconds, radians and m/s.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 /// Quantity indices: 0 distance, 1 frequency, 2 time, 3 rotation (base quantities with a
 /// unit choice each); 4 speed (distance / time) and 5 area (distance squared).
@@ -14,6 +16,11 @@ enum UnitQuantity {
     kQuantitySpeed = 4,
     kQuantityArea = 5,
 };
+
+/// The length of the decimal number at the start of text: an optional sign, digits with at
+/// most one decimal point (at least one digit), then an optional exponent that is taken only
+/// when it has digits. 0 when text does not start with such a number.
+std::size_t DecimalPrefixLength(std::string_view text);
 
 class CUnitSystem {
 public:
