@@ -164,10 +164,11 @@ TEST(FrameHelp, EveryLinkOfEveryPageResolves) {
             QFile linked(pages.filePath(target));
             ASSERT_TRUE(linked.open(QIODevice::ReadOnly))
                 << name.toStdString() << " -> " << target.toStdString();
-            if (!match.captured(3).isEmpty())
+            if (!match.captured(3).isEmpty()) {
                 EXPECT_TRUE(QString::fromUtf8(linked.readAll())
                                 .contains("name=\"" + match.captured(3) + "\""))
                     << name.toStdString() << " -> " << match.captured(0).toStdString();
+            }
         }
     }
     HelpBrowser()->window()->close();

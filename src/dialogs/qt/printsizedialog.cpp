@@ -1,9 +1,9 @@
 #include "dialogs/qt/printsizedialog.h"
 
+#include "dialogs/qt/sizefields.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,18 +13,12 @@
 
 CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
     : SettingsDialogBase(tr("Print Size"), QStringLiteral("print-size"), parent), m_model(doc),
-      m_pScale(new QComboBox(this)), m_pWidth(new QLineEdit(this)), m_pHeight(new QLineEdit(this)),
-      m_pWidthReadout(new QLabel(this)), m_pHeightReadout(new QLabel(this)) {
+      m_pScale(new QComboBox(this)) {
     m_pScale->setEditable(true);
     m_pScale->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : PrintSizeModel::kScaleItems)
         m_pScale->addItem(QString::fromLatin1(item));
 
-    // Room for a long read-out, so that the dialog keeps its size while the user types.
-    const int readoutWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("pixels = 8.888e+88km"));
-    m_pWidthReadout->setMinimumWidth(readoutWidth);
-    m_pHeightReadout->setMinimumWidth(readoutWidth);
     auto* scaleRow = new QHBoxLayout;
     auto* scaleLabel = new QLabel(tr("&Scale:"), this);
     scaleLabel->setBuddy(m_pScale);
@@ -34,17 +28,11 @@ CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
     scaleRow->addStretch();
 
     auto* range = new QGroupBox(tr("&Range"), this);
-    auto* grid = new QGridLayout(range);
-    auto* widthLabel = new QLabel(tr("Width:"), range);
-    widthLabel->setBuddy(m_pWidth);
-    auto* heightLabel = new QLabel(tr("Height:"), range);
-    heightLabel->setBuddy(m_pHeight);
-    grid->addWidget(widthLabel, 0, 0);
-    grid->addWidget(m_pWidth, 0, 1);
-    grid->addWidget(m_pWidthReadout, 0, 2);
-    grid->addWidget(heightLabel, 1, 0);
-    grid->addWidget(m_pHeight, 1, 1);
-    grid->addWidget(m_pHeightReadout, 1, 2);
+    const SizeFields fields(range, tr("Width:"), tr("Height:"), range);
+    m_pWidth = fields.width;
+    m_pHeight = fields.height;
+    m_pWidthReadout = fields.widthReadout;
+    m_pHeightReadout = fields.heightReadout;
     // The group's mnemonic leads into its first edit.
     range->setFocusProxy(m_pWidth);
 

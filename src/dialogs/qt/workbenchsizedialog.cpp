@@ -1,8 +1,8 @@
 #include "dialogs/qt/workbenchsizedialog.h"
 
+#include "dialogs/qt/sizefields.h"
+
 #include <QDialogButtonBox>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,26 +10,14 @@
 
 CWorkbenchSizeDialog::CWorkbenchSizeDialog(const CWaveDoc& doc, QWidget* parent)
     : SettingsDialogBase(tr("Workbench Size"), QStringLiteral("workbench-size"), parent),
-      m_model(doc), m_pWidth(new QLineEdit(this)), m_pHeight(new QLineEdit(this)),
-      m_pWidthReadout(new QLabel(this)), m_pHeightReadout(new QLabel(this)) {
-    // Room for a long read-out, so that the dialog keeps its size while the user types.
-    const int readoutWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("pixels = 8.888e+88km"));
-    m_pWidthReadout->setMinimumWidth(readoutWidth);
-    m_pHeightReadout->setMinimumWidth(readoutWidth);
-    auto* grid = new QGridLayout;
-    auto* widthLabel = new QLabel(tr("&Width = "), this);
-    widthLabel->setBuddy(m_pWidth);
-    auto* heightLabel = new QLabel(tr("&Height = "), this);
-    heightLabel->setBuddy(m_pHeight);
-    grid->addWidget(widthLabel, 0, 0);
-    grid->addWidget(m_pWidth, 0, 1);
-    grid->addWidget(m_pWidthReadout, 0, 2);
-    grid->addWidget(heightLabel, 1, 0);
-    grid->addWidget(m_pHeight, 1, 1);
-    grid->addWidget(m_pHeightReadout, 1, 2);
+      m_model(doc) {
+    const SizeFields fields(this, tr("&Width = "), tr("&Height = "));
+    m_pWidth = fields.width;
+    m_pHeight = fields.height;
+    m_pWidthReadout = fields.widthReadout;
+    m_pHeightReadout = fields.heightReadout;
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(fields.grid);
     layout->addWidget(Buttons());
 
     connect(m_pWidth, &QLineEdit::textEdited, this, &CWorkbenchSizeDialog::OnSizeEdited);
