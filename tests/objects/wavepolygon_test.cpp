@@ -384,9 +384,10 @@ TEST_F(PolygonTest, MovesAndChecksUseTheRotatedBoundingBox) {
         body.m_vPos = CVector2(c.x, 1.5);
         body.m_dAngle = c.degrees * 3.1415926535 / 180;
         EXPECT_EQ(body.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)), c.inside);
-        if (!c.inside)
+        if (!c.inside) {
             EXPECT_EQ(messages.messages,
                       std::vector<std::string>{"'Rect1' is outside the Workbench!"});
+        }
     }
     body.m_bValid = false;
     EXPECT_TRUE(body.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
