@@ -54,7 +54,11 @@ void CWaveDoc::SaveUndoSnapshot() {
 void CWaveDoc::Undo() {
     if (!m_pUndoObjects)
         return;
+    // Measure panels belong to the detectors of the list in effect: the outgoing list's panels
+    // hide (they would no longer be fed), those of the list coming back show again.
+    m_pObjects->ShowMeasureWindows(false);
     std::swap(m_pObjects, m_pUndoObjects);
+    m_pObjects->ShowMeasureWindows(true);
 }
 
 void CWaveDoc::SetTitle(const std::string& title) {

@@ -137,6 +137,20 @@ TEST_F(WaveDocEditTest, UndoRemovesTheAddedObjectAndASecondUndoBringsItBack) {
     EXPECT_EQ(NamesOf(*doc.GetObjects()), std::vector<std::string>{"a*"});
 }
 
+TEST_F(WaveDocEditTest, UndoHidesThePanelsOfTheListThatGoesAndShowsThoseThatComeBack) {
+    std::vector<std::string> log;
+    auto observer = Make("o", kTypeObserver);
+    observer->m_pLog = &log;
+    doc.AddObject(std::move(observer));
+    doc.AddObject(Make("x")); // the snapshot holds a copy of o, without its panel
+    log.clear();
+    doc.Undo();
+    EXPECT_EQ(log, std::vector<std::string>{"o:Hide"});
+    log.clear();
+    doc.Undo();
+    EXPECT_EQ(log, std::vector<std::string>{"o:Show"});
+}
+
 TEST_F(WaveDocEditTest, UndoAfterDeletingBringsTheObjectsBackWithTheirSelection) {
     doc.AddObject(Make("a"));
     doc.AddObject(Make("b"));
