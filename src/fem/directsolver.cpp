@@ -1,5 +1,7 @@
 #include "fem/directsolver.h"
 
+#include "fem/symmetricsolve.h"
+
 #include <klu.h>
 #include <umfpack.h>
 
@@ -18,11 +20,8 @@ namespace {
 /// What the helper thread and the caller share; the thread owns a reference, so a caller that
 /// gave up may leave before the thread ends.
 struct SolveJob {
-    std::vector<SuiteSparse_long> columnStart;
-    std::vector<SuiteSparse_long> rowIndex;
-    std::vector<Complex> values;
+    CscMatrix matrix;
     std::vector<Complex> rhs;
-    SuiteSparse_long size = 0;
 
     std::mutex mutex;
     std::condition_variable done;
@@ -50,20 +49,19 @@ constexpr SuiteSparse_long kKluLimit = 30000;
 
 /// KLU with 32-bit indices (used only for systems far below their limit).
 std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
-    const std::vector<int> columnStart(job.columnStart.begin(), job.columnStart.end());
-    const std::vector<int> rowIndex(job.rowIndex.begin(), job.rowIndex.end());
-    const int size = static_cast<int>(job.size);
+    std::vector<int>& columnStart = job.matrix.columnStart;
+    std::vector<int>& rowIndex = job.matrix.rowIndex;
+    const int size = job.matrix.size;
     klu_common common;
     klu_defaults(&common);
     std::string error;
-    klu_symbolic* symbolic = klu_analyze(size, const_cast<int*>(columnStart.data()),
-                                         const_cast<int*>(rowIndex.data()), &common);
+    klu_symbolic* symbolic = klu_analyze(size, columnStart.data(), rowIndex.data(), &common);
     if (symbolic == nullptr) {
         return "The solver's analysis failed (KLU status " + std::to_string(common.status) + ").";
     }
     klu_numeric* numeric =
-        klu_z_factor(const_cast<int*>(columnStart.data()), const_cast<int*>(rowIndex.data()),
-                     reinterpret_cast<double*>(job.values.data()), symbolic, &common);
+        klu_z_factor(columnStart.data(), rowIndex.data(),
+                     reinterpret_cast<double*>(job.matrix.values.data()), symbolic, &common);
     if (numeric == nullptr || common.status != KLU_OK) {
         error = common.status == KLU_SINGULAR
                     ? "The solver's factorisation failed: the system is singular (the wave "
@@ -85,9 +83,15 @@ std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
 }
 
 void Run(const std::shared_ptr<SolveJob>& job) {
-    if (job->size < kKluLimit) {
+    if (job->matrix.size < kKluLimit) {
         std::vector<Complex> solution;
-        std::string error = RunKlu(*job, solution);
+        std::string error;
+        if (std::optional<std::vector<Complex>> symmetric =
+                SolveSymmetricLdlt(job->matrix, job->rhs)) {
+            solution = std::move(*symmetric);
+        } else {
+            error = RunKlu(*job, solution);
+        }
         if (error.empty()) {
             for (const Complex& value : solution) {
                 if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
@@ -110,20 +114,25 @@ void Run(const std::shared_ptr<SolveJob>& job) {
     void* numeric = nullptr;
     std::string error;
     std::vector<Complex> solution;
-    const auto* ax = reinterpret_cast<const double*>(job->values.data());
-    int status = umfpack_zl_symbolic(job->size, job->size, job->columnStart.data(),
-                                     job->rowIndex.data(), ax, nullptr, &symbolic, control, info);
+    const SuiteSparse_long size = job->matrix.size;
+    const std::vector<SuiteSparse_long> columnStart(job->matrix.columnStart.begin(),
+                                                    job->matrix.columnStart.end());
+    const std::vector<SuiteSparse_long> rowIndex(job->matrix.rowIndex.begin(),
+                                                 job->matrix.rowIndex.end());
+    const auto* ax = reinterpret_cast<const double*>(job->matrix.values.data());
+    int status = umfpack_zl_symbolic(size, size, columnStart.data(), rowIndex.data(), ax, nullptr,
+                                     &symbolic, control, info);
     if (status != UMFPACK_OK) {
         error = "The solver's analysis failed: " + StatusText(status) + ".";
     } else {
-        status = umfpack_zl_numeric(job->columnStart.data(), job->rowIndex.data(), ax, nullptr,
-                                    symbolic, &numeric, control, info);
+        status = umfpack_zl_numeric(columnStart.data(), rowIndex.data(), ax, nullptr, symbolic,
+                                    &numeric, control, info);
         if (status != UMFPACK_OK) {
             error = "The solver's factorisation failed: " + StatusText(status) + ".";
         } else {
-            solution.resize(job->size);
-            status = umfpack_zl_solve(UMFPACK_A, job->columnStart.data(), job->rowIndex.data(), ax,
-                                      nullptr, reinterpret_cast<double*>(solution.data()), nullptr,
+            solution.resize(size);
+            status = umfpack_zl_solve(UMFPACK_A, columnStart.data(), rowIndex.data(), ax, nullptr,
+                                      reinterpret_cast<double*>(solution.data()), nullptr,
                                       reinterpret_cast<const double*>(job->rhs.data()), nullptr,
                                       numeric, control, info);
             if (status != UMFPACK_OK) {
@@ -160,12 +169,9 @@ std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Co
         return std::vector<Complex>{};
     }
     auto job = std::make_shared<SolveJob>();
-    job->size = matrix.size;
-    job->columnStart.assign(matrix.columnStart.begin(), matrix.columnStart.end());
-    job->rowIndex.assign(matrix.rowIndex.begin(), matrix.rowIndex.end());
-    job->values = std::move(matrix.values);
+    const int size = matrix.size;
+    job->matrix = std::move(matrix);
     job->rhs = std::move(rhs);
-    matrix = CscMatrix{};
 
     std::thread worker([job] { Run(job); });
     const auto start = std::chrono::steady_clock::now();
@@ -180,7 +186,7 @@ std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Co
         // The fraction approaches 1 and never runs backwards.
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double expected = 1.2e-7 * std::pow(static_cast<double>(job->size), 1.5);
+        const double expected = 1.2e-7 * std::pow(static_cast<double>(size), 1.5);
         const double fraction = 1 - std::exp(-elapsed / expected);
         lock.unlock();
         const bool goOn = keepGoing(fraction);

@@ -1,0 +1,165 @@
+#include "fem/symmetricsolve.h"
+
+#include <amd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fem {
+
+namespace {
+
+/// A pivot smaller than this times the largest diagonal entry counts as a breakdown.
+constexpr double kSmallPivot = 1e-10;
+
+/// Largest normwise backward error |A x - b| / (|A| |x| + |b|) (infinity norms) accepted; a
+/// pivoting LU reaches about 1e-15 on these systems.
+constexpr double kBackwardError = 1e-10;
+
+} // namespace
+
+std::optional<std::vector<Complex>> SolveSymmetricLdlt(const CscMatrix& matrix,
+                                                       const std::vector<Complex>& rhs) {
+    const int n = matrix.size;
+    if (n == 0) {
+        return std::vector<Complex>{};
+    }
+    const std::vector<int>& ap = matrix.columnStart;
+    const std::vector<int>& ai = matrix.rowIndex;
+    const std::vector<Complex>& ax = matrix.values;
+
+    // Fill-reducing order: pivot k is row and column order[k] of the matrix.
+    std::vector<int> order(n);
+    if (amd_order(n, ap.data(), ai.data(), order.data(), nullptr, nullptr) < AMD_OK) {
+        return std::nullopt;
+    }
+    std::vector<int> position(n);
+    for (int k = 0; k < n; ++k) {
+        position[order[k]] = k;
+    }
+
+    // Elimination tree and column counts of L.
+    std::vector<int> parent(n, -1);
+    std::vector<int> flag(n);
+    std::vector<int> count(n, 0);
+    for (int k = 0; k < n; ++k) {
+        flag[k] = k;
+        const int column = order[k];
+        for (int p = ap[column]; p < ap[column + 1]; ++p) {
+            for (int i = position[ai[p]]; i < k && flag[i] != k; i = parent[i]) {
+                if (parent[i] == -1) {
+                    parent[i] = k;
+                }
+                ++count[i];
+                flag[i] = k;
+            }
+        }
+    }
+    std::vector<int> lp(n + 1, 0);
+    for (int k = 0; k < n; ++k) {
+        lp[k + 1] = lp[k] + count[k];
+    }
+    std::vector<int> li(lp[n]);
+    std::vector<Complex> lx(lp[n]);
+    std::vector<Complex> inverseD(n); // 1 / D, so that the loops multiply
+
+    double largestDiagonal = 0;
+    // Up-looking factorisation: row k of L from a sparse triangular solve along the tree.
+    std::vector<Complex> y(n, Complex(0, 0));
+    std::vector<int> pattern(n);
+    std::fill(count.begin(), count.end(), 0);
+    for (int k = 0; k < n; ++k) {
+        int top = n;
+        flag[k] = k;
+        const int column = order[k];
+        for (int p = ap[column]; p < ap[column + 1]; ++p) {
+            int i = position[ai[p]];
+            if (i > k) {
+                continue;
+            }
+            y[i] += ax[p];
+            int length = 0;
+            for (; flag[i] != k; i = parent[i]) {
+                pattern[length++] = i;
+                flag[i] = k;
+            }
+            while (length > 0) {
+                pattern[--top] = pattern[--length];
+            }
+        }
+        Complex diagonal = y[k];
+        y[k] = 0;
+        largestDiagonal = std::max(largestDiagonal, std::abs(diagonal));
+        for (; top < n; ++top) {
+            const int i = pattern[top];
+            const Complex yi = y[i];
+            y[i] = 0;
+            const int end = lp[i] + count[i];
+            for (int p = lp[i]; p < end; ++p) {
+                y[li[p]] -= lx[p] * yi;
+            }
+            const Complex lki = yi * inverseD[i];
+            diagonal -= lki * yi;
+            li[end] = k;
+            lx[end] = lki;
+            ++count[i];
+        }
+        if (!(std::abs(diagonal) > kSmallPivot * largestDiagonal) ||
+            !std::isfinite(diagonal.real()) || !std::isfinite(diagonal.imag())) {
+            return std::nullopt;
+        }
+        inverseD[k] = 1.0 / diagonal;
+    }
+
+    // L D L^T x = b in the pivot order.
+    std::vector<Complex> x(n);
+    for (int k = 0; k < n; ++k) {
+        x[k] = rhs[order[k]];
+    }
+    for (int j = 0; j < n; ++j) {
+        const Complex xj = x[j];
+        for (int p = lp[j]; p < lp[j + 1]; ++p) {
+            x[li[p]] -= lx[p] * xj;
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        x[j] *= inverseD[j];
+    }
+    for (int j = n - 1; j >= 0; --j) {
+        Complex xj = x[j];
+        for (int p = lp[j]; p < lp[j + 1]; ++p) {
+            xj -= lx[p] * x[li[p]];
+        }
+        x[j] = xj;
+    }
+    std::vector<Complex> solution(n);
+    for (int k = 0; k < n; ++k) {
+        solution[order[k]] = x[k];
+    }
+
+    // The residual with the whole matrix: it also catches a matrix that is not symmetric.
+    std::vector<Complex> residual(rhs.begin(), rhs.begin() + n);
+    std::vector<double> rowSum(n, 0);
+    for (int c = 0; c < n; ++c) {
+        for (int p = ap[c]; p < ap[c + 1]; ++p) {
+            residual[ai[p]] -= ax[p] * solution[c];
+            rowSum[ai[p]] += std::abs(ax[p]);
+        }
+    }
+    double residualNorm = 0;
+    double matrixNorm = 0;
+    double solutionNorm = 0;
+    double rhsNorm = 0;
+    for (int k = 0; k < n; ++k) {
+        residualNorm = std::max(residualNorm, std::abs(residual[k]));
+        matrixNorm = std::max(matrixNorm, rowSum[k]);
+        solutionNorm = std::max(solutionNorm, std::abs(solution[k]));
+        rhsNorm = std::max(rhsNorm, std::abs(rhs[k]));
+    }
+    if (!(residualNorm <= kBackwardError * (matrixNorm * solutionNorm + rhsNorm))) {
+        return std::nullopt;
+    }
+    return solution;
+}
+
+} // namespace fem
