@@ -1,10 +1,10 @@
 #include "fem/assembly.h"
 
-#include <Eigen/Sparse>
-
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 
 namespace fem {
 
@@ -36,6 +36,55 @@ constexpr std::array<QuadraturePoint, kQuadraturePerTriangle> kRule{{
 /// the phase error that would pile up over many wavelengths.
 constexpr double kDispersion = 3e-4;
 
+/// The compressed column pattern of the free degrees of freedom: two of them couple when they
+/// share a triangle (an absorbing side couples only dofs of its own triangle). Rows are sorted
+/// within each column, so that an entry is found by bisection.
+void BuildPattern(const P2Space& space, const std::vector<int>& freeIndex, int freeCount,
+                  CscMatrix& matrix) {
+    // The triangles around each free degree of freedom.
+    std::vector<int> aroundStart(static_cast<std::size_t>(freeCount) + 1, 0);
+    for (const auto& dofs : space.triangleDofs) {
+        for (const int dof : dofs) {
+            if (freeIndex[dof] >= 0) {
+                ++aroundStart[freeIndex[dof] + 1];
+            }
+        }
+    }
+    for (int c = 0; c < freeCount; ++c) {
+        aroundStart[c + 1] += aroundStart[c];
+    }
+    std::vector<int> around(aroundStart[freeCount]);
+    std::vector<int> next(aroundStart.begin(), aroundStart.end() - 1);
+    for (int t = 0; t < static_cast<int>(space.triangleDofs.size()); ++t) {
+        for (const int dof : space.triangleDofs[t]) {
+            if (freeIndex[dof] >= 0) {
+                around[next[freeIndex[dof]]++] = t;
+            }
+        }
+    }
+
+    std::vector<int>& columnStart = matrix.columnStart;
+    std::vector<int>& rowIndex = matrix.rowIndex;
+    columnStart.assign(static_cast<std::size_t>(freeCount) + 1, 0);
+    rowIndex.clear();
+    rowIndex.reserve(static_cast<std::size_t>(aroundStart[freeCount]) * 3);
+    std::vector<int> seenIn(freeCount, -1);
+    for (int c = 0; c < freeCount; ++c) {
+        const std::size_t first = rowIndex.size();
+        for (int k = aroundStart[c]; k < aroundStart[c + 1]; ++k) {
+            for (const int dof : space.triangleDofs[around[k]]) {
+                const int row = freeIndex[dof];
+                if (row >= 0 && seenIn[row] != c) {
+                    seenIn[row] = c;
+                    rowIndex.push_back(row);
+                }
+            }
+        }
+        std::sort(rowIndex.begin() + static_cast<std::ptrdiff_t>(first), rowIndex.end());
+        columnStart[c + 1] = static_cast<int>(rowIndex.size());
+    }
+}
+
 } // namespace
 
 std::vector<Point> QuadraturePoints(const Mesh& mesh) {
@@ -65,10 +114,11 @@ LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const Ass
         }
     }
     system.rhs.assign(freeCount, Complex(0, 0));
+    CscMatrix& matrix = system.matrix;
+    matrix.size = freeCount;
+    BuildPattern(space, system.freeIndex, freeCount, matrix);
+    matrix.values.assign(matrix.rowIndex.size(), Complex(0, 0));
 
-    using Triplet = Eigen::Triplet<Complex, int>;
-    std::vector<Triplet> triplets;
-    triplets.reserve(mesh.triangles.size() * 36 + input.absorbing.size() * 9);
     const auto add = [&](int rowDof, int columnDof, Complex value) {
         const int row = system.freeIndex[rowDof];
         if (row < 0) {
@@ -76,7 +126,9 @@ LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const Ass
         }
         const int column = system.freeIndex[columnDof];
         if (column >= 0) {
-            triplets.emplace_back(row, column, value);
+            const int* begin = matrix.rowIndex.data() + matrix.columnStart[column];
+            const int* end = matrix.rowIndex.data() + matrix.columnStart[column + 1];
+            matrix.values[std::lower_bound(begin, end, row) - matrix.rowIndex.data()] += value;
         } else {
             system.rhs[row] -= value * input.fixedValue[columnDof];
         }
@@ -165,16 +217,6 @@ LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const Ass
             }
         }
     }
-
-    Eigen::SparseMatrix<Complex, Eigen::ColMajor, int> matrix(freeCount, freeCount);
-    matrix.setFromTriplets(triplets.begin(), triplets.end());
-    matrix.makeCompressed();
-    system.matrix.size = freeCount;
-    system.matrix.columnStart.assign(matrix.outerIndexPtr(),
-                                     matrix.outerIndexPtr() + freeCount + 1);
-    system.matrix.rowIndex.assign(matrix.innerIndexPtr(),
-                                  matrix.innerIndexPtr() + matrix.nonZeros());
-    system.matrix.values.assign(matrix.valuePtr(), matrix.valuePtr() + matrix.nonZeros());
     return system;
 }
 
