@@ -1,8 +1,8 @@
 #pragma once
-// The sparse direct solve. Small systems first try a symmetric LDL^T factorisation (half the
-// work of LU on the symmetric Helmholtz matrices) and fall back to KLU's pivoting LU when it
-// breaks down; large ones use UMFPACK (64-bit indices, so size is no limit short of memory),
-// whichever measured faster. The work runs on a helper thread so that a cancel is
+// The sparse direct solve. Every system first tries a symmetric LDL^T factorisation (half the
+// work of LU on the symmetric Helmholtz matrices); when it breaks down, small systems fall back
+// to KLU's pivoting LU and large ones to UMFPACK (64-bit indices, so size is no limit short of
+// memory), whichever measured faster. The work runs on a helper thread so that a cancel is
 // seen within some 20 ms even in the middle of a long factorisation; a cancelled factorisation
 // finishes on its own and its result is dropped.
 

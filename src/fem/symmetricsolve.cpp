@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fem {
 
@@ -56,8 +57,13 @@ std::optional<std::vector<Complex>> SolveSymmetricLdlt(const CscMatrix& matrix,
         }
     }
     std::vector<int> lp(n + 1, 0);
+    long long entries = 0;
     for (int k = 0; k < n; ++k) {
-        lp[k + 1] = lp[k] + count[k];
+        entries += count[k];
+        if (entries > std::numeric_limits<int>::max()) {
+            return std::nullopt; // beyond 32-bit positions: the 64-bit LU takes over
+        }
+        lp[k + 1] = static_cast<int>(entries);
     }
     std::vector<int> li(lp[n]);
     std::vector<Complex> lx(lp[n]);
