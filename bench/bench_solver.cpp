@@ -113,6 +113,37 @@ BENCHMARK(BM_PointSource)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+/// A point source 0.3 m from the right border and 0.4 m from the bottom: its waves meet the
+/// absorbing layer at up to 80 degrees, so the error shows what the layer reflects.
+void BM_CornerSource(benchmark::State& state) {
+    Bench bench;
+    bench.accuracy = static_cast<int>(state.range(0));
+    ScriptBuilder script(bench);
+    const std::filesystem::path folder = WorkFolder();
+    script.SphereSource(3.7, 0.4, folder, 1.0);
+    script.SampleWorkbenchGrid();
+    const std::string text = script.Text();
+    fem::SolverOptions options;
+    options.workFolder = folder;
+    fem::SolverResult result;
+    for (auto _ : state) {
+        result = fem::RunScript(text, options);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+    }
+    Report(state, result);
+    state.counters["error"] = HankelError(result.saved, 1.0, 3.7, 0.4);
+}
+BENCHMARK(BM_CornerSource)
+    ->ArgName("accuracy")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 /// A plane wave through a double slit onto a glass disc, lambda 0.5 m, accuracy 2.
 void BM_DoubleSlitOntoDisc(benchmark::State& state) {
     ScriptBuilder script(Bench{});

@@ -34,11 +34,6 @@ double Seconds(Clock::time_point since) {
 constexpr double kLayerWavelengths = 1.0;
 constexpr double kLayerReflection = 1e-6;
 
-/// At the coarsest accuracy level the layer is half a wavelength thick: on that mesh the field's
-/// own dispersion error dominates what the thinner layer reflects (a point source at lambda
-/// 0.5 m stays near 5 % either way), and the layer's unknowns shrink by half.
-constexpr double kCoarseLayerWavelengths = 0.5;
-
 /// Segments on a point source's circle: enough that the polygon's field matches the circle's.
 constexpr int kSourceSegments = 12;
 
@@ -199,9 +194,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
 
     const bool layer = impl.tuning.absorbingLayer && outline.outerRectangle.has_value() &&
                        outer != nullptr && outer->kind == BoundaryCondition::Kind::Absorbing;
-    impl.level = fem::AccuracyLevel(budget, outline.outerBorderSpacing);
-    const double layerWavelengths = impl.level == 1 ? kCoarseLayerWavelengths : kLayerWavelengths;
-    const double layerThickness = layer ? layerWavelengths * borderWavelength : 0;
+    const double layerThickness = layer ? kLayerWavelengths * borderWavelength : 0;
 
     // The local wavelength on a background grid over the domain and the layer. In the layer the
     // medium continues that of the border, so c is read at the nearest border point.
@@ -224,6 +217,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     }
     const std::vector<Complex> gridReaction = Evaluate(request.reaction, gridPoints);
 
+    impl.level = fem::AccuracyLevel(budget, outline.outerBorderSpacing);
     MeshDensity density = ChooseMeshDensity(
         impl.level, std::hypot(bounds.Width(), bounds.Height()) / borderWavelength);
     if (impl.tuning.elementsPerWavelength > 0) {
