@@ -79,15 +79,15 @@ void Report(benchmark::State& state, const fem::SolverResult& result) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-/// One full point source in the middle of the default Workbench.
-void BM_PointSource(benchmark::State& state) {
-    const int accuracy = static_cast<int>(state.range(0));
-    const double frequency = state.range(1) / 10.0;
+/// Solves one full point source at (x, y) metres on the default Workbench, reporting the
+/// phase times and the error against the Hankel function.
+void MeasurePointSource(benchmark::State& state, int accuracy, double frequency, double x,
+                        double y) {
     Bench bench;
     bench.accuracy = accuracy;
     ScriptBuilder script(bench);
     const std::filesystem::path folder = WorkFolder();
-    script.SphereSource(2.0, 1.5, folder, frequency);
+    script.SphereSource(x, y, folder, frequency);
     script.SampleWorkbenchGrid();
     const std::string text = script.Text();
     fem::SolverOptions options;
@@ -101,7 +101,12 @@ void BM_PointSource(benchmark::State& state) {
         }
     }
     Report(state, result);
-    state.counters["error"] = HankelError(result.saved, frequency, 2.0, 1.5);
+    state.counters["error"] = HankelError(result.saved, frequency, x, y);
+}
+
+/// One full point source in the middle of the default Workbench.
+void BM_PointSource(benchmark::State& state) {
+    MeasurePointSource(state, static_cast<int>(state.range(0)), state.range(1) / 10.0, 2.0, 1.5);
 }
 BENCHMARK(BM_PointSource)
     ->ArgNames({"accuracy", "freq_x10"})
@@ -116,25 +121,7 @@ BENCHMARK(BM_PointSource)
 /// A point source 0.3 m from the right border and 0.4 m from the bottom: its waves meet the
 /// absorbing layer at up to 80 degrees, so the error shows what the layer reflects.
 void BM_CornerSource(benchmark::State& state) {
-    Bench bench;
-    bench.accuracy = static_cast<int>(state.range(0));
-    ScriptBuilder script(bench);
-    const std::filesystem::path folder = WorkFolder();
-    script.SphereSource(3.7, 0.4, folder, 1.0);
-    script.SampleWorkbenchGrid();
-    const std::string text = script.Text();
-    fem::SolverOptions options;
-    options.workFolder = folder;
-    fem::SolverResult result;
-    for (auto _ : state) {
-        result = fem::RunScript(text, options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
-            return;
-        }
-    }
-    Report(state, result);
-    state.counters["error"] = HankelError(result.saved, 1.0, 3.7, 0.4);
+    MeasurePointSource(state, static_cast<int>(state.range(0)), 1.0, 3.7, 0.4);
 }
 BENCHMARK(BM_CornerSource)
     ->ArgName("accuracy")

@@ -40,14 +40,8 @@ int CmdAnimate(const Args& args) {
                           : std::filesystem::path(line.file).replace_extension(".gif").string();
 
     HeadlessRun run("owave animate", kUsage);
-    if (const int status = run.Open(line))
+    if (const int status = StartPictureRun(run, line))
         return status;
-    if (auto tooLarge = CheckPictureSize(run)) {
-        run.Fail(*tooLarge);
-        return 1;
-    }
-    if (!run.Start())
-        return 1;
 
     const double timeStep = run.Doc().m_dTimeStep;
     // The frame delay is the time step in hundredths of a second, at least one.

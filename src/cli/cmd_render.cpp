@@ -34,14 +34,8 @@ int CmdRender(const Args& args) {
     }
 
     HeadlessRun run("owave render", kUsage);
-    if (const int status = run.Open(line))
+    if (const int status = StartPictureRun(run, line))
         return status;
-    if (auto tooLarge = CheckPictureSize(run)) {
-        run.Fail(*tooLarge);
-        return 1;
-    }
-    if (!run.Start())
-        return 1;
     const Image picture = WorkbenchPicture(run, *t, !line.flags.count("--no-objects"));
     if (auto failure = WritePng(line.values["--out"], picture)) {
         run.Fail(*failure);

@@ -12,6 +12,16 @@ std::optional<std::string> CheckPictureSize(const HeadlessRun& run) {
            " pixels is too large; reduce the zoom or the Workbench size";
 }
 
+int StartPictureRun(HeadlessRun& run, const RunCommandLine& line) {
+    if (const int status = run.Open(line))
+        return status;
+    if (auto tooLarge = CheckPictureSize(run)) {
+        run.Fail(*tooLarge);
+        return 1;
+    }
+    return run.Start() ? 0 : 1;
+}
+
 Image WorkbenchPicture(HeadlessRun& run, double t, bool withObjects) {
     CViewCore& view = run.View();
     CWaveDoc& doc = run.Doc();

@@ -8,6 +8,7 @@
 #include <string>
 
 class HeadlessRun;
+struct RunCommandLine;
 
 /// Pictures larger than this many pixels are refused (about 512 MiB of pixels).
 inline constexpr long long kMaxPicturePixels = 1LL << 27;
@@ -15,6 +16,10 @@ inline constexpr long long kMaxPicturePixels = 1LL << 27;
 /// Can the Workbench of the run be pictured? A message when it has more than
 /// kMaxPicturePixels pixels.
 std::optional<std::string> CheckPictureSize(const HeadlessRun& run);
+
+/// Opens the experiment of line, checks that its Workbench can be pictured and starts the
+/// run. The exit status: 0 when the run is going, else 1 or 2 after the message.
+int StartPictureRun(HeadlessRun& run, const RunCommandLine& line);
 
 /// The Workbench of a started run at time t (seconds): the objects advance to t, the field is
 /// rendered with the view in printing mode and, unless withObjects is false, the objects are
