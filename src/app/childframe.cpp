@@ -5,11 +5,13 @@
 #include "measure/qt/measurepanels.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
+#include "view/messageboxsink.h"
 #include "view/waveview.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -21,6 +23,12 @@ const char* const kFileFilter = "Wave Files (*.wve)";
 CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
     : QMdiSubWindow(parent), m_pDoc(std::move(doc)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window menu of a sub-window binds Ctrl+W (and Ctrl+F4) to its own Close, which would
+    // make the main window's Close ambiguous: the menus own every shortcut.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
+    }
     m_pView = new CWaveView(m_pDoc.get(), this);
     setWidget(m_pView);
     InstallPropertySheets(*m_pView);
@@ -64,7 +72,7 @@ bool CChildFrame::SaveAs() {
 bool CChildFrame::SaveTo(const QString& path) {
     m_pDoc->m_wp = CurrentPlacement();
     if (const auto error = SaveWaveDocFile(*m_pDoc, path.toStdString())) {
-        QMessageBox::warning(this, "Kestro Orvendale Waves", QString::fromStdString(*error));
+        QMessageBox::warning(this, kApplicationName, QString::fromStdString(*error));
         return false;
     }
     m_strPath = path;
@@ -79,7 +87,7 @@ bool CChildFrame::MaybeSave() {
         return true;
     const QString name = QString::fromStdString(m_pDoc->GetTitle());
     const auto answer = QMessageBox::warning(
-        this, "Kestro Orvendale Waves", tr("Save changes to %1?").arg(name.section("  (", 0, 0)),
+        this, kApplicationName, tr("Save changes to %1?").arg(name.section("  (", 0, 0)),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes)
         return Save();

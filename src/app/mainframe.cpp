@@ -8,11 +8,14 @@
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
 #include "view/helpwindow.h"
+#include "view/messageboxsink.h"
 #include "view/printing.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,14 +24,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
-const char* const kAppName = "Kestro Orvendale Waves";
+const char* const kAppName = kApplicationName;
 const char* const kIdleMessage = "For Help, press F1";
 const char* const kFileFilter = "Wave Files (*.wve)";
 
@@ -52,6 +60,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     createToolBars();
     createStatusBar();
     readSettings();
+    setAcceptDrops(true);
     updateMenus();
 }
 
@@ -113,30 +122,30 @@ void CMainFrame::createActions() {
     SetPrompt(m_pSaveAsAct, tr("Save the active document with a new name\nSave As"));
     connect(m_pSaveAsAct, &QAction::triggered, this, &CMainFrame::saveAs);
 
-    m_pRevertAct = new QAction(tr("R&evert"), this);
+    m_pRevertAct = new QAction(tr("Re&vert"), this);
     SetPrompt(m_pRevertAct, tr("Revert to previously saved version.\nRevert"));
     connect(m_pRevertAct, &QAction::triggered, this, &CMainFrame::revert);
     m_documentOnly << m_pCloseAct << m_pSaveAct << m_pSaveAsAct << m_pRevertAct;
 
     MakeCommandAction(ViewCommand::RunPause, tr("&Run/Pause"),
                       tr("Run or pause the experiment.\nRun/Pause"), {K(Qt::CTRL | Qt::Key_R)});
-    MakeCommandAction(ViewCommand::Step, tr("S&tep"), tr("Step forward.\nStep"),
+    MakeCommandAction(ViewCommand::Step, tr("St&ep"), tr("Step forward.\nStep"),
                       {K(Qt::CTRL | Qt::Key_T)});
-    MakeCommandAction(ViewCommand::Stop, tr("Co&nstruct"), tr("Stop the experiment.\nStop"),
+    MakeCommandAction(ViewCommand::Stop, tr("Cons&truct"), tr("Stop the experiment.\nStop"),
                       {K(Qt::CTRL | Qt::Key_E)});
 
     m_pPrintAct = new QAction(tr("&Print..."), this);
     m_pPrintAct->setShortcut(K(Qt::CTRL | Qt::Key_P));
     SetPrompt(m_pPrintAct, tr("Print the active document\nPrint"));
     connect(m_pPrintAct, &QAction::triggered, this, &CMainFrame::print);
-    m_pPrintPreviewAct = new QAction(tr("Print Pre&view"), this);
+    m_pPrintPreviewAct = new QAction(tr("Print Previe&w"), this);
     SetPrompt(m_pPrintPreviewAct, tr("Display full pages\nPrint Preview"));
     connect(m_pPrintPreviewAct, &QAction::triggered, this, &CMainFrame::printPreview);
     m_documentOnly << m_pPrintAct << m_pPrintPreviewAct;
     m_pPrintSetupAct = new QAction(tr("Print Set&up..."), this);
     SetPrompt(m_pPrintSetupAct, tr("Change the printer and printing options\nPrint Setup"));
     connect(m_pPrintSetupAct, &QAction::triggered, this, &CMainFrame::printSetup);
-    MakeCommandAction(ViewCommand::PrintSize, tr("Print S&ize..."),
+    MakeCommandAction(ViewCommand::PrintSize, tr("Print Si&ze..."),
                       tr("Set the printed range and scale.\nPrint Size"));
     MakeCommandAction(ViewCommand::WorkbenchSize, tr("Workbench Size..."),
                       tr("Set the size of the Workbench.\nWorkbench Size"));
@@ -282,7 +291,7 @@ void CMainFrame::createMenus() {
     m_pFileMenu->addAction(m_pPrintSetupAct);
     m_pFileMenu->addAction(m_commands[ViewCommand::PrintSize]);
     m_documentOnly << m_pFileMenu->addSeparator();
-    m_pPreferencesMenu = m_pFileMenu->addMenu(tr("Pr&eferences"));
+    m_pPreferencesMenu = m_pFileMenu->addMenu(tr("Pre&ferences"));
     m_pPreferencesMenu->addAction(m_commands[ViewCommand::WorkbenchSize]);
     m_pPreferencesMenu->addAction(m_commands[ViewCommand::Units]);
     m_documentOnly << m_pPreferencesMenu->menuAction();
@@ -326,7 +335,7 @@ void CMainFrame::createMenus() {
     m_pObjectsMenu->addSeparator();
     m_pObjectsMenu->addAction(m_commands[ViewCommand::Properties]);
 
-    m_pWorldMenu = menuBar()->addMenu(tr("&World"));
+    m_pWorldMenu = menuBar()->addMenu(tr("Wo&rld"));
     m_pWorldMenu->addAction(m_commands[ViewCommand::WaveSpeed]);
     m_pWorldMenu->addSeparator();
     m_pWorldMenu->addAction(m_commands[ViewCommand::Accuracy1]);
@@ -340,6 +349,7 @@ void CMainFrame::createMenus() {
     m_pWindowMenu->addAction(m_pCascadeAct);
     m_pWindowMenu->addAction(m_pTileAct);
     m_pWindowMenu->addAction(m_pArrangeAct);
+    connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::updateWindowMenu);
 
     m_pHelpMenu = menuBar()->addMenu(tr("&Help"));
     m_pHelpMenu->addAction(m_pHelpAct);
@@ -368,6 +378,12 @@ void CMainFrame::createToolBars() {
 
 void CMainFrame::createStatusBar() {
     statusBar()->showMessage(kIdleMessage);
+    // A menu's or a button's prompt clears the message when the pointer leaves it: the idle
+    // message comes back.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->showMessage(kIdleMessage);
+    });
     m_pLockKeys = new LockKeyIndicators(statusBar());
     m_pStatusBarAct->setChecked(true);
 }
@@ -427,9 +443,90 @@ void CMainFrame::updateRecentFileActions() {
 CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
     m_pMdiArea->addSubWindow(child);
     child->show();
+    PlaceClear(child);
     m_pMdiArea->setActiveSubWindow(child);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, [this] {
+        // After the area has put its own caption up for a maximised window.
+        QMetaObject::invokeMethod(this, &CMainFrame::UpdateCaption, Qt::QueuedConnection);
+    });
     updateMenus();
     return child;
+}
+
+void CMainFrame::PlaceClear(CChildFrame* child) {
+    if (child->isMaximized() || child->isMinimized())
+        return;
+    const int step = std::max(8, child->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize area = m_pMdiArea->viewport()->size();
+    QPoint at = child->pos();
+    auto taken = [&](QPoint p) {
+        for (CChildFrame* other : Children())
+            if (other != child && other->isVisible() && !other->isMinimized() && other->pos() == p)
+                return true;
+        return false;
+    };
+    for (int tries = 0; tries < 64 && taken(at); ++tries) {
+        at += QPoint(step, step);
+        // Back to the top-left corner when the window would leave the work area.
+        if (at.x() + child->width() / 2 > area.width() ||
+            at.y() + child->height() / 2 > area.height())
+            at = QPoint((tries + 1) % 4 * step / 4, (tries + 1) % 4 * step / 4);
+    }
+    child->move(at);
+}
+
+void CMainFrame::UpdateCaption() {
+    CChildFrame* child = ActiveChild();
+    QString caption = kAppName;
+    if (child) {
+        QString title = QString::fromStdString(child->GetDocument()->GetTitle());
+        title.replace("[*]", "[[*]]");
+        caption = QStringLiteral("%1 - %2[*]").arg(kAppName, title);
+    }
+    if (m_bSettingCaption)
+        return;
+    m_bSettingCaption = true;
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    setWindowModified(child && child->GetDocument()->IsModified());
+    m_bSettingCaption = false;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A maximised document window appends its own title in brackets: the caption already
+    // names the document, once is enough.
+    if (event->type() == QEvent::WindowTitleChange && !m_bSettingCaption && m_pMdiArea)
+        UpdateCaption();
+}
+
+void CMainFrame::updateWindowMenu() {
+    // The commands stay; the document entries are made anew each time the menu opens.
+    for (QAction* action : m_pWindowMenu->actions()) {
+        if (action == m_pCascadeAct || action == m_pTileAct || action == m_pArrangeAct)
+            continue;
+        m_pWindowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    const QList<CChildFrame*> children = Children();
+    if (children.isEmpty())
+        return;
+    m_pWindowMenu->addSeparator();
+    CChildFrame* active = ActiveChild();
+    for (int i = 0; i < children.size(); ++i) {
+        CChildFrame* child = children[i];
+        QString name = QString::fromStdString(child->GetDocument()->GetTitle());
+        name.replace('&', "&&");
+        const QString text = i < 9 ? tr("&%1 %2").arg(i + 1).arg(name) : name;
+        QAction* action = m_pWindowMenu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(child == active);
+        connect(action, &QAction::triggered, this, [this, child] {
+            // The window may have closed since the menu was made.
+            if (Children().contains(child))
+                m_pMdiArea->setActiveSubWindow(child);
+        });
+    }
 }
 
 CChildFrame* CMainFrame::NewDocument() {
@@ -465,6 +562,7 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     addRecentFile(absolute);
     AddChild(child);
     child->ApplyPlacement();
+    PlaceClear(child);
     return child;
 }
 
@@ -517,6 +615,7 @@ void CMainFrame::updateMenus() {
 void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
     disconnect(m_statusConnection);
     disconnect(m_statesConnection);
+    disconnect(m_titleConnection);
     // The animation steps only in the view of the active document window.
     for (CChildFrame* child : Children())
         child->GetView()->SetActive(child == window);
@@ -526,7 +625,10 @@ void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
             connect(view, &CWaveView::statusMessage, this, &CMainFrame::showStatusMessage);
         m_statesConnection =
             connect(view, &CWaveView::commandStatesChanged, this, &CMainFrame::updateMenus);
+        m_titleConnection =
+            connect(view, &CWaveView::titleChanged, this, &CMainFrame::UpdateCaption);
     }
+    UpdateCaption();
     updateMenus();
 }
 
@@ -570,9 +672,9 @@ void CMainFrame::revert() {
     CChildFrame* child = ActiveChild();
     if (!child)
         return;
-    const auto answer = QMessageBox::warning(this, QStringLiteral("Kestro Wave Workbench"),
-                                             tr("Revert to the previously saved version?"),
-                                             QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        QMessageBox::warning(this, kAppName, tr("Revert to the previously saved version?"),
+                             QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     const QString path = child->FilePath();
@@ -633,11 +735,32 @@ void CMainFrame::about() {
     about.exec();
 }
 
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            OpenFile(url.toLocalFile());
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    m_pMdiArea->closeAllSubWindows();
-    if (m_pMdiArea->currentSubWindow()) {
-        event->ignore();
-        return;
+    // Every document closes (a modified one asks first); a Cancel keeps the rest open and the
+    // program running. Closed windows are deleted later, so their answer is what counts.
+    for (CChildFrame* child : Children()) {
+        if (!child->close()) {
+            event->ignore();
+            updateMenus();
+            return;
+        }
     }
     writeSettings();
     event->accept();

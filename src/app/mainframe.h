@@ -17,6 +17,8 @@ class CChildFrame;
 class LockKeyIndicators;
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -65,13 +67,23 @@ public:
 
     /// The action of a view command (for tests and the tool bar).
     QAction* CommandAction(ViewCommand command) const;
+    /// The Window menu; its list of open documents is made as it opens (updateWindowMenu).
+    QMenu* WindowMenu() const { return m_pWindowMenu; }
 
 public slots:
     /// Sets every action's enabled and checked state and the menu bar's layout.
     void updateMenus();
+    /// The Window menu's commands followed by one checkable entry per open document, the
+    /// active one checked; choosing an entry activates its window.
+    void updateWindowMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Keeps the caption when the document area writes its own for a maximised window.
+    void changeEvent(QEvent* event) override;
+    /// Experiment files dropped on the window open, each in its own document window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void newFile();
@@ -99,6 +111,11 @@ private:
     void addRecentFile(const QString& path);
     void updateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
+    /// Moves a new document window down and right, one title bar at a time, off every other
+    /// window's top-left corner, so that new windows cascade instead of covering each other.
+    void PlaceClear(CChildFrame* child);
+    /// The main window's caption: the program's name and the active document's title.
+    void UpdateCaption();
     QAction* MakeCommandAction(ViewCommand command, const QString& text, const QString& prompt,
                                const QList<QKeySequence>& shortcuts = {});
     /// Status text and tool tip from a prompt "status text\ntool-tip name".
@@ -110,6 +127,7 @@ private:
     LockKeyIndicators* m_pLockKeys = nullptr; // owned by the status bar
     bool m_bGeometryRestored = false;
     bool m_bPersistent = true;
+    bool m_bSettingCaption = false;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;
     QMenu* m_pFileMenu = nullptr;
@@ -146,6 +164,7 @@ private:
     std::map<ViewCommand, QAction*> m_commands;
     std::unique_ptr<QPrinter> m_pPrinter;
     QMetaObject::Connection m_titleConnection;
+    QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_statusConnection;
     QMetaObject::Connection m_statesConnection;
 };

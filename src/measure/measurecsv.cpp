@@ -18,6 +18,20 @@ void AppendNumber(std::string& text, double v) {
     text.append(buffer, result.ptr);
 }
 
+// A time or a position along the screen, as the user would write it: frame times are
+// n x step, so 3 x 0.1 s is 0.30000000000000004 in binary; twelve significant digits drop
+// that residue and keep every value the run can produce.
+void AppendCoordinate(std::string& text, double v) {
+    if (!std::isfinite(v)) {
+        AppendNumber(text, v);
+        return;
+    }
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 12);
+    text.append(buffer, result.ptr);
+}
+
 } // namespace
 
 std::string MeasureCsv(const MeasureRecord& record) {
@@ -27,7 +41,7 @@ std::string MeasureCsv(const MeasureRecord& record) {
         return text;
     const int count = record.SampleCount();
     for (int i = 0; i < count; ++i) {
-        AppendNumber(text, screen ? record.ScreenLength() * i / count : record.Time(i));
+        AppendCoordinate(text, screen ? record.ScreenLength() * i / count : record.Time(i));
         for (int c = 0; c < MeasureRecord::kChannels; ++c) {
             text += ',';
             AppendNumber(text, record.Value(c, i));

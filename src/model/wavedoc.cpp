@@ -36,6 +36,16 @@ void CWaveDoc::DeleteSelectedObjects() {
     SetModifiedFlag(true);
 }
 
+void CWaveDoc::SetModifiedFlag(bool modified) {
+    m_bModified = modified;
+    NotifyChange();
+}
+
+void CWaveDoc::NotifyChange() const {
+    if (m_changeListener)
+        m_changeListener();
+}
+
 void CWaveDoc::SaveUndoSnapshot() {
     m_pUndoObjects.reset();
     try {
@@ -45,10 +55,12 @@ void CWaveDoc::SaveUndoSnapshot() {
         m_pUndoObjects.reset();
         if (m_pView)
             m_pView->m_nUndoKind = 0;
+        NotifyChange();
         return;
     }
     if (m_pView)
         m_pView->m_nUndoKind = 1;
+    NotifyChange();
 }
 
 void CWaveDoc::Undo() {
@@ -59,6 +71,7 @@ void CWaveDoc::Undo() {
     m_pObjects->ShowMeasureWindows(false);
     std::swap(m_pObjects, m_pUndoObjects);
     m_pObjects->ShowMeasureWindows(true);
+    NotifyChange();
 }
 
 void CWaveDoc::SetTitle(const std::string& title) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,14 @@ public:
     void SetTitle(const std::string& title);
     const std::string& GetTitle() const { return m_strTitle; }
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    /// Sets the modified flag and tells the change listener.
+    void SetModifiedFlag(bool modified = true);
+
+    /// Called after every change of the modified flag or of the undo snapshot (an edit, an
+    /// undo, a save): whoever shows the document's commands refreshes them there, so that no
+    /// path of change can leave Save or Undo stale. One listener; an empty one removes it.
+    using ChangeListener = std::function<void()>;
+    void SetChangeListener(ChangeListener listener) { m_changeListener = std::move(listener); }
 
     /// The experiment record of the file (storing or loading). Loading throws ArchiveError
     /// for damaged data and returns a LoadError for a wrong header or version.
@@ -122,4 +130,7 @@ private:
     CViewCore* m_pView = nullptr; // not owned
     std::string m_strTitle;
     bool m_bModified = false;
+    ChangeListener m_changeListener;
+
+    void NotifyChange() const;
 };

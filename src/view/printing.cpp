@@ -120,7 +120,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     return picture;
 }
 
-void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable) {
+void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable, PageObjects objects) {
     CWaveDoc* doc = view.GetDocument();
     if (!doc)
         return;
@@ -135,14 +135,31 @@ void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.smooth);
     painter.drawImage(QRectF(target), picture.image);
     painter.restore();
+    if (objects == PageObjects::InPicture)
+        return;
+    // The objects once more, as lines and text in the picture's pixels scaled onto the
+    // target: hairlines stay at least one pixel wide however small the page is shown.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(target.topLeft());
+    painter.scale(static_cast<double>(target.width()) / picture.size.width(),
+                  static_cast<double>(target.height()) / picture.size.height());
+    painter.setClipRect(QRect(QPoint(0, 0), picture.size));
+    {
+        QtCanvas canvas(painter);
+        canvas.SetWindowOrigin(CPoint(0, -(picture.size.height() - 1)));
+        const PrintingMapping printing(view.Core());
+        doc->GetObjects()->DrawAll(canvas);
+    }
+    painter.restore();
 }
 
-bool PrintWorkbench(CWaveView& view, QPrinter& printer) {
+bool PrintWorkbench(CWaveView& view, QPrinter& printer, PageObjects objects) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
-    PaintPrintPage(view, painter, printable.size());
+    PaintPrintPage(view, painter, printable.size(), objects);
     return painter.end();
 }
 
@@ -164,6 +181,8 @@ bool PrintWithDialog(CWaveView& view, QPrinter& printer, QWidget* parent) {
 void PrintPreview(CWaveView& view, QPrinter& printer, QWidget* parent) {
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&view](QPrinter* preview) { PrintWorkbench(view, *preview); });
+                     [&view](QPrinter* preview) {
+                         PrintWorkbench(view, *preview, PageObjects::AlsoOverPicture);
+                     });
     dialog.exec();
 }

@@ -39,13 +39,20 @@ QRect PrintPlacement(int hres, int vres, int width, int height, double scale);
 /// scroll positions and screen picture are left alone.
 PrintPicture RenderPrintPicture(CWaveView& view);
 
+/// How the objects reach the page: only in the picture, or also drawn as lines and text over
+/// it, so that a page shown much smaller than printed (the preview) keeps every thin line
+/// that a shrunk picture would drop.
+enum class PageObjects { InPicture, AlsoOverPicture };
+
 /// Paints the page onto painter (already active) whose printable area, with its top-left
 /// corner at the painter's origin, is printable device pixels.
-void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable);
+void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable,
+                    PageObjects objects = PageObjects::InPicture);
 
 /// Renders the view's Workbench onto one page of printer (already set up and not yet
 /// painting); false when the printer cannot start.
-bool PrintWorkbench(CWaveView& view, QPrinter& printer);
+bool PrintWorkbench(CWaveView& view, QPrinter& printer,
+                    PageObjects objects = PageObjects::InPicture);
 /// The Print command: the print dialog, then one page; false when the user cancelled.
 bool PrintWithDialog(CWaveView& view, QPrinter& printer, QWidget* parent);
 /// The Print Preview command: a preview window over the same page.

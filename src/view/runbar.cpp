@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -50,7 +52,20 @@ RunBar::RunBar(QWidget* parent) : QWidget(parent) {
         });
         m_pButtons[i] = tool;
     }
+    // The run bar's tips come sooner than the desktop's usual delay.
+    m_pToolTipTimer = new QTimer(this);
+    m_pToolTipTimer->setSingleShot(true);
+    m_pToolTipTimer->setInterval(kToolTipDelay);
+    connect(m_pToolTipTimer, &QTimer::timeout, this, &RunBar::ShowToolTip);
     resize(kBarWidth, kBarHeight);
+}
+
+void RunBar::ShowToolTip() {
+    if (m_nToolTipButton < 0)
+        return;
+    QToolButton* button = m_pButtons[m_nToolTipButton];
+    const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
+    QToolTip::showText(below, button->toolTip(), button);
 }
 
 void RunBar::SetPressed(RunButton button, bool pressed) {
@@ -124,10 +139,19 @@ bool RunBar::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < kButtonCount; ++i) {
         if (watched != m_pButtons[i])
             continue;
-        if (event->type() == QEvent::Enter)
+        if (event->type() == QEvent::Enter) {
             emit prompt(StatusPrompt(static_cast<RunButton>(i)));
-        else if (event->type() == QEvent::Leave)
+            m_nToolTipButton = i;
+            m_pToolTipTimer->start();
+        } else if (event->type() == QEvent::Leave) {
             emit prompt(QString());
+            m_nToolTipButton = -1;
+            m_pToolTipTimer->stop();
+            QToolTip::hideText();
+        } else if (event->type() == QEvent::ToolTip) {
+            // The bar's own timer shows the tip.
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

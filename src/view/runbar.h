@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
 class QToolButton;
 
 /// The four run buttons, in bar order.
@@ -41,6 +42,9 @@ public:
 
     QSize sizeHint() const override;
 
+    /// How long the pointer rests on a button before its tool tip shows, milliseconds.
+    static constexpr int kToolTipDelay = 200;
+
 signals:
     /// A button was clicked.
     void clicked(RunButton button);
@@ -52,6 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Shows the tool tip of the button under the pointer.
+    void ShowToolTip();
+
     QToolButton* m_pButtons[kButtonCount] = {}; // owned by the widget tree
     bool m_bPressed[kButtonCount] = {};
+    QTimer* m_pToolTipTimer = nullptr; // owned by the widget tree
+    int m_nToolTipButton = -1;
 };

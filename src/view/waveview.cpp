@@ -156,8 +156,15 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_pMeasureCanvas = std::make_unique<QtCanvas>(*m_pMeasurePainter);
     m_core.m_pMeasureCanvas = m_pMeasureCanvas.get();
 
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pDoc->SetView(&m_core);
+        // Every change of the document (modified flag, undo snapshot), whatever path made it,
+        // refreshes the title and the command states at once.
+        m_pDoc->SetChangeListener([this] {
+            emit titleChanged();
+            emit commandStatesChanged();
+        });
+    }
     resize(sizeHint());
     LayoutChildren();
     UpdateRunBar();
@@ -166,6 +173,7 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
 CWaveView::~CWaveView() {
     m_pIdleTimer->stop();
     if (m_pDoc) {
+        m_pDoc->SetChangeListener({});
         // The objects and a running experiment must not keep a view that is gone.
         if (m_core.m_nRunState != 0 || m_pDoc->GetExperiment())
             m_pDoc->EndExperiment();
@@ -173,6 +181,24 @@ CWaveView::~CWaveView() {
             m_pDoc->SetView(nullptr);
     }
     m_core.m_pMeasureCanvas = nullptr;
+}
+
+bool CWaveView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Input may change the selection, the tool or the view state as well as the document:
+    // after each press, release and key the commands are asked again.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        emit commandStatesChanged();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 QSize CWaveView::sizeHint() const {
@@ -560,7 +586,7 @@ void CWaveView::Execute(ViewCommand command) {
 
 void CWaveView::SetAccuracy(int accuracy) {
     if (accuracy == 3 &&
-        !m_question(QStringLiteral("Kestro Wave Workbench"),
+        !m_question(QString::fromUtf8(kApplicationName),
                     QStringLiteral("Play under accuracy3 mode will take much time.  \n"
                                    "Do you want to continue?")))
         return;

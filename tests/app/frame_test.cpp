@@ -60,7 +60,7 @@ TEST(FrameMenus, DocumentMenusInTheirOrder) {
     for (QAction* action : frame.menuBar()->actions())
         if (action->isVisible())
             titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Objects", "&World", "&Measure",
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Objects", "Wo&rld", "&Measure",
                                    "&Window", "&Help"}));
     frame.close();
 }

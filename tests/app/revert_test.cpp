@@ -63,7 +63,7 @@ private:
 
 QAction* RevertAction(CMainFrame& frame) {
     for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text() == "R&evert")
+        if (action->text() == "Re&vert")
             return action;
     return nullptr;
 }
@@ -129,7 +129,7 @@ TEST_F(RevertTest, AsksFirstAndNoKeepsEverything) {
 
     const std::vector<SeenBox> seen = Revert({QMessageBox::No});
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, "Kestro Wave Workbench");
+    EXPECT_EQ(seen[0].title, "Kestro Orvendale Waves");
     EXPECT_EQ(seen[0].text, "Revert to the previously saved version?");
     EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
     EXPECT_EQ(seen[0].buttons, QMessageBox::Yes | QMessageBox::No);

@@ -40,7 +40,7 @@ std::vector<double> Numbers(const std::string& line) {
 
 using MeasureCsvTest = MeasureFixture;
 
-TEST_F(MeasureCsvTest, ObserverSamplesReadBackExactly) {
+TEST_F(MeasureCsvTest, ObserverValuesReadBackExactlyAndTimesAsWritten) {
     auto observer = MakeObserver(CVector2(1.0, 1.5), 0.3, 1.57079632675);
     observer->PrepareScript(nullptr);
     const double times[] = {0.1, 0.2, 0.30000000000000004, 1.0 / 3};
@@ -52,11 +52,13 @@ TEST_F(MeasureCsvTest, ObserverSamplesReadBackExactly) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "t (s),P,x (m),y (m)");
     EXPECT_EQ(lines[1].substr(0, 4), "0.1,");
+    // Frame 3 of a 0.1 s step is 0.30000000000000004 in binary; the file says 0.3.
+    EXPECT_EQ(lines[3].substr(0, 4), "0.3,");
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const std::vector<double> numbers = Numbers(lines[static_cast<std::size_t>(i) + 1]);
         ASSERT_EQ(numbers.size(), 4u);
-        EXPECT_EQ(numbers[0], times[i]);
+        EXPECT_NEAR(numbers[0], times[i], 1e-12);
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(numbers[static_cast<std::size_t>(c) + 1], record.Value(c, i)) << c;
     }

@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -323,4 +325,43 @@ TEST_F(ViewPrintRunTest, WhilePausedTheFieldIsPrintedUnderTheObjects) {
             if (IsWhite(editing.image.pixel(x, y)))
                 ++white;
     EXPECT_GT(white, samples / 2) << "only the objects on white while editing";
+}
+
+/// The longest run of dark pixels (grey below 100) in each column of image.
+std::vector<int> LongestDarkRuns(const QImage& image) {
+    std::vector<int> runs(static_cast<std::size_t>(image.width()), 0);
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = qGray(image.pixel(x, y)) < 100 ? run + 1 : 0;
+            runs[static_cast<std::size_t>(x)] = std::max(runs[static_cast<std::size_t>(x)], run);
+        }
+    }
+    return runs;
+}
+
+class ViewPrintPreviewTest : public ViewFixture {};
+
+TEST_F(ViewPrintPreviewTest, APageShownSmallKeepsTheLinesOfEveryObject) {
+    // The double slit: a plane source (a black line two pixels wide) and a screen (a black
+    // hairline), both vertical and about 260 of the picture's 300 rows long.
+    LoadExample("double-slit.wve");
+    MakeView(500, 400);
+    const QSize printable(4800, 6600);
+    constexpr double kShown = 0.08; // a page in a preview window of about 500 pixels
+    QImage shown(QSize(int(printable.width() * kShown), int(printable.height() * kShown)),
+                 QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.scale(kShown, kShown);
+        PaintPrintPage(*view, painter, printable, PageObjects::AlsoOverPicture);
+    }
+    const QRect target = PrintPlacement(printable.width(), printable.height(), doc->m_sizePrint.cx,
+                                        doc->m_sizePrint.cy, doc->m_dPrintScale);
+    const double lineLength = target.height() * kShown * 250.0 / 300.0;
+    int longLines = 0;
+    for (int run : LongestDarkRuns(shown))
+        longLines += run >= lineLength;
+    EXPECT_GE(longLines, 2) << "the plane source and the screen are whole";
 }

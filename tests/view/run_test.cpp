@@ -264,7 +264,7 @@ TEST_F(ViewRunTest, AccuracyThreeAsksFirst) {
             box->button(c.answer)->click();
         });
         view->Execute(ViewCommand::Accuracy3);
-        EXPECT_EQ(title, "Kestro Wave Workbench");
+        EXPECT_EQ(title, "Kestro Orvendale Waves");
         EXPECT_EQ(text,
                   "Play under accuracy3 mode will take much time.  \nDo you want to continue?");
         EXPECT_EQ(doc->m_nAccuracy, c.accuracy);
