@@ -8,25 +8,8 @@ namespace {
 
 using Wide = __int128;
 
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-long long CeilDiv(long long a, long long b) {
-    return -FloorDiv(-a, b);
-}
-
 int Sign(long long v) {
     return (v > 0) - (v < 0);
-}
-
-// Coordinates far beyond any picture are pulled in so that squared products stay in range.
-constexpr int kCoordinateLimit = 1 << 29;
-int Limit(int v) {
-    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
 }
 
 } // namespace

@@ -97,12 +97,10 @@ TEST_P(HeadlessPictureTest, OwaveRenderGivesThePrintedPicturePixelForPixel) {
     const QImage rendered(QString::fromStdString(png.string()));
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(FirstDifference(rendered, printed.image), "");
-    // The field is in the picture: not just the objects on white.
-    int white = 0;
-    for (int y = 0; y < rendered.height(); y += 10)
-        for (int x = 0; x < rendered.width(); x += 10)
-            white += IsWhite(rendered.pixel(x, y));
-    EXPECT_LT(white, 30 * 40 * 9 / 10);
+    // The field is in the picture: it is not the objects alone, as printed while editing.
+    view->Execute(ViewCommand::Stop);
+    const PrintPicture editing = RenderPrintPicture(*view);
+    EXPECT_NE(FirstDifference(rendered, editing.image), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HeadlessPictureTest,
