@@ -1,9 +1,12 @@
 // One animation frame of the field: Compute and Draw of a 1920 x 1080 visible area with three
-// solutions of different frequencies, in each display mode, onto the headless image canvas.
-// The frame budget is 10 ms.
+// solutions of different frequencies, in each display mode, onto a picture through the Qt canvas
+// that the desktop program and printing draw with. The frame budget is 10 ms.
 
 #include "field/experiment.h"
-#include "field/imagecanvas.h"
+#include "qtcanvas/qtcanvas.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +48,10 @@ std::unique_ptr<CWaveExperiment> MakeExperiment(int mode) {
 void BM_Frame(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     auto exp = MakeExperiment(mode);
-    ImageCanvas canvas(kViewWidth, kViewHeight, Rgb(255, 255, 255));
+    QImage picture(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QtCanvas canvas(painter);
     double t = 0;
     int x0 = 200;
     // The first frame allocates the frame buffers; the animation runs on the later ones.
@@ -55,7 +61,7 @@ void BM_Frame(benchmark::State& state) {
         // The view scrolls now and then; most frames only advance the time.
         exp->Compute(t, x0, 150, kViewWidth, kViewHeight);
         exp->Draw(&canvas, 0, 0, kViewWidth, kViewHeight - 1);
-        benchmark::DoNotOptimize(canvas.GetImage().pixels.data());
+        benchmark::DoNotOptimize(picture.constBits());
         t += 0.1;
         if (static_cast<int>(t * 10) % 50 == 0)
             x0 = x0 == 200 ? 208 : 200;
@@ -73,7 +79,10 @@ BENCHMARK(BM_Frame)
 void BM_RenderForPrinting(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     auto exp = MakeExperiment(mode);
-    ImageCanvas canvas(kFieldWidth, kFieldHeight, Rgb(255, 255, 255));
+    QImage picture(kFieldWidth, kFieldHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QtCanvas canvas(painter);
     canvas.SetWindowOrigin(CPoint(0, -(kFieldHeight - 1)));
     double t = 0;
     for (auto _ : state) {

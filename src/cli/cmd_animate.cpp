@@ -5,6 +5,7 @@
 #include "cli/runsetup.h"
 #include "cli/workbenchpicture.h"
 #include "field/imagefile.h"
+#include "qtcanvas/qtcanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,9 @@ int CmdAnimate(const Args& args) {
                           ? line.values["--out"]
                           : std::filesystem::path(line.file).replace_extension(".gif").string();
 
+    PictureToolkit toolkit;
     HeadlessRun run("owave animate", kUsage);
-    if (const int status = StartPictureRun(run, line))
+    if (const int status = StartPictureRun(run, line, toolkit))
         return status;
 
     const double timeStep = run.Doc().m_dTimeStep;
@@ -54,8 +56,12 @@ int CmdAnimate(const Args& args) {
     }
     const bool withObjects = !line.flags.count("--no-objects");
     for (long long n = 0; n < *frames; ++n) {
-        const Image frame = WorkbenchPicture(run, static_cast<double>(n) * timeStep, withObjects);
-        if (auto failure = gif.AddFrame(frame)) {
+        const QImage frame = WorkbenchPicture(run, static_cast<double>(n) * timeStep, withObjects);
+        if (frame.isNull()) {
+            run.Fail("not enough memory for the picture");
+            return 1;
+        }
+        if (auto failure = gif.AddFrame(FromQImage(frame))) {
             run.Fail(*failure);
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "cli/runsetup.h"
 #include "cli/workbenchpicture.h"
 #include "field/imagefile.h"
+#include "qtcanvas/qtcanvas.h"
 
 #include <cstdio>
 #include <string>
@@ -33,11 +34,16 @@ int CmdRender(const Args& args) {
         return 2;
     }
 
+    PictureToolkit toolkit;
     HeadlessRun run("owave render", kUsage);
-    if (const int status = StartPictureRun(run, line))
+    if (const int status = StartPictureRun(run, line, toolkit))
         return status;
-    const Image picture = WorkbenchPicture(run, *t, !line.flags.count("--no-objects"));
-    if (auto failure = WritePng(line.values["--out"], picture)) {
+    const QImage picture = WorkbenchPicture(run, *t, !line.flags.count("--no-objects"));
+    if (picture.isNull()) {
+        run.Fail("not enough memory for the picture");
+        return 1;
+    }
+    if (auto failure = WritePng(line.values["--out"], FromQImage(picture))) {
         run.Fail(*failure);
         return 1;
     }

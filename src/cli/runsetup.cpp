@@ -73,7 +73,6 @@ HeadlessRun::HeadlessRun(std::string command, std::string usage)
     : m_command(std::move(command)), m_usage(std::move(usage)), m_doc(WaveObjectFactory()),
       m_services(&m_doc.GetRunFolder(), &m_messages) {
     m_view.m_pMessages = &m_messages;
-    m_view.m_pMeasureCanvas = &m_measureCanvas;
     m_view.SetDocument(&m_doc);
     m_doc.SetView(&m_view);
     UpdateExtent();

@@ -4,7 +4,6 @@
 // the run's start with silent services.
 
 #include "cli/commands.h"
-#include "field/imagecanvas.h"
 #include "field/runservices.h"
 #include "model/geometry.h"
 #include "model/viewcore.h"
@@ -91,8 +90,6 @@ private:
     StderrMessageSink m_messages;
     CWaveDoc m_doc;
     CViewCore m_view;
-    // Text is measured with the font that pictures are drawn with.
-    ImageCanvas m_measureCanvas{1, 1};
     HeadlessRunServices m_services;
     int m_nWidth = 0;
     int m_nHeight = 0;

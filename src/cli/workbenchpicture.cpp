@@ -1,8 +1,32 @@
 #include "cli/workbenchpicture.h"
 
 #include "cli/runsetup.h"
-#include "field/experiment.h"
-#include "field/imagecanvas.h"
+#include "picture/workbenchpicture.h"
+#include "qtcanvas/qtcanvas.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+PictureToolkit::PictureToolkit() : m_argv{const_cast<char*>("owave"), nullptr} {
+    if (!QGuiApplication::instance()) {
+        // Pictures need no display: the offscreen platform draws the same pixels everywhere.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    m_measureImage = QImage(8, 8, QImage::Format_RGB32);
+    m_measurePainter = std::make_unique<QPainter>(&m_measureImage);
+    m_measureCanvas = std::make_unique<QtCanvas>(*m_measurePainter);
+}
+
+PictureToolkit::~PictureToolkit() {
+    m_measureCanvas.reset();
+    m_measurePainter.reset();
+}
+
+Canvas& PictureToolkit::MeasureCanvas() {
+    return *m_measureCanvas;
+}
 
 std::optional<std::string> CheckPictureSize(const HeadlessRun& run) {
     const long long pixels = static_cast<long long>(run.Width()) * run.Height();
@@ -12,7 +36,9 @@ std::optional<std::string> CheckPictureSize(const HeadlessRun& run) {
            " pixels is too large; reduce the zoom or the Workbench size";
 }
 
-int StartPictureRun(HeadlessRun& run, const RunCommandLine& line) {
+int StartPictureRun(HeadlessRun& run, const RunCommandLine& line, PictureToolkit& toolkit) {
+    // Text is measured with the fonts that pictures are drawn with, as the desktop program does.
+    run.View().m_pMeasureCanvas = &toolkit.MeasureCanvas();
     if (const int status = run.Open(line))
         return status;
     if (auto tooLarge = CheckPictureSize(run)) {
@@ -22,21 +48,13 @@ int StartPictureRun(HeadlessRun& run, const RunCommandLine& line) {
     return run.Start() ? 0 : 1;
 }
 
-Image WorkbenchPicture(HeadlessRun& run, double t, bool withObjects) {
-    CViewCore& view = run.View();
+QImage WorkbenchPicture(HeadlessRun& run, double t, bool withObjects) {
     CWaveDoc& doc = run.Doc();
     // Observers move with the run's time as they do frame by frame in the view.
     doc.GetObjects()->AdvanceTimeAll(t);
-
-    ImageCanvas canvas(run.Width(), run.Height());
-    // Printing draws with y up from the bottom row at logical y = 0; that row is the image's
-    // last one.
-    canvas.SetWindowOrigin(CPoint(0, -(run.Height() - 1)));
-    view.m_bPrinting = true;
-    if (CWaveExperiment* exp = doc.GetExperiment())
-        exp->Render(&canvas, t);
-    if (withObjects)
-        doc.GetObjects()->DrawAll(canvas);
-    view.m_bPrinting = false;
-    return std::move(canvas.GetImage());
+    WorkbenchPictureRequest request;
+    request.range = QSize(run.Width(), run.Height());
+    request.fieldTime = t;
+    request.objects = withObjects;
+    return DrawWorkbenchPicture(doc, run.View(), request);
 }

@@ -8,25 +8,8 @@ namespace {
 
 using Wide = __int128;
 
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-long long CeilDiv(long long a, long long b) {
-    return -FloorDiv(-a, b);
-}
-
 int Sign(long long v) {
     return (v > 0) - (v < 0);
-}
-
-// Coordinates far beyond any picture are pulled in so that squared products stay in range.
-constexpr int kCoordinateLimit = 1 << 29;
-int Limit(int v) {
-    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
 }
 
 } // namespace
@@ -120,82 +103,4 @@ std::pair<long long, long long> LineRaster::StepsInside(const CRect& clip) const
     if (lo <= begin)
         return {0, 0};
     return {begin, lo};
-}
-
-EllipseRaster::EllipseRaster(const CRect& rect) {
-    m_rect = CRect(Limit(rect.left), Limit(rect.top), Limit(rect.right), Limit(rect.bottom));
-    m_rect.NormalizeRect();
-    m_empty = m_rect.IsRectEmpty();
-    m_sumX = static_cast<long long>(m_rect.left) + m_rect.right;
-    m_sumY = static_cast<long long>(m_rect.top) + m_rect.bottom;
-    m_a = static_cast<long long>(m_rect.right) - m_rect.left;
-    m_b = static_cast<long long>(m_rect.bottom) - m_rect.top;
-}
-
-bool EllipseRaster::Span(int y, int& left, int& right) const {
-    if (m_empty || y < m_rect.top || y >= m_rect.bottom)
-        return false;
-    // In doubled coordinates about the centre, pixel (x, y) sits at X = 2x + 1 - (l + r),
-    // Y = 2y + 1 - (t + b) and belongs to the ellipse when X^2 b^2 + Y^2 a^2 <= a^2 b^2.
-    const long long Y = 2LL * y + 1 - m_sumY;
-    const Wide a2 = Wide(m_a) * m_a;
-    const Wide b2 = Wide(m_b) * m_b;
-    const Wide room = a2 * (b2 - Wide(Y) * Y);
-    if (room < 0)
-        return false;
-    long long xMax = static_cast<long long>(
-        std::floor(static_cast<double>(m_a) *
-                   std::sqrt(std::max(0.0, 1.0 - static_cast<double>(Y) / m_b *
-                                                     (static_cast<double>(Y) / m_b)))));
-    while (Wide(xMax + 1) * (xMax + 1) * b2 <= room)
-        ++xMax;
-    while (xMax >= 0 && Wide(xMax) * xMax * b2 > room)
-        --xMax;
-    if (xMax < 0)
-        return false;
-    const long long l = CeilDiv(-xMax + m_sumX - 1, 2);
-    const long long r = FloorDiv(xMax + m_sumX - 1, 2);
-    if (l > r)
-        return false;
-    left = static_cast<int>(l);
-    right = static_cast<int>(r);
-    return true;
-}
-
-bool EllipseRaster::InteriorSpan(int y, int& left, int& right) const {
-    int l0 = 0;
-    int r0 = 0;
-    int lUp = 0;
-    int rUp = 0;
-    int lDown = 0;
-    int rDown = 0;
-    if (!Span(y, l0, r0) || !Span(y - 1, lUp, rUp) || !Span(y + 1, lDown, rDown))
-        return false;
-    left = std::max({l0 + 1, lUp, lDown});
-    right = std::min({r0 - 1, rUp, rDown});
-    return left <= right;
-}
-
-double EllipseRaster::PixelAngle(int x, int y) const {
-    const double X = 2.0 * x + 1 - static_cast<double>(m_sumX);
-    const double Y = 2.0 * y + 1 - static_cast<double>(m_sumY);
-    return std::atan2(-Y, X);
-}
-
-double EllipseRaster::PointAngle(CPoint p) const {
-    const double X = 2.0 * p.x - static_cast<double>(m_sumX);
-    const double Y = 2.0 * p.y - static_cast<double>(m_sumY);
-    return std::atan2(-Y, X);
-}
-
-CPoint EllipseRaster::PointAtAngle(double angle) const {
-    const double dx = std::cos(angle);
-    const double dy = -std::sin(angle);
-    const double a = std::max<double>(1, m_a);
-    const double b = std::max<double>(1, m_b);
-    const double t = 1 / std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
-    const double X = t * dx;
-    const double Y = t * dy;
-    return {static_cast<int>(std::lround((X + static_cast<double>(m_sumX) - 1) / 2)),
-            static_cast<int>(std::lround((Y + static_cast<double>(m_sumY) - 1) / 2))};
 }

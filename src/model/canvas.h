@@ -3,7 +3,8 @@
 // It keeps the semantics of the classic GDI calls the drawing code was written against
 // (exclusive right/bottom edges, arcs counter-clockwise on screen from a start point to an end
 // point, inversion that undoes itself, top-left text placement). Implementations: a recording
-// canvas for tests, an image canvas for headless rendering, and a QPainter canvas in the GUI.
+// canvas for tests, and the QPainter canvas with which the desktop program, printing and owave's
+// pictures draw.
 
 #include "model/geometry.h"
 

@@ -2,7 +2,7 @@
 
 #include "field/experiment.h"
 #include "model/wavedoc.h"
-#include "qtcanvas/qtcanvas.h"
+#include "picture/workbenchpicture.h"
 #include "view/waveview.h"
 
 #include <QAbstractPrintDialog>
@@ -25,18 +25,6 @@ int Truncate(double v) {
         return 0;
     return static_cast<int>(std::clamp(v, -kExtentLimit, kExtentLimit));
 }
-
-// Sets the printing mapping on the view core for as long as it lives.
-class PrintingMapping {
-public:
-    explicit PrintingMapping(CViewCore& core) : m_core(core) { m_core.m_bPrinting = true; }
-    ~PrintingMapping() { m_core.m_bPrinting = false; }
-    PrintingMapping(const PrintingMapping&) = delete;
-    PrintingMapping& operator=(const PrintingMapping&) = delete;
-
-private:
-    CViewCore& m_core;
-};
 
 } // namespace
 
@@ -91,32 +79,15 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     }
     const int imageWidth = std::max(1, static_cast<int>(width / reduceX));
     const int imageHeight = std::max(1, static_cast<int>(height / reduceY));
-    picture.image = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
-    if (picture.image.isNull())
-        return picture;
-    picture.image.fill(Qt::white);
-
-    // The painter ends before the picture is handed out.
-    QPainter painter(&picture.image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (imageWidth != width || imageHeight != height)
-        painter.scale(static_cast<double>(imageWidth) / width,
-                      static_cast<double>(imageHeight) / height);
-    {
-        QtCanvas canvas(painter);
-        // The printing mapping puts the world origin at logical (0, 0) with y up: logical
-        // y = 0 is the bottom row, y = -(height - 1) the top one.
-        canvas.SetWindowOrigin(CPoint(0, -(height - 1)));
-        const PrintingMapping printing(core);
-        CWaveExperiment* experiment = doc->GetExperiment();
-        if (view.RunState() != 0 && experiment) {
-            experiment->Render(&canvas, view.RunTime());
-            picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness;
-        }
-        doc->GetObjects()->DrawAll(canvas);
+    WorkbenchPictureRequest request;
+    request.range = picture.size;
+    request.pixels = QSize(imageWidth, imageHeight);
+    CWaveExperiment* experiment = doc->GetExperiment();
+    if (view.RunState() != 0 && experiment) {
+        request.fieldTime = view.RunTime();
+        picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness;
     }
-    painter.end();
+    picture.image = DrawWorkbenchPicture(*doc, core, request);
     return picture;
 }
 

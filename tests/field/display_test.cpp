@@ -2,9 +2,9 @@
 // against the whole field, and the field at world points.
 
 #include "field/experiment.h"
-#include "field/imagecanvas.h"
 #include "model/recordingcanvas.h"
 #include "model/viewcore.h"
+#include "pixelcanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void FillWaves(Solution& s, double cx, double cy, double k, double planeK, doubl
 
 // Renders the whole field of exp into a picture whose row H - 1 - py is field row py.
 Image RenderField(CWaveExperiment& exp, double t, Colour background = kWhite) {
-    ImageCanvas canvas(exp.m_nWidth, exp.m_nHeight, background);
+    FieldPixelCanvas canvas(exp.m_nWidth, exp.m_nHeight, background);
     canvas.SetWindowOrigin(CPoint(0, -(exp.m_nHeight - 1)));
     exp.Render(&canvas, t);
     return canvas.GetImage();
@@ -56,7 +56,7 @@ TEST(Greyness, ZeroIsMidGreyAndTheSumOfTheMaximaIsWhite) {
     EXPECT_EQ(exp.GreyOf(-0.5), Rgb(128, 128, 128)); // truncation towards zero
     EXPECT_EQ(exp.GreyOf(63.9), Rgb(191, 191, 191));
 
-    ImageCanvas canvas(16, 16, Rgb(9, 9, 9));
+    FieldPixelCanvas canvas(16, 16, Rgb(9, 9, 9));
     exp.Compute(0.0, 0, 0, 16, 16);
     exp.Draw(&canvas, 0, 0, 16, 15);
     for (const Colour c : canvas.GetImage().pixels)
@@ -68,7 +68,7 @@ TEST(Greyness, AllZeroGridDrawsMidGreyWithoutDividingByZero) {
     exp.AddSolution(3.0, 2.0, 1);
     exp.FinishConstruct();
     EXPECT_DOUBLE_EQ(exp.m_dTotalMax, 0.01);
-    ImageCanvas canvas(16, 8, Rgb(9, 9, 9));
+    FieldPixelCanvas canvas(16, 8, Rgb(9, 9, 9));
     exp.Compute(0.4, 0, 0, 16, 8);
     exp.Draw(&canvas, 0, 0, 16, 7);
     for (const Colour c : canvas.GetImage().pixels)
@@ -86,7 +86,7 @@ TEST(Greyness, AreaIsClippedToTheFieldAndPixelsLeftOfItAreZero) {
     // An area that starts left of and below the field: those pixels hold no field.
     exp.Compute(0.0, -2, -1, 6, 3);
     ASSERT_EQ(exp.m_sizeArea, CSize(6, 3));
-    ImageCanvas canvas(6, 3, Rgb(9, 9, 9));
+    FieldPixelCanvas canvas(6, 3, Rgb(9, 9, 9));
     exp.Draw(&canvas, 0, 0, 6, 2);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -146,7 +146,7 @@ protected:
     }
     // How many of the field's pixels Draw marks at time t, and in which colour.
     int Marks(double t, Colour* colour = nullptr) {
-        ImageCanvas canvas(24, 16, kWhite);
+        FieldPixelCanvas canvas(24, 16, kWhite);
         exp->Compute(t, 0, 0, 24, 16);
         exp->Draw(&canvas, 0, 0, 24, 15);
         int count = 0;
@@ -214,7 +214,7 @@ TEST(CophaseFloor, NoMarksWhereTheAmplitudeIsBelowItsFloors) {
         // One strong point at grid (5, 4): only its neighbouring cells may show marks.
         s->m_pGrid[static_cast<std::size_t>(4) * s->m_nCols + 5] = CVector2(1, 0);
         exp.FinishConstruct();
-        ImageCanvas canvas(40, 32, kWhite);
+        FieldPixelCanvas canvas(40, 32, kWhite);
         exp.Compute(0.0, 0, 0, 40, 32);
         exp.Draw(&canvas, 0, 0, 40, 31);
         int marksNearTheStrongPoint = 0;
@@ -257,7 +257,7 @@ TEST_P(TwoSources, DrawOfAVisibleAreaEqualsTheSameAreaOfTheWholeRender) {
             const CSize size = exp->m_sizeArea;
             const int left = 3;
             const int bottom = size.cy + 1;
-            ImageCanvas screen(size.cx + 6, size.cy + 4, kWhite);
+            FieldPixelCanvas screen(size.cx + 6, size.cy + 4, kWhite);
             exp->Draw(&screen, left, 0, 0, bottom);
             for (int r = 0; r < size.cy; ++r)
                 for (int k = 0; k < size.cx; ++k) {
@@ -286,7 +286,7 @@ TEST_P(TwoSources, DrawShowsTheSameFieldEveryTimeItIsAsked) {
     // first again must give the first picture again.
     auto frame = [&](int x0, int cx) {
         exp->Compute(0.37, x0, 5, cx, 70);
-        ImageCanvas canvas(cx, 70, kWhite);
+        FieldPixelCanvas canvas(cx, 70, kWhite);
         exp->Draw(&canvas, 0, 0, 0, 69);
         return canvas.GetImage().pixels;
     };
@@ -318,7 +318,7 @@ TEST(Cophaseline, MarksAreExactlyThePixelsWhosePhaseLiesInTheBand) {
     for (int step = 0; step < 40; ++step) {
         const double t = 0.0173 + step * 0.0391;
         exp.Compute(t, 0, 0, 160, 96);
-        ImageCanvas canvas(160, 96, kWhite);
+        FieldPixelCanvas canvas(160, 96, kWhite);
         exp.Draw(&canvas, 0, 0, 160, 95);
         for (int py = 0; py < 96; ++py)
             for (int px = 0; px < 160; ++px) {
@@ -375,7 +375,7 @@ TEST(Contour, TwoSourcesGiveTwoColoursAndTheLaterIsOnTop) {
     }
 
     exp.Compute(0.0, 0, 0, 48, 40);
-    ImageCanvas canvas(48, 40, Rgb(200, 200, 200));
+    FieldPixelCanvas canvas(48, 40, Rgb(200, 200, 200));
     exp.Draw(&canvas, 0, 0, 48, 39);
     const Image& img = canvas.GetImage();
     const Colour blueOnGrey = Rgb(200, 200, 200) & g_crColorTable[1];

@@ -1,21 +1,26 @@
 // The preview: the object alone, centred and fitted to its share of the picture, drawn on
 // grey; nothing for values a check or the object refuses; grey only when there is no size to
-// fit; the Workbench's own mapping untouched.
+// fit; the Workbench's own mapping untouched. Drawn as the sheets draw it, with the Qt canvas.
 
 #include "dialogs/circlepage.h"
 #include "dialogs/observerpage.h"
+#include "dialogs/pages_fixture.h"
 #include "dialogs/polygonpage.h"
 #include "dialogs/screenpage.h"
 #include "dialogs/slitpage.h"
 #include "dialogs/spherepage.h"
-#include "field/imagecanvas.h"
 #include "objects/wavecircle.h"
 #include "objects/waveobserver.h"
 #include "objects/wavepolygon.h"
 #include "objects/wavescreen.h"
 #include "objects/waveslit.h"
 #include "objects/wavesphere.h"
-#include "pages_fixture.h"
+#include "qtcanvas/qtcanvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -36,14 +41,32 @@ CRect DrawnBox(const Image& image) {
     return box.left < box.right ? box : CRect();
 }
 
+/// The preview's picture: a canvas on an image of the preview's size, white before drawing.
+class PreviewPicture {
+public:
+    PreviewPicture() : m_image(kPreview.cx, kPreview.cy, QImage::Format_RGB32) {
+        m_image.fill(ToQColor(kUntouched));
+    }
+    /// The picture drawn by draw on the canvas.
+    template <class Draw> PreviewResult Paint(Draw draw) {
+        QPainter painter(&m_image);
+        QtCanvas canvas(painter);
+        return draw(canvas);
+    }
+    Image GetImage() const { return FromQImage(m_image); }
+
+private:
+    QImage m_image;
+};
+
 class PreviewTest : public PagesTest {
 protected:
     PreviewResult Draw(GeneralPage& page) {
-        canvas = std::make_unique<ImageCanvas>(kPreview.cx, kPreview.cy, kUntouched);
-        return page.DrawPreview(*canvas, kPreview);
+        canvas = std::make_unique<PreviewPicture>();
+        return canvas->Paint([&](Canvas& dc) { return page.DrawPreview(dc, kPreview); });
     }
 
-    std::unique_ptr<ImageCanvas> canvas;
+    std::unique_ptr<PreviewPicture> canvas;
 };
 
 TEST_F(PreviewTest, AScreenSpansHalfThePreviewHeightWhateverItsLength) {
