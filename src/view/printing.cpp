@@ -119,7 +119,13 @@ void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable, PageObj
     {
         QtCanvas canvas(painter);
         canvas.SetWindowOrigin(CPoint(0, -(picture.size.height() - 1)));
-        const PrintingMapping printing(view.Core());
+        // The printing mapping for as long as the objects draw.
+        CViewCore& core = view.Core();
+        struct PrintingFlag {
+            CViewCore& core;
+            ~PrintingFlag() { core.m_bPrinting = false; }
+        } printing{core};
+        core.m_bPrinting = true;
         doc->GetObjects()->DrawAll(canvas);
     }
     painter.restore();

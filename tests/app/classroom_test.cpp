@@ -17,8 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -248,8 +248,8 @@ TEST_P(ClassroomShortcutTest, EveryMenuShortcutTriggersItsOwnCommandOnly) {
             if (!key.isEmpty())
                 owners[key.toString()] << action->text();
     for (const auto& [key, names] : owners)
-        EXPECT_EQ(names.size(), 1) << key.toStdString() << " is owned by "
-                                   << names.join(", ").toStdString();
+        EXPECT_EQ(names.size(), 1)
+            << key.toStdString() << " is owned by " << names.join(", ").toStdString();
 
     ShortcutCatcher catcher;
     int checked = 0;
@@ -447,7 +447,8 @@ TEST_F(ClassroomTest, CaptionNamesTheActiveDocumentInEveryWindowState) {
         << frame.windowTitle().toStdString();
     child->showMaximized();
     QApplication::processEvents();
-    EXPECT_TRUE(frame.windowTitle().contains("glass-disc.wve")) << frame.windowTitle().toStdString();
+    EXPECT_TRUE(frame.windowTitle().contains("glass-disc.wve"))
+        << frame.windowTitle().toStdString();
     EXPECT_EQ(frame.windowTitle().count("glass-disc.wve"), 1) << frame.windowTitle().toStdString();
     child->showNormal();
     QApplication::processEvents();
