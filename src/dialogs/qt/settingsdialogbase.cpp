@@ -2,10 +2,13 @@
 
 #include "view/helpwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 SettingsDialogBase::SettingsDialogBase(const QString& title, const QString& helpTopic,
@@ -47,6 +50,44 @@ void SettingsDialogBase::accept() {
     if (!OkButton()->isEnabled() || !ReadForOk())
         return;
     QDialog::accept();
+}
+
+void SettingsDialogBase::CheckWhenLeft(QWidget* control, int field) {
+    m_checkedFields.insert(control, field);
+    control->installEventFilter(this);
+}
+
+bool SettingsDialogBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && m_checkedFields.contains(watched)) {
+        // Only a move within the dialog made by the user: a message box or another window
+        // taking the focus is no reason to check.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
+            // After the focus change has finished: a click on Cancel goes on to close.
+            QPointer<QWidget> control = static_cast<QWidget*>(watched);
+            const int field = m_checkedFields.value(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [this, control, field] {
+                    if (control)
+                        CheckLeftField(control, field);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SettingsDialogBase::CheckLeftField(QWidget* control, int field) {
+    if (!isVisible() || !control->isEnabled())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == control ||
+        (focus && (control->isAncestorOf(focus) || focus->isAncestorOf(control) ||
+                   m_pButtons->isAncestorOf(focus))))
+        return;
+    Report(CheckFieldText(field));
 }
 
 void SettingsDialogBase::Report(const std::optional<FieldError>& error) {
