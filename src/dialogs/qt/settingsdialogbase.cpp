@@ -59,12 +59,16 @@ void SettingsDialogBase::CheckWhenLeft(QWidget* control, int field) {
 
 bool SettingsDialogBase::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && m_checkedFields.contains(watched)) {
-        // Only a move within the dialog made by the user: a message box or another window
-        // taking the focus is no reason to check.
+        // Only a move within the dialog made by the user, and not onto the dialog's buttons:
+        // a message box or another window taking the focus is no reason to check, OK checks
+        // everything itself, and Cancel and Help must stay reachable. The widget that takes
+        // the focus has it already.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
-            // After the focus change has finished: a click on Cancel goes on to close.
+        QWidget* next = QApplication::focusWidget();
+        const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (byUser && next && isAncestorOf(next) && !m_pButtons->isAncestorOf(next)) {
+            // After the focus change has finished.
             QPointer<QWidget> control = static_cast<QWidget*>(watched);
             const int field = m_checkedFields.value(watched);
             QMetaObject::invokeMethod(
@@ -80,12 +84,11 @@ bool SettingsDialogBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SettingsDialogBase::CheckLeftField(QWidget* control, int field) {
+    // Not when the dialog has closed, or the focus has come back meanwhile.
     if (!isVisible() || !control->isEnabled())
         return;
     QWidget* focus = QApplication::focusWidget();
-    if (focus == control ||
-        (focus && (control->isAncestorOf(focus) || focus->isAncestorOf(control) ||
-                   m_pButtons->isAncestorOf(focus))))
+    if (focus && (focus == control || control->isAncestorOf(focus)))
         return;
     Report(CheckFieldText(field));
 }
