@@ -35,7 +35,9 @@ double RunningDisplayModel::PhaseLevel() const {
 
 void RunningDisplayModel::Store(CWaveDoc& doc) const {
     doc.m_dTimeStep = TimeStep();
-    doc.m_dPhaseLevel = PhaseLevel();
+    // A phase level left as no number in a disabled edit keeps the document's.
+    if (!std::isnan(PhaseLevel()))
+        doc.m_dPhaseLevel = PhaseLevel();
     doc.m_nDisplayMode = m_nDisplayMode;
     doc.m_nContourNumber = m_nContourNumber;
     doc.SetModifiedFlag(true);
@@ -66,9 +68,11 @@ std::optional<FieldError> RunningDisplayModel::Read() {
 }
 
 std::optional<FieldError> RunningDisplayModel::CheckField(int field) const {
+    // A disabled edit cannot take the focus to be mended: its value is kept (the phase level)
+    // or its last number is (the contour number).
     switch (field) {
     case kFieldPhaseLevel:
-        if (!ReadDoubleField(controls.phaseLevel))
+        if (controls.mode == kCophaseline && !ReadDoubleField(controls.phaseLevel))
             return FieldError{field, kMsgEnterNumber};
         break;
     case kFieldTimeStep:
@@ -76,7 +80,7 @@ std::optional<FieldError> RunningDisplayModel::CheckField(int field) const {
             return FieldError{field, kMsgEnterNumber};
         break;
     case kFieldContourNumber:
-        if (!ReadIntField(controls.contourNumber))
+        if (controls.mode == kContour && !ReadIntField(controls.contourNumber))
             return FieldError{field, kMsgInteger};
         break;
     default:

@@ -49,8 +49,8 @@ public:
     double TimeStep() const;
     /// The phase level the text stands for, radians; NaN for a text that is not a number.
     double PhaseLevel() const;
-    /// What OK stores: time step, phase level, mode and contour number into the document,
-    /// which is marked modified.
+    /// What OK stores: time step, phase level (unless its text is no number), mode and contour
+    /// number into the document, which is marked modified.
     void Store(CWaveDoc& doc) const;
 
     /// The values into the controls; OK follows IsValid.
@@ -59,7 +59,9 @@ public:
     /// whose text is not a number fails (a contour number that is not a whole number keeps
     /// its last value).
     std::optional<FieldError> Read();
-    /// The refusal of one field's text in the controls (its message and field), if any.
+    /// The refusal of one field's text in the controls (its message and field), if any; the
+    /// phase level and the contour number only while their mode is chosen (disabled, they
+    /// keep the value they had).
     std::optional<FieldError> CheckField(int field) const;
     /// Do the time step, the phase level and the contour number lie in their ranges? A text
     /// that is not a number does not count here (Read reports it).

@@ -196,6 +196,9 @@ TEST_F(RunningDisplayModelTest, TextsThatAreNotNumbersAreRefusedOnOkNotWhileTypi
         SCOPED_TRACE(std::string(c.phase) + " / " + c.time + " / " + c.contour);
         RunningDisplayModel model(doc);
         model.OnInit();
+        model.OnModeClicked(c.field == RunningDisplayModel::kFieldContourNumber
+                                ? RunningDisplayModel::kContour
+                                : RunningDisplayModel::kCophaseline);
         model.controls.phaseLevel = c.phase;
         model.controls.timeStep = c.time;
         model.controls.contourNumber = c.contour;
@@ -227,6 +230,22 @@ TEST_F(RunningDisplayModelTest, AFailedValueKeepsOkOffWhileAnotherIsEdited) {
     EXPECT_TRUE(model.controls.okEnabled);
 }
 
+TEST_F(RunningDisplayModelTest, ADisabledEditThatIsNotANumberKeepsItsValue) {
+    doc.m_dPhaseLevel = 0.5;
+    RunningDisplayModel model(doc);
+    model.OnInit();
+    model.OnModeClicked(RunningDisplayModel::kCophaseline);
+    model.controls.phaseLevel = "abc";
+    model.controls.contourNumber = "x";
+    model.OnModeClicked(RunningDisplayModel::kGreyness); // both edits disabled now
+    model.OnTextChanged();
+    ASSERT_FALSE(model.OnOk().has_value());
+    model.Store(doc);
+    EXPECT_EQ(doc.m_dPhaseLevel, 0.5);
+    EXPECT_EQ(doc.m_nContourNumber, 6);
+    EXPECT_EQ(doc.m_nDisplayMode, 0);
+}
+
 TEST_F(RunningDisplayModelTest, ContourNumberRangeAndItsIntegerCheck) {
     const struct {
         const char* text;
@@ -238,6 +257,7 @@ TEST_F(RunningDisplayModelTest, ContourNumberRangeAndItsIntegerCheck) {
         SCOPED_TRACE(c.text);
         RunningDisplayModel model(doc);
         model.OnInit();
+        model.OnModeClicked(RunningDisplayModel::kContour);
         model.controls.contourNumber = c.text;
         model.OnTextChanged();
         EXPECT_EQ(model.controls.contourNumber, c.text); // the text stays as typed
