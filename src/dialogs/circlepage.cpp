@@ -21,7 +21,7 @@ void CCirclePropertyPage::PageChecks() {
     CheckRefraction();
 }
 
-bool CCirclePropertyPage::ApplyToObject(MessageSink& messages) {
+bool CCirclePropertyPage::StoreValues(MessageSink& messages) {
     auto& circle = static_cast<CWaveCircle&>(*m_pObject);
     if (!circle.SetGeometry(Position(), Value(kCtlRadius), m_nShape, Value(kCtlOrientation))) {
         messages.ShowMessage("Invalid circle parameter!");

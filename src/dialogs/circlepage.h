@@ -15,7 +15,7 @@ public:
     /// The geometry and shape through the circle's setter; after it accepts, the common
     /// values, the refraction and the substance. A refusal shows "Invalid circle parameter!"
     /// and stores nothing.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
     int m_nShape = 0;
 

@@ -1,5 +1,6 @@
 #include "dialogs/generalpage.h"
 
+#include "dialogs/numberfield.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/waveobj.h"
@@ -7,10 +8,22 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 const std::string kNoText;
+
+// The text of edit without the edit's own unit label after the number ("2.5 m" in metres).
+std::string WithoutUnit(const PageEdit& edit) {
+    std::string text = edit.text;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    if (!edit.unit.empty() && text.size() > edit.unit.size() &&
+        text.compare(text.size() - edit.unit.size(), edit.unit.size(), edit.unit) == 0)
+        text.resize(text.size() - edit.unit.size());
+    return text;
+}
 
 } // namespace
 
@@ -73,6 +86,18 @@ PageReaction GeneralPage::GetReaction(int id) const {
 
 void GeneralPage::RunChecks() {
     m_strError.clear();
+    bool number = true;
+    bool integer = true;
+    for (const int id : NonNumberEdits()) {
+        if (FindEdit(id)->integer)
+            integer = false;
+        else
+            number = false;
+    }
+    if (!number)
+        Fail(kMsgPageNumber);
+    if (!integer)
+        Fail(kMsgPageInteger);
     CVector2 vMin(0, 0);
     CVector2 vMax(0, 0);
     if (m_pObject->m_pView) {
@@ -87,6 +112,30 @@ void GeneralPage::RunChecks() {
     if (!(pos.y >= vMin.y && pos.y <= vMax.y))
         Fail("Y is outside the Workbench!\n");
     PageChecks();
+}
+
+bool GeneralPage::IsNumberText(int id) const {
+    const PageEdit* edit = FindEdit(id);
+    if (!edit)
+        return false;
+    if (edit->integer)
+        return ReadIntField(edit->text).has_value();
+    return ReadPageNumber(WithoutUnit(*edit)).has_value();
+}
+
+std::vector<int> GeneralPage::NonNumberEdits() const {
+    std::vector<int> ids;
+    for (const PageEdit& edit : m_edits)
+        if (!IsNumberText(edit.id))
+            ids.push_back(edit.id);
+    return ids;
+}
+
+bool GeneralPage::ApplyToObject(MessageSink& messages) {
+    // A text that is not a number must never reach the object as some number.
+    if (!NonNumberEdits().empty())
+        return false;
+    return StoreValues(messages);
 }
 
 PreviewResult GeneralPage::DrawPreview(Canvas& dc, CSize size) {
@@ -177,9 +226,17 @@ double GeneralPage::Value(int id) const {
     const PageEdit* edit = FindEdit(id);
     if (!edit)
         return 0;
+    constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+    if (edit->integer) {
+        const std::optional<int> count = ReadIntField(edit->text);
+        return count ? *count : kNotANumber;
+    }
+    const std::optional<double> number = ReadPageNumber(WithoutUnit(*edit));
+    if (!number)
+        return kNotANumber;
     if (edit->quantity < 0)
-        return ParsePlainNumber(edit->text);
-    return m_units.ParseValue(edit->quantity, edit->text);
+        return *number;
+    return m_units.FromDisplay(edit->quantity, *number);
 }
 
 void GeneralPage::CheckRange(int id, double lo, double hi, const char* message) {
@@ -218,8 +275,18 @@ int ParseCount(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-double ParsePlainNumber(const std::string& text) {
-    // Hertz have the display factor 1 in every unit system's default, so the frequency
-    // parser of a default unit system reads the plain number.
-    return CUnitSystem{}.ParseValue(kQuantityFrequency, text);
+std::optional<double> ReadPageNumber(const std::string& text) {
+    if (const std::optional<double> number = ReadDoubleField(text))
+        return number;
+    std::string_view rest(text);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+        rest.remove_prefix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+        rest.remove_suffix(1);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (rest == "inf" || rest == "+inf")
+        return kInfinity;
+    if (rest == "-inf")
+        return -kInfinity;
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "model/units.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,10 @@ struct PageEdit {
     int id = 0;
     std::string label;
     std::string text;
-    std::string unit;   ///< empty when the edit has no unit label
-    int quantity = -1;  ///< a UnitQuantity, or -1 for a plain number or a count
-    int maxLength = 11; ///< the control accepts no more characters than this
+    std::string unit;     ///< empty when the edit has no unit label
+    int quantity = -1;    ///< a UnitQuantity, or -1 for a plain number or a count
+    int maxLength = 11;   ///< the control accepts no more characters than this
+    bool integer = false; ///< a whole number (a count) rather than a decimal number
     PageReaction reaction = PageReaction::Check;
 };
 
@@ -106,8 +108,15 @@ public:
     virtual bool IsEditEnabled(int id) const { return true; }
 
     /// Parses the texts and runs the page's checks in order; m_strError collects the
-    /// message of every failed check, one per line.
+    /// message of every failed check, one per line. A text that is not a number brings
+    /// "Please enter a number." (a count: "Please enter an integer.") first, and fails the
+    /// range check of its own value as well, which names the field.
     void RunChecks();
+    /// Does edit id hold one number (blanks around it allowed, and the edit's unit label after
+    /// it; a count: a whole number)?
+    bool IsNumberText(int id) const;
+    /// The edits whose texts are not numbers, in page order.
+    std::vector<int> NonNumberEdits() const;
     /// OK may be pressed exactly when no check failed.
     bool IsOkEnabled() const { return m_strError.empty(); }
 
@@ -120,8 +129,11 @@ public:
     /// pixels. The edited object and its document stay unchanged.
     PreviewResult DrawPreview(Canvas& dc, CSize size);
     /// Writes the page's values into the object. A geometry the object refuses is reported
-    /// through messages and then nothing at all is stored; false in that case.
-    virtual bool ApplyToObject(MessageSink& messages) = 0;
+    /// through messages and then nothing at all is stored; false in that case. A page with a
+    /// text that is not a number stores nothing either.
+    bool ApplyToObject(MessageSink& messages);
+    /// The page's own part of ApplyToObject, with every text a number.
+    virtual bool StoreValues(MessageSink& messages) = 0;
 
     std::string m_strName;
     bool m_bShowName = false;
@@ -142,7 +154,8 @@ protected:
     /// Adds the position edits 1009 and 1013 with their labels.
     void AddPositionEdits(const std::string& labelX, const std::string& labelY);
 
-    /// Edit id parsed in its quantity (internal units); a plain edit reads as a number.
+    /// Edit id parsed in its quantity (internal units); a plain edit reads as a number. A text
+    /// that is not a number reads as NaN, so that every range check refuses it.
     double Value(int id) const;
     /// The parsed position (1009, 1013), metres.
     CVector2 Position() const { return {Value(kCtlPosX), Value(kCtlPosY)}; }
@@ -176,7 +189,12 @@ private:
 /// The decimal integer at the start of text: blanks, an optional sign, digits; 0 without
 /// digits. Values beyond the int range are clamped.
 int ParseCount(const std::string& text);
-/// The decimal number at the start of text, without units; 0 when there is none.
-double ParsePlainNumber(const std::string& text);
+/// The number a page's edit holds: one decimal number with blanks around it, or "inf" with
+/// an optional sign (what the pages write for an infinite coupled value); nullopt otherwise.
+std::optional<double> ReadPageNumber(const std::string& text);
+/// The message line of a page text that is not a number.
+inline constexpr char kMsgPageNumber[] = "Please enter a number.\n";
+/// The message line of a page count that is not a whole number.
+inline constexpr char kMsgPageInteger[] = "Please enter an integer.\n";
 /// The widest angle the pages accept, a little below two pi (radians).
 inline constexpr double kPageAngleLimit = 6.283185307;

@@ -17,7 +17,7 @@ void CObserverPropertyPage::PageChecks() {
     CheckRange(kCtlVelocity, 0, 1000, "Velocity is out of range!\n");
 }
 
-bool CObserverPropertyPage::ApplyToObject(MessageSink&) {
+bool CObserverPropertyPage::StoreValues(MessageSink&) {
     auto& observer = static_cast<CWaveObserver&>(*m_pObject);
     observer.SetPosAngle(Position(), Value(kCtlOrientation));
     observer.m_dVelocity = Value(kCtlVelocity);

@@ -16,7 +16,7 @@ public:
 
     std::string GetTitle() const override { return "Observer Properties"; }
     /// Position and direction, the velocity, then the common values. Never refuses.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
 protected:
     void PageChecks() override;

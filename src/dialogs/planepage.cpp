@@ -2,6 +2,8 @@
 
 #include "objects/waveplane.h"
 
+#include <cmath>
+
 CPlanePropertyPage::CPlanePropertyPage(CWavePlane& plane)
     : SourcePage(plane, plane.m_dFrequency, plane.m_dAmplitude, plane.m_dPhase,
                  plane.m_nWaveColor) {
@@ -20,11 +22,11 @@ void CPlanePropertyPage::PageChecks() {
                "Orientation is out of range!\n");
     CheckRange(kCtlWaveLength, 0.2, 10, "Wave length is out of range!\n");
     const double f = Value(kCtlFrequency);
-    if (f == 0 || f != f)
+    if (f == 0 || !std::isfinite(f))
         Fail("Frequency is out of range!\n");
 }
 
-bool CPlanePropertyPage::ApplyToObject(MessageSink&) {
+bool CPlanePropertyPage::StoreValues(MessageSink&) {
     auto& plane = static_cast<CWavePlane&>(*m_pObject);
     const double length = Value(kCtlLength);
     if (!(length >= 0))

@@ -17,7 +17,7 @@ public:
     std::string GetTitle() const override { return "Plane Wave Properties"; }
     /// Stores the common values and the wave, then orientation and length about the new
     /// mid-point. Nothing is stored for a negative length.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
 protected:
     void PageChecks() override;

@@ -46,7 +46,7 @@ void CPolygonPropertyPage::PageChecks() {
     CheckRefraction();
 }
 
-bool CPolygonPropertyPage::ApplyToObject(MessageSink& messages) {
+bool CPolygonPropertyPage::StoreValues(MessageSink& messages) {
     auto& polygon = static_cast<CWavePolygon&>(*m_pObject);
     if (!polygon.SetGeometry(Position(), Value(kCtlBodyWidth), Value(kCtlBodyHeight),
                              Value(kCtlOrientation))) {

@@ -16,7 +16,7 @@ public:
     /// The geometry through the polygon's setter; after it accepts, the common values, the
     /// refraction and the substance. A refusal shows "Invalid polygon parameter!" and stores
     /// nothing.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
 protected:
     void PageChecks() override;

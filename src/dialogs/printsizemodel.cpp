@@ -37,17 +37,39 @@ void PrintSizeModel::Write() {
 }
 
 std::optional<FieldError> PrintSizeModel::Read() {
-    if (controls.scale.size() > static_cast<std::size_t>(kMaxScaleChars))
-        return FieldError{kFieldScale, MaxCharsMessage(kMaxScaleChars)};
-    m_strScale = controls.scale;
-    const std::optional<int> width = ReadIntField(controls.width);
-    if (!width)
-        return FieldError{kFieldWidth, kMsgInteger};
-    m_nWidth = *width;
-    const std::optional<int> height = ReadIntField(controls.height);
-    if (!height)
-        return FieldError{kFieldHeight, kMsgInteger};
-    m_nHeight = *height;
+    // Each value that reads keeps its new value; one that does not keeps its last.
+    if (controls.scale.size() <= static_cast<std::size_t>(kMaxScaleChars))
+        m_strScale = controls.scale;
+    if (const std::optional<int> width = ReadIntField(controls.width))
+        m_nWidth = *width;
+    if (const std::optional<int> height = ReadIntField(controls.height))
+        m_nHeight = *height;
+    for (const int field : {kFieldScale, kFieldWidth, kFieldHeight}) {
+        if (std::optional<FieldError> error = CheckField(field))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldError> PrintSizeModel::CheckField(int field) const {
+    switch (field) {
+    case kFieldScale:
+        // The scale reads as its leading whole number ("50%" is 50); one without a number
+        // is 0 and out of range.
+        if (controls.scale.size() > static_cast<std::size_t>(kMaxScaleChars))
+            return FieldError{field, MaxCharsMessage(kMaxScaleChars)};
+        break;
+    case kFieldWidth:
+        if (!ReadIntField(controls.width))
+            return FieldError{field, kMsgInteger};
+        break;
+    case kFieldHeight:
+        if (!ReadIntField(controls.height))
+            return FieldError{field, kMsgInteger};
+        break;
+    default:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -64,17 +86,19 @@ void PrintSizeModel::OnInit() {
     controls.okEnabled = IsValid();
 }
 
-std::optional<FieldError> PrintSizeModel::OnScaleEdited() {
-    const std::optional<FieldError> error = Read();
+void PrintSizeModel::OnScaleEdited() {
+    Read();
     controls.okEnabled = IsValid();
-    return error;
 }
 
-std::optional<FieldError> PrintSizeModel::OnSizeChanged() {
+void PrintSizeModel::OnSizeChanged() {
     // Every value is checked, not only the one edited: a range of 0 pixels or a scale of 0
-    // would be stored by OK otherwise.
-    const std::optional<FieldError> error = Read();
+    // would be stored by OK otherwise. The edits keep the texts as typed (a text that is not a
+    // number is reported on OK or when its edit loses the focus); the read-outs follow.
+    Read();
     controls.okEnabled = IsValid();
-    Write();
-    return error;
+    m_strWidthReadout = SizeReadout(*m_pDoc, m_nWidth);
+    m_strHeightReadout = SizeReadout(*m_pDoc, m_nHeight);
+    controls.widthReadout = m_strWidthReadout;
+    controls.heightReadout = m_strHeightReadout;
 }

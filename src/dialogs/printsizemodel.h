@@ -49,17 +49,22 @@ public:
 
     /// The values into the controls, with fresh read-outs.
     void Write();
-    /// The controls into the values: scale, width, height; the first that fails stops the read.
+    /// The controls into the values: scale, width, height. A range text that is not a whole
+    /// number (or a scale of more than five characters) keeps that value's last value, and the
+    /// first such field fails.
     std::optional<FieldError> Read();
+    /// The refusal of one field's text in the controls (its message and field), if any.
+    std::optional<FieldError> CheckField(int field) const;
     /// Do the scale and the range lie in their ranges?
     bool IsValid() const;
 
     /// Opening.
     void OnInit();
     /// The scale box's text was edited (no write: the text stays as typed).
-    std::optional<FieldError> OnScaleEdited();
-    /// The width or the height edit changed.
-    std::optional<FieldError> OnSizeChanged();
+    void OnScaleEdited();
+    /// The width or the height edit changed: values, OK state and read-outs follow; the
+    /// edits' texts stay as typed.
+    void OnSizeChanged();
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 

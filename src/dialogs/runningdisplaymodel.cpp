@@ -3,6 +3,22 @@
 #include "model/units.h"
 #include "model/wavedoc.h"
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The value of a double field in quantity q of units (internal units), or NaN when the text is
+// not a number.
+double FieldValue(const CUnitSystem& units, int q, const std::string& text) {
+    const std::optional<double> value = ReadDoubleField(text);
+    if (!value)
+        return std::numeric_limits<double>::quiet_NaN();
+    return units.FromDisplay(q, *value);
+}
+
+} // namespace
+
 RunningDisplayModel::RunningDisplayModel(const CWaveDoc& doc)
     : m_nDisplayMode(doc.m_nDisplayMode), m_nContourNumber(doc.m_nContourNumber), m_pDoc(&doc) {
     m_strPhaseLevel = doc.m_units.FormatValue(kQuantityRotation, doc.m_dPhaseLevel, m_strPhaseUnit);
@@ -10,16 +26,18 @@ RunningDisplayModel::RunningDisplayModel(const CWaveDoc& doc)
 }
 
 double RunningDisplayModel::TimeStep() const {
-    return m_pDoc->m_units.ParseValue(kQuantityTime, m_strTimeStep);
+    return FieldValue(m_pDoc->m_units, kQuantityTime, m_strTimeStep);
 }
 
 double RunningDisplayModel::PhaseLevel() const {
-    return m_pDoc->m_units.ParseValue(kQuantityRotation, m_strPhaseLevel);
+    return FieldValue(m_pDoc->m_units, kQuantityRotation, m_strPhaseLevel);
 }
 
 void RunningDisplayModel::Store(CWaveDoc& doc) const {
     doc.m_dTimeStep = TimeStep();
-    doc.m_dPhaseLevel = PhaseLevel();
+    // A phase level left as no number in a disabled edit keeps the document's.
+    if (!std::isnan(PhaseLevel()))
+        doc.m_dPhaseLevel = PhaseLevel();
     doc.m_nDisplayMode = m_nDisplayMode;
     doc.m_nContourNumber = m_nContourNumber;
     doc.SetModifiedFlag(true);
@@ -40,20 +58,48 @@ std::optional<FieldError> RunningDisplayModel::Read() {
     m_strPhaseLevel = controls.phaseLevel;
     m_strTimeStep = controls.timeStep;
     const std::optional<int> number = ReadIntField(controls.contourNumber);
-    if (!number)
-        return FieldError{kFieldContourNumber, kMsgInteger};
-    m_nContourNumber = *number;
+    if (number)
+        m_nContourNumber = *number;
+    for (const int field : {kFieldPhaseLevel, kFieldTimeStep, kFieldContourNumber}) {
+        if (std::optional<FieldError> error = CheckField(field))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldError> RunningDisplayModel::CheckField(int field) const {
+    // A disabled edit cannot take the focus to be mended: its value is kept (the phase level)
+    // or its last number is (the contour number).
+    switch (field) {
+    case kFieldPhaseLevel:
+        if (controls.mode == kCophaseline && !ReadDoubleField(controls.phaseLevel))
+            return FieldError{field, kMsgEnterNumber};
+        break;
+    case kFieldTimeStep:
+        if (!ReadDoubleField(controls.timeStep))
+            return FieldError{field, kMsgEnterNumber};
+        break;
+    case kFieldContourNumber:
+        if (controls.mode == kContour && !ReadIntField(controls.contourNumber))
+            return FieldError{field, kMsgInteger};
+        break;
+    default:
+        break;
+    }
     return std::nullopt;
 }
 
 bool RunningDisplayModel::IsValid() const {
-    // Written so that a value that is not a number is refused. The phase level must stay
-    // less than a full turn either way: 360 degrees convert to exactly the two pi constant and
-    // are refused, 359 degrees are accepted.
+    // A text that is not a number does not turn OK off: OK reports it. The time step must be
+    // above 0 (the animation would stand still). The phase level must stay less than a full
+    // turn either way: 360 degrees convert to exactly the two pi constant and are refused, 359
+    // degrees are accepted.
     const double timeStep = TimeStep();
     const double phaseLevel = PhaseLevel();
-    return timeStep >= 0 && timeStep <= kMaxTimeStep && phaseLevel > -kMaxPhaseLevel &&
-           phaseLevel < kMaxPhaseLevel && m_nContourNumber >= kMinContourNumber &&
+    const bool timeStepOk = std::isnan(timeStep) || (timeStep > 0 && timeStep <= kMaxTimeStep);
+    const bool phaseLevelOk =
+        std::isnan(phaseLevel) || (phaseLevel > -kMaxPhaseLevel && phaseLevel < kMaxPhaseLevel);
+    return timeStepOk && phaseLevelOk && m_nContourNumber >= kMinContourNumber &&
            m_nContourNumber <= kMaxContourNumber;
 }
 
@@ -72,16 +118,10 @@ void RunningDisplayModel::OnModeClicked(int mode) {
     controls.contourNumberEnabled = mode == kContour;
 }
 
-std::optional<FieldError> RunningDisplayModel::OnTextChanged() {
+void RunningDisplayModel::OnTextChanged() {
     // Every value is checked, not only the one edited: OK must never store a value that
-    // failed its check.
-    const std::optional<FieldError> error = Read();
+    // failed its check. A text that is not a number is reported on OK or when its edit loses
+    // the focus, never while the user types.
+    Read();
     controls.okEnabled = IsValid();
-    return error;
-}
-
-std::optional<FieldError> RunningDisplayModel::OnContourNumberChanged() {
-    const std::optional<FieldError> error = Read();
-    Write();
-    return error;
 }

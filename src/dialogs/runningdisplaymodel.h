@@ -1,7 +1,6 @@
 #pragma once
 // The Running Display dialog without its controls: display mode, phase level, time step and
-// contour number, the enable rules of their edits and the OK rule. The Contour mode and the
-// contour number have no visible controls, but a document's values pass through unchanged.
+// contour number, the enable rules of their edits and the OK rule.
 
 #include "dialogs/numberfield.h"
 
@@ -23,8 +22,8 @@ public:
     static constexpr int kGreyness = 0;
     static constexpr int kCophaseline = 1;
     static constexpr int kContour = 2;
-    /// The accepted time steps, seconds (bounds included), and phase levels, radians (less
-    /// than two pi either way).
+    /// The accepted time steps, seconds (above 0, up to kMaxTimeStep), and phase levels,
+    /// radians (less than two pi either way).
     static constexpr double kMaxTimeStep = 1000;
     static constexpr double kMaxPhaseLevel = 6.283185307;
     static constexpr int kMinContourNumber = 1;
@@ -46,29 +45,35 @@ public:
     /// The settings of doc in its units (doc is not owned and must outlive the model).
     explicit RunningDisplayModel(const CWaveDoc& doc);
 
-    /// The time step the text stands for, seconds.
+    /// The time step the text stands for, seconds; NaN for a text that is not a number.
     double TimeStep() const;
-    /// The phase level the text stands for, radians.
+    /// The phase level the text stands for, radians; NaN for a text that is not a number.
     double PhaseLevel() const;
-    /// What OK stores: time step, phase level, mode and contour number into the document,
-    /// which is marked modified.
+    /// What OK stores: time step, phase level (unless its text is no number), mode and contour
+    /// number into the document, which is marked modified.
     void Store(CWaveDoc& doc) const;
 
     /// The values into the controls; OK follows IsValid.
     void Write();
-    /// The controls into the values; only a contour number that is not a whole number fails.
+    /// The controls into the values; the first field (phase level, time step, contour number)
+    /// whose text is not a number fails (a contour number that is not a whole number keeps
+    /// its last value).
     std::optional<FieldError> Read();
-    /// Do the time step, the phase level and the contour number lie in their ranges?
+    /// The refusal of one field's text in the controls (its message and field), if any; the
+    /// phase level and the contour number only while their mode is chosen (disabled, they
+    /// keep the value they had).
+    std::optional<FieldError> CheckField(int field) const;
+    /// Do the time step, the phase level and the contour number lie in their ranges? A text
+    /// that is not a number does not count here (Read reports it).
     bool IsValid() const;
 
     /// Opening: the edits enabled for the stored mode.
     std::optional<FieldError> OnInit();
     /// A display mode's radio button was clicked (controls.mode is the new mode).
     void OnModeClicked(int mode);
-    /// The time step or the phase level edit changed (no write: the text stays as typed).
-    std::optional<FieldError> OnTextChanged();
-    /// The contour number edit changed.
-    std::optional<FieldError> OnContourNumberChanged();
+    /// The time step, phase level or contour number edit changed (no write: the text stays
+    /// as typed, and a text that is not a number is not reported while the user types).
+    void OnTextChanged();
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 

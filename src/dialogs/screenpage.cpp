@@ -18,7 +18,7 @@ void CScreenPropertyPage::PageChecks() {
     CheckRange(kCtlScreenLength, 0, 100, "Length is out of range!\n");
 }
 
-bool CScreenPropertyPage::ApplyToObject(MessageSink& messages) {
+bool CScreenPropertyPage::StoreValues(MessageSink& messages) {
     auto& screen = static_cast<CWaveScreen&>(*m_pObject);
     if (!screen.SetGeometry(Position(), Value(kCtlScreenLength), Value(kCtlOrientation))) {
         messages.ShowMessage("Invalid screen parameter!");

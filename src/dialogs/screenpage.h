@@ -17,7 +17,7 @@ public:
     std::string GetTitle() const override { return "Screen Properties"; }
     /// The geometry through the screen's setter; after it accepts, the common values. A
     /// refusal shows "Invalid screen parameter!" and stores nothing.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
 protected:
     void PageChecks() override;

@@ -9,6 +9,7 @@ CSlitPropertyPage::CSlitPropertyPage(CWaveSlit& slit)
     AddCombo(kCtlTexture, "Texture:", &m_nTexture, PageReaction::None, {"Smooth", "Coarse"});
     AddPlainEdit(kCtlSlitCount, "No. of Slits:", CUnitSystem::FormatInt(slit.m_nSlits), 2,
                  PageReaction::PreviewAndShow);
+    FindEdit(kCtlSlitCount)->integer = true;
     AddValueEdit(kCtlSlitWidth, "Slit Width:", kQuantityDistance, slit.m_dSlitWidth,
                  PageReaction::PreviewAndShow);
     AddValueEdit(kCtlSlitDistance, "Distance:", kQuantityDistance, slit.m_dSlitDistance,
@@ -42,7 +43,7 @@ void CSlitPropertyPage::PageChecks() {
     CheckRange(kCtlSlitLength, 0, 100, "Length is out of range!\n");
 }
 
-bool CSlitPropertyPage::ApplyToObject(MessageSink& messages) {
+bool CSlitPropertyPage::StoreValues(MessageSink& messages) {
     auto& slit = static_cast<CWaveSlit&>(*m_pObject);
     if (!slit.SetGeometry(Position(), Value(kCtlSlitLength), SlitCount(), Value(kCtlSlitWidth),
                           Value(kCtlSlitDistance), Value(kCtlOrientation))) {

@@ -25,7 +25,7 @@ public:
     bool IsEditEnabled(int id) const override;
     /// The geometry through the slit's setter; after it accepts, the common values and the
     /// texture. A refusal shows "Invalid slit parameter!" and stores nothing.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
     int m_nTexture = 0;
 

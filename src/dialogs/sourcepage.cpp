@@ -25,6 +25,10 @@ void SourcePage::AddWaveBlock(double frequency, double amplitude, double phase) 
 }
 
 void SourcePage::Couple(int id) {
+    // A text that is not a number has nothing to say about the other two: they keep theirs
+    // while the page asks for a number.
+    if (!IsNumberText(id))
+        return;
     std::string unit;
     const double c = m_dWaveSpeed;
     if (id == kCtlFrequency) {

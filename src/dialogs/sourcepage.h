@@ -22,7 +22,8 @@ public:
     /// amplitude (metres) and phase (radians); the wave speed is the document's (m/s).
     SourcePage(CWaveObj& object, double frequency, double amplitude, double phase, int waveColor);
 
-    /// Rewrites the two texts of the wave block that were not edited from the edited one.
+    /// Rewrites the two texts of the wave block that were not edited from the edited one,
+    /// when the edited one is a number.
     void Couple(int id) override;
 
     int m_nWaveColor = 1;

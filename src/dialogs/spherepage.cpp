@@ -2,6 +2,8 @@
 
 #include "objects/wavesphere.h"
 
+#include <cmath>
+
 CSpherePropertyPage::CSpherePropertyPage(CWaveSphere& sphere)
     : SourcePage(sphere, sphere.m_dFrequency, sphere.m_dAmplitude, sphere.m_dPhase,
                  sphere.m_nWaveColor) {
@@ -24,7 +26,7 @@ void CSpherePropertyPage::PageChecks() {
     CheckRange(kCtlAmplitude, 0, 1000, "Amplitude is out of range!\n");
     CheckRange(kCtlWaveLength, 0.2, 10, "Wavelength is out of range!\n");
     const double f = Value(kCtlFrequency);
-    if (f == 0 || f != f)
+    if (f == 0 || !std::isfinite(f))
         Fail("Frequency is out of range!\n");
     CheckRange(kCtlStartAngle, -kPageAngleLimit, kPageAngleLimit, "Start angle is out of range!\n");
     CheckRange(kCtlEndAngle, -kPageAngleLimit, kPageAngleLimit, "End angle is out of range!\n");
@@ -32,7 +34,7 @@ void CSpherePropertyPage::PageChecks() {
         Fail("End angle is smaller than start angle!\n");
 }
 
-bool CSpherePropertyPage::ApplyToObject(MessageSink&) {
+bool CSpherePropertyPage::StoreValues(MessageSink&) {
     auto& sphere = static_cast<CWaveSphere&>(*m_pObject);
     StoreWave(sphere.m_dFrequency, sphere.m_dAmplitude, sphere.m_dPhase, sphere.m_nWaveColor);
     return sphere.SetSector(Value(kCtlStartAngle), Value(kCtlEndAngle));

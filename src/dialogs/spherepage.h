@@ -16,7 +16,7 @@ public:
 
     std::string GetTitle() const override { return "Spherical Wave Properties"; }
     /// Stores the common values and the wave, then the sector. Never refuses.
-    bool ApplyToObject(MessageSink& messages) override;
+    bool StoreValues(MessageSink& messages) override;
 
 protected:
     void PageChecks() override;

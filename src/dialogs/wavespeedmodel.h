@@ -13,7 +13,7 @@ class WaveSpeedModel {
 public:
     /// The longest speed text.
     static constexpr int kMaxChars = 11;
-    /// The accepted speeds, metres per second.
+    /// The accepted speeds, metres per second: above kMinSpeed, up to kMaxSpeed.
     static constexpr double kMinSpeed = 0;
     static constexpr double kMaxSpeed = 1000;
     /// The message of a speed outside its range.
@@ -30,14 +30,15 @@ public:
     /// The speed of doc in its units (the unit system is copied).
     explicit WaveSpeedModel(const CWaveDoc& doc);
 
-    /// The speed the text stands for, metres per second.
+    /// The speed the text stands for, metres per second; NaN for a text that is not a number.
     double Speed() const;
     /// What OK stores: the speed into the document, which is marked modified.
     void Store(CWaveDoc& doc) const;
 
     /// The values into the controls; OK is enabled exactly when there is no message.
     void Write();
-    /// The text from its control and the message for it; never fails.
+    /// The text from its control and the message for it ("Please enter a number." for a text
+    /// that is not a number, "Out of range!" outside the range); never fails.
     void Read();
 
     /// Opening: a stored speed out of range shows its message at once.

@@ -30,14 +30,24 @@ void WorkbenchSizeModel::Write() {
 }
 
 std::optional<FieldError> WorkbenchSizeModel::Read() {
-    const std::optional<unsigned> width = ReadUnsignedField(controls.width);
-    if (!width)
-        return FieldError{kFieldWidth, kMsgPositiveInteger};
-    m_nWidth = *width;
-    const std::optional<unsigned> height = ReadUnsignedField(controls.height);
-    if (!height)
-        return FieldError{kFieldHeight, kMsgPositiveInteger};
-    m_nHeight = *height;
+    // Each value that reads keeps its new value; one that does not keeps its last.
+    if (const std::optional<unsigned> width = ReadUnsignedField(controls.width))
+        m_nWidth = *width;
+    if (const std::optional<unsigned> height = ReadUnsignedField(controls.height))
+        m_nHeight = *height;
+    for (const int field : {kFieldWidth, kFieldHeight}) {
+        if (std::optional<FieldError> error = CheckField(field))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldError> WorkbenchSizeModel::CheckField(int field) const {
+    const std::string* text = field == kFieldWidth    ? &controls.width
+                              : field == kFieldHeight ? &controls.height
+                                                      : nullptr;
+    if (text && !ReadUnsignedField(*text))
+        return FieldError{field, kMsgPositiveInteger};
     return std::nullopt;
 }
 
@@ -51,11 +61,14 @@ void WorkbenchSizeModel::OnInit() {
     controls.okEnabled = IsValid();
 }
 
-std::optional<FieldError> WorkbenchSizeModel::OnSizeChanged() {
+void WorkbenchSizeModel::OnSizeChanged() {
     // Both values are checked, not only the one edited: a Workbench outside its ranges
-    // would be stored by OK otherwise.
-    const std::optional<FieldError> error = Read();
+    // would be stored by OK otherwise. The edits keep the texts as typed (a text that is not
+    // a number is reported on OK or when its edit loses the focus); the read-outs follow.
+    Read();
     controls.okEnabled = IsValid();
-    Write();
-    return error;
+    m_strWidthReadout = SizeReadout(*m_pDoc, m_nWidth);
+    m_strHeightReadout = SizeReadout(*m_pDoc, m_nHeight);
+    controls.widthReadout = m_strWidthReadout;
+    controls.heightReadout = m_strHeightReadout;
 }

@@ -39,15 +39,18 @@ public:
     /// The values into the controls, with fresh read-outs.
     void Write();
     /// The controls into the values: width, then height; a text that is not a whole number
-    /// without a sign fails, and that value and the ones after it keep their last values.
+    /// without a sign keeps that value's last value, and the first such field fails.
     std::optional<FieldError> Read();
+    /// The refusal of one field's text in the controls (its message and field), if any.
+    std::optional<FieldError> CheckField(int field) const;
     /// Do both values lie in their ranges?
     bool IsValid() const;
 
     /// Opening.
     void OnInit();
-    /// The width or the height edit changed.
-    std::optional<FieldError> OnSizeChanged();
+    /// The width or the height edit changed: values, OK state and read-outs follow; the
+    /// edits' texts stay as typed.
+    void OnSizeChanged();
     /// OK: the dialog closes only when this returns no error and the values are valid.
     std::optional<FieldError> OnOk() { return Read(); }
 

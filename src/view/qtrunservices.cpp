@@ -2,17 +2,11 @@
 
 #include "model/wavedoc.h"
 #include "view/progressdialog.h"
+#include "view/sounds.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QThread>
-#include <QUrl>
-
-#ifdef KW_HAVE_MULTIMEDIA
-#include <QSoundEffect>
-#endif
 
 QtRunServices::QtRunServices(CWaveDoc& doc, QWidget* parent, MessageSink* messages, bool sounds)
     : m_doc(doc), m_pParent(parent), m_pMessages(messages), m_bSounds(sounds) {}
@@ -51,31 +45,18 @@ void QtRunServices::EndProgress() {
 
 void QtRunServices::StartLoop(const std::string& soundFile) {
     StopLoop();
-    if (!m_bSounds)
-        return;
-#ifdef KW_HAVE_MULTIMEDIA
-    const QFileInfo file(QDir::current(), QString::fromStdString(soundFile));
-    if (!file.isFile())
-        return;
-    auto effect = std::make_unique<QSoundEffect>();
-    effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    effect->setLoopCount(QSoundEffect::Infinite);
-    effect->play();
-    m_pLoop = std::move(effect);
-#endif
+    if (m_bSounds)
+        m_pLoop = StartSoundLoop(soundFile);
 }
 
 void QtRunServices::StopLoop() {
-#ifdef KW_HAVE_MULTIMEDIA
-    if (auto* effect = static_cast<QSoundEffect*>(m_pLoop.get()))
-        effect->stop();
-#endif
+    // The loop stops with its player.
     m_pLoop.reset();
 }
 
 void QtRunServices::PlayNotification() {
     if (m_bSounds)
-        QApplication::beep();
+        PlaySoundOnce("chime.wav");
 }
 
 std::optional<std::filesystem::path> QtRunServices::WorkFolder(std::string* error) {

@@ -29,10 +29,11 @@ public:
     void BeginProgress(int sources) override;
     bool UpdateProgress(int barPosition) override;
     void EndProgress() override;
-    /// Loops the sound file (a plain name is looked up in the current directory); silent when
-    /// the file or a sound device is missing. Never blocks.
+    /// Loops the program's own sound of that name ("run.wav", Sounds); silent when sounds are
+    /// off or cannot play. Never blocks.
     void StartLoop(const std::string& soundFile) override;
     void StopLoop() override;
+    /// The program's chime ("chime.wav"), when sounds are on; never blocks.
     void PlayNotification() override;
     MessageSink* Messages() override { return m_pMessages; }
     /// Where the run's messages go from now on (not owned; null drops them).

@@ -14,6 +14,9 @@
 #include "objects/wavetext.h"
 #include "pages_fixture.h"
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 struct PositionCase {
@@ -34,18 +37,24 @@ TEST_P(PositionChecks, MessagesFollowThePositionTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Workbench, PositionChecks,
-    ::testing::Values(PositionCase{"1", "1", ""},
-                      // The Workbench's borders belong to it.
-                      PositionCase{"0", "0", ""}, PositionCase{"4", "3", ""},
-                      // An emptied field or a text without a number reads as 0.
-                      PositionCase{"", "abc", ""},
-                      PositionCase{"-0.01", "1", "X is outside the Workbench!\n"},
-                      PositionCase{"4.01", "1", "X is outside the Workbench!\n"},
-                      PositionCase{"1", "3.01", "Y is outside the Workbench!\n"},
-                      PositionCase{"  2.5m", "-1e-3", "Y is outside the Workbench!\n"},
-                      PositionCase{"5", "-1",
-                                   "X is outside the Workbench!\nY is outside the Workbench!\n"},
-                      PositionCase{"1e999", "1", "X is outside the Workbench!\n"}));
+    ::testing::Values(
+        PositionCase{"1", "1", ""},
+        // The Workbench's borders belong to it.
+        PositionCase{"0", "0", ""}, PositionCase{"4", "3", ""},
+        // An emptied field or a text that is not a number is refused, and
+        // so is its own check.
+        PositionCase{"", "abc",
+                     "Please enter a number.\nX is outside the Workbench!\n"
+                     "Y is outside the Workbench!\n"},
+        PositionCase{"1", "2x", "Please enter a number.\nY is outside the Workbench!\n"},
+        PositionCase{"-0.01", "1", "X is outside the Workbench!\n"},
+        PositionCase{"4.01", "1", "X is outside the Workbench!\n"},
+        PositionCase{"1", "3.01", "Y is outside the Workbench!\n"},
+        // The edit's own unit may follow the number.
+        PositionCase{"  2.5m", "-1e-3", "Y is outside the Workbench!\n"},
+        PositionCase{"2.5 cm", "1", "Please enter a number.\nX is outside the Workbench!\n"},
+        PositionCase{"5", "-1", "X is outside the Workbench!\nY is outside the Workbench!\n"},
+        PositionCase{"1e999", "1", "X is outside the Workbench!\n"}));
 
 TEST_F(PagesTest, PositionChecksFollowTheDisplayUnitAndTheCoordinateScale) {
     doc.m_units.m_nUnit[kQuantityDistance] = 2; // cm
@@ -113,27 +122,33 @@ TEST_F(PagesTest, PagesShowTheObjectsValuesInDisplayUnits) {
     EXPECT_EQ(page.m_strError, "");
 }
 
-TEST(PageNumbers, CountsAndPlainNumbers) {
+TEST(PageNumbers, CountsAndNumbers) {
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* text;
         int count;
-        double number;
+        std::optional<double> number; // nullopt: not a number
     } cases[] = {
         {"3", 3, 3},
-        {"  12", 12, 12},
+        {"  12 ", 12, 12},
         {"+2", 2, 2},
         {"-1", -1, -1},
-        {"2a", 2, 2},
-        {"x", 0, 0},
-        {"", 0, 0},
+        {"2a", 2, std::nullopt},
+        {"x", 0, std::nullopt},
+        {"", 0, std::nullopt},
         {"1.5", 1, 1.5},
         {"1e3", 1, 1000},
-        {"- 1", 0, 0},
+        {"1,5", 1, std::nullopt},
+        {"- 1", 0, std::nullopt},
         {"99999999999", INT_MAX, 99999999999.0},
+        // What the pages write for an infinite coupled value reads back as that value.
+        {"inf", 0, inf},
+        {" -inf", 0, -inf},
+        {"nan", 0, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCount(c.text), c.count) << c.text;
-        EXPECT_DOUBLE_EQ(ParsePlainNumber(c.text), c.number) << c.text;
+        EXPECT_EQ(ReadPageNumber(c.text), c.number) << c.text;
     }
 }
 

@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         SlitCase{"11", "0.01", "0.01", "1", "N is out of range!\n", true},
         // No openings leave a negative total: the fit fails as well.
         SlitCase{"0", "0.01", "0.01", "1", "N is out of range!\nInvalid slit!\n", false},
-        SlitCase{"x", "0.01", "0.01", "1", "N is out of range!\nInvalid slit!\n", false},
+        SlitCase{"x", "0.01", "0.01", "1",
+                 "Please enter an integer.\nN is out of range!\nInvalid slit!\n", false},
+        SlitCase{"2x", "0.01", "0.01", "1", "Please enter an integer.\n", true},
         // A single opening adds no wall, however long the distance typed.
         SlitCase{"1", "1", "50", "1", "", false}, SlitCase{"2", "0.001", "0", "1", "", true},
         SlitCase{"2", "0.0009", "0", "1", "Slit width is out of range!\n", true},
@@ -163,9 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{{{kCtlBodyWidth, "100.1"}, {kCtlBodyHeight, "-1"}, {kCtlRadius, "-1"}},
                  "Width is out of range!\nHeight is out of range!\n",
                  "Radius is out of range!\n"},
+        // A refraction that is not a number is refused, never read as 0.
         BodyCase{{{kCtlOrientation, "720"}, {kCtlRadius, "101"}, {kCtlRefraction, "x1"}},
-                 "Orientation is out of range!\n",
-                 "Orientation is out of range!\nRadius is out of range!\n"}));
+                 "Please enter a number.\nOrientation is out of range!\n"
+                 "Refraction angle is out of range!\n",
+                 "Please enter a number.\nOrientation is out of range!\nRadius is out of range!\n"
+                 "Refraction angle is out of range!\n"}));
 
 TEST_F(ObstaclePagesTest, PolygonPageShowsAndSetsTheVertexExtent) {
     CPolygonPropertyPage page(*rect);

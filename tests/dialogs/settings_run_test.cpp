@@ -1,6 +1,6 @@
 // The Wave Speed and Running Display dialogs' values: the ranges in the document's units that
-// enable OK, the enable rules of the display mode, the hidden Contour values passing through,
-// and what OK stores.
+// enable OK, texts that are not numbers, the enable rules of the display mode, the Contour
+// values, and what OK stores.
 #include "dialogs/runningdisplaymodel.h"
 #include "dialogs/wavespeedmodel.h"
 #include "model/wavedoc.h"
@@ -27,17 +27,21 @@ TEST_F(WaveSpeedModelTest, OpensWithTheSpeedInSpeedUnits) {
     EXPECT_TRUE(model.controls.okEnabled);
 }
 
-TEST_F(WaveSpeedModelTest, SpeedMustLieBetweenZeroAndAThousandMetresPerSecond) {
+TEST_F(WaveSpeedModelTest, SpeedMustLieAboveZeroAndUpToAThousandMetresPerSecond) {
+    const char* const range = "Out of range!";
+    const char* const number = "Please enter a number.";
     const struct {
         int distanceUnit;
         int timeUnit;
         const char* text;
-        bool ok;
+        const char* message;
     } cases[] = {
-        {0, 0, "0", true},       {0, 0, "1000", true},    {0, 0, "-1", false},
-        {0, 0, "1000.1", false}, {0, 0, "abc", true},     {0, 0, "12abc", true},
-        {0, 0, "1e999", false},  {3, 2, "3600", true},    {3, 2, "3601", false},
-        {2, 0, "100000", true},  {2, 0, "100001", false},
+        {0, 0, "0.001", ""},     {0, 0, "1000", ""},     {0, 0, " 7 ", ""},
+        {0, 0, "0", range},      {0, 0, "-0", range},    {0, 0, "-1", range},
+        {0, 0, "1000.1", range}, {0, 0, "1e999", range}, {0, 0, "abc", number},
+        {0, 0, "12abc", number}, {0, 0, "", number},     {0, 0, "1,5", number},
+        {3, 2, "3600", ""},      {3, 2, "3601", range},  {2, 0, "100000", ""},
+        {2, 0, "100001", range},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -47,9 +51,10 @@ TEST_F(WaveSpeedModelTest, SpeedMustLieBetweenZeroAndAThousandMetresPerSecond) {
         model.OnInit();
         model.controls.value = c.text;
         model.OnValueChanged();
-        EXPECT_EQ(model.controls.okEnabled, c.ok);
-        EXPECT_EQ(model.controls.message, c.ok ? "" : "Out of range!");
-        EXPECT_EQ(model.OnOk(), c.ok);
+        const bool ok = *c.message == '\0';
+        EXPECT_EQ(model.controls.okEnabled, ok);
+        EXPECT_EQ(model.controls.message, c.message);
+        EXPECT_EQ(model.OnOk(), ok);
     }
 }
 
@@ -74,12 +79,11 @@ TEST_F(WaveSpeedModelTest, ZeroScaleNeverStoresAnEndlessSpeed) {
         EXPECT_EQ(model.controls.message, "Out of range!");
         EXPECT_FALSE(model.OnOk());
     }
-    // A text without a number reads as 0 before any division.
+    // A text without a number is refused before any division.
     model.controls.value = "abc";
     model.OnValueChanged();
-    EXPECT_TRUE(model.OnOk());
-    model.Store(doc);
-    EXPECT_EQ(doc.m_dWaveSpeed, 0.0);
+    EXPECT_EQ(model.controls.message, "Please enter a number.");
+    EXPECT_FALSE(model.OnOk());
 }
 
 TEST_F(WaveSpeedModelTest, OkStoresTheSpeedInMetresPerSecond) {
@@ -148,13 +152,13 @@ TEST_F(RunningDisplayModelTest, PhaseLevelAndTimeStepRangesInDisplayUnits) {
         {0, 0, "6.283185307", "0.1", false},
         {0, 0, "-6.283185306", "0.1", true},
         {0, 0, "-6.283185307", "0.1", false},
-        {1, 0, "0", "0", true},
+        {1, 0, "0", "0", false}, // the animation would stand still
+        {1, 0, "0", "0.001", true},
         {1, 0, "0", "1000", true},
         {1, 0, "0", "-0.1", false},
         {1, 0, "0", "1000.5", false},
         {1, 1, "0", "16.6", true},
         {1, 1, "0", "16.7", false},
-        {1, 0, "abc", "xyz", true},
         {1, 0, "0", "1e999", false},
         {1, 0, "1e999", "0.1", false},
     };
@@ -166,9 +170,49 @@ TEST_F(RunningDisplayModelTest, PhaseLevelAndTimeStepRangesInDisplayUnits) {
         model.OnInit();
         model.controls.phaseLevel = c.phase;
         model.controls.timeStep = c.time;
-        EXPECT_FALSE(model.OnTextChanged().has_value());
+        model.OnTextChanged();
         EXPECT_EQ(model.controls.okEnabled, c.ok);
         EXPECT_EQ(model.controls.timeStep, c.time); // no write: the texts stay as typed
+    }
+}
+
+TEST_F(RunningDisplayModelTest, TextsThatAreNotNumbersAreRefusedOnOkNotWhileTyping) {
+    const struct {
+        const char* phase;
+        const char* time;
+        const char* contour;
+        int field; // 0: all read
+        const char* message;
+    } cases[] = {
+        {"0", "0.1", "6", 0, ""},
+        {"abc", "0.1", "6", RunningDisplayModel::kFieldPhaseLevel, "Please enter a number."},
+        {"", "0.1", "6", RunningDisplayModel::kFieldPhaseLevel, "Please enter a number."},
+        {"0", "0.1s", "6", RunningDisplayModel::kFieldTimeStep, "Please enter a number."},
+        {"0", "xyz", "6", RunningDisplayModel::kFieldTimeStep, "Please enter a number."},
+        {"0", "0.1", "6.5", RunningDisplayModel::kFieldContourNumber, "Please enter an integer."},
+        {"x", "y", "z", RunningDisplayModel::kFieldPhaseLevel, "Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + " / " + c.time + " / " + c.contour);
+        RunningDisplayModel model(doc);
+        model.OnInit();
+        model.OnModeClicked(c.field == RunningDisplayModel::kFieldContourNumber
+                                ? RunningDisplayModel::kContour
+                                : RunningDisplayModel::kCophaseline);
+        model.controls.phaseLevel = c.phase;
+        model.controls.timeStep = c.time;
+        model.controls.contourNumber = c.contour;
+        model.OnTextChanged();
+        // OK stays pressable, so that pressing it says what is wrong.
+        EXPECT_TRUE(model.controls.okEnabled);
+        EXPECT_EQ(model.controls.phaseLevel, c.phase);
+        const auto error = model.OnOk();
+        EXPECT_EQ(error.has_value(), c.field != 0);
+        if (error) {
+            EXPECT_EQ(error->field, c.field);
+            EXPECT_EQ(error->message, c.message);
+            EXPECT_EQ(model.CheckField(c.field)->message, c.message);
+        }
     }
 }
 
@@ -186,6 +230,22 @@ TEST_F(RunningDisplayModelTest, AFailedValueKeepsOkOffWhileAnotherIsEdited) {
     EXPECT_TRUE(model.controls.okEnabled);
 }
 
+TEST_F(RunningDisplayModelTest, ADisabledEditThatIsNotANumberKeepsItsValue) {
+    doc.m_dPhaseLevel = 0.5;
+    RunningDisplayModel model(doc);
+    model.OnInit();
+    model.OnModeClicked(RunningDisplayModel::kCophaseline);
+    model.controls.phaseLevel = "abc";
+    model.controls.contourNumber = "x";
+    model.OnModeClicked(RunningDisplayModel::kGreyness); // both edits disabled now
+    model.OnTextChanged();
+    ASSERT_FALSE(model.OnOk().has_value());
+    model.Store(doc);
+    EXPECT_EQ(doc.m_dPhaseLevel, 0.5);
+    EXPECT_EQ(doc.m_nContourNumber, 6);
+    EXPECT_EQ(doc.m_nDisplayMode, 0);
+}
+
 TEST_F(RunningDisplayModelTest, ContourNumberRangeAndItsIntegerCheck) {
     const struct {
         const char* text;
@@ -197,15 +257,18 @@ TEST_F(RunningDisplayModelTest, ContourNumberRangeAndItsIntegerCheck) {
         SCOPED_TRACE(c.text);
         RunningDisplayModel model(doc);
         model.OnInit();
+        model.OnModeClicked(RunningDisplayModel::kContour);
         model.controls.contourNumber = c.text;
-        const auto error = model.OnContourNumberChanged();
+        model.OnTextChanged();
+        EXPECT_EQ(model.controls.contourNumber, c.text); // the text stays as typed
+        EXPECT_EQ(model.controls.okEnabled, c.ok);
+        const auto error = model.OnOk();
         EXPECT_EQ(!error.has_value(), c.readOk);
         if (error) {
             EXPECT_EQ(error->message, "Please enter an integer.");
             EXPECT_EQ(error->field, RunningDisplayModel::kFieldContourNumber);
-            EXPECT_EQ(model.controls.contourNumber, "6"); // the last number is put back
+            EXPECT_EQ(model.m_nContourNumber, 6); // the last number stays
         }
-        EXPECT_EQ(model.controls.okEnabled, c.ok);
     }
 }
 

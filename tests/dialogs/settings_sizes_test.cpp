@@ -1,6 +1,6 @@
 // The Workbench Size and Print Size dialogs' values: the ranges that enable OK, refused texts
-// and the values put back, the read-outs in the document's units, the scale box's texts and
-// what OK stores.
+// (reported on OK, never while typing), the read-outs in the document's units, the scale
+// box's texts and what OK stores.
 #include "dialogs/printsizemodel.h"
 #include "dialogs/workbenchsizemodel.h"
 #include "model/wavedoc.h"
@@ -66,12 +66,13 @@ TEST_F(WorkbenchSizeModelTest, OkFollowsTheRanges) {
         model.OnInit();
         model.controls.width = c.width;
         model.controls.height = c.height;
-        EXPECT_FALSE(model.OnSizeChanged().has_value());
+        model.OnSizeChanged();
         EXPECT_EQ(model.controls.okEnabled, c.ok);
+        EXPECT_FALSE(model.OnOk().has_value());
     }
 }
 
-TEST_F(WorkbenchSizeModelTest, RefusedTextBringsTheMessageAndTheLastWidthBack) {
+TEST_F(WorkbenchSizeModelTest, RefusedTextWaitsForOkAndKeepsTheLastWidth) {
     const char* texts[] = {"", "-5", "12a", "1.5", "99999999999"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -80,13 +81,18 @@ TEST_F(WorkbenchSizeModelTest, RefusedTextBringsTheMessageAndTheLastWidthBack) {
         model.controls.width = "500";
         model.OnSizeChanged();
         model.controls.width = text;
-        const auto error = model.OnSizeChanged();
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->field, WorkbenchSizeModel::kFieldWidth);
-        EXPECT_EQ(error->message, "Please enter a positive integer.");
-        EXPECT_EQ(model.controls.width, "500");
+        model.OnSizeChanged(); // while typing: nothing to report, the text stays
+        EXPECT_EQ(model.controls.width, text);
+        EXPECT_EQ(model.m_nWidth, 500u);
         EXPECT_EQ(model.controls.widthReadout, "pixels = 5m");
         EXPECT_TRUE(model.controls.okEnabled);
+        for (const auto& error :
+             {model.CheckField(WorkbenchSizeModel::kFieldWidth), model.OnOk()}) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->field, WorkbenchSizeModel::kFieldWidth);
+            EXPECT_EQ(error->message, "Please enter a positive integer.");
+        }
+        EXPECT_FALSE(model.CheckField(WorkbenchSizeModel::kFieldHeight).has_value());
     }
 }
 
@@ -110,7 +116,7 @@ TEST_F(WorkbenchSizeModelTest, OkStoresTheSizeAndMarksTheDocument) {
     model.controls.width = " 800 ";
     model.controls.height = "600";
     model.OnSizeChanged();
-    EXPECT_EQ(model.controls.width, "800");
+    EXPECT_EQ(model.controls.width, " 800 "); // as typed
     EXPECT_EQ(model.controls.heightReadout, "pixels = 6m");
     ASSERT_FALSE(model.OnOk().has_value());
     model.Store(doc);
@@ -139,8 +145,9 @@ TEST_F(PrintSizeModelTest, RangeIsBoundByTenTimesTheWorkbench) {
         model.OnInit();
         model.controls.width = c.width;
         model.controls.height = c.height;
-        EXPECT_FALSE(model.OnSizeChanged().has_value());
+        model.OnSizeChanged();
         EXPECT_EQ(model.controls.okEnabled, c.ok);
+        EXPECT_FALSE(model.OnOk().has_value());
     }
 }
 
@@ -157,7 +164,7 @@ TEST_F(PrintSizeModelTest, ScaleTextEnablesOkFromOneToTenThousandPerCent) {
         PrintSizeModel model(doc);
         model.OnInit();
         model.controls.scale = c.text;
-        EXPECT_FALSE(model.OnScaleEdited().has_value());
+        model.OnScaleEdited();
         EXPECT_EQ(model.controls.okEnabled, c.ok);
         EXPECT_EQ(model.controls.scale, c.text); // no write: the text stays as typed
     }
@@ -167,12 +174,12 @@ TEST_F(PrintSizeModelTest, SixthCharacterOfTheScaleIsRefused) {
     PrintSizeModel model(doc);
     model.OnInit();
     model.controls.scale = "100000";
-    const auto error = model.OnScaleEdited();
+    model.OnScaleEdited();
+    const auto error = model.OnOk(); // OK keeps the dialog open while it is there
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->field, PrintSizeModel::kFieldScale);
     EXPECT_EQ(error->message, "Please enter no more than 5 characters.");
     EXPECT_EQ(model.m_strScale, "100");
-    EXPECT_TRUE(model.OnOk().has_value()); // OK keeps the dialog open while it is there
 }
 
 TEST_F(PrintSizeModelTest, StoredScaleOpensAsItsWholePercentage) {
@@ -193,16 +200,18 @@ TEST_F(PrintSizeModelTest, StoredScaleOpensAsItsWholePercentage) {
     }
 }
 
-TEST_F(PrintSizeModelTest, RefusedRangeTextBringsTheIntegerMessage) {
+TEST_F(PrintSizeModelTest, RefusedRangeTextBringsTheIntegerMessageOnOk) {
     PrintSizeModel model(doc);
     model.OnInit();
     model.controls.height = "3o0";
-    const auto error = model.OnSizeChanged();
+    model.OnSizeChanged();
+    EXPECT_EQ(model.controls.height, "3o0");
+    EXPECT_EQ(model.controls.heightReadout, "pixels = 3m");
+    const auto error = model.OnOk();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->field, PrintSizeModel::kFieldHeight);
     EXPECT_EQ(error->message, "Please enter an integer.");
-    EXPECT_EQ(model.controls.height, "300");
-    EXPECT_EQ(model.controls.heightReadout, "pixels = 3m");
+    EXPECT_EQ(model.m_nHeight, 300);
 }
 
 TEST_F(PrintSizeModelTest, OkStoresScaleAndRangeWithoutMarkingTheDocument) {

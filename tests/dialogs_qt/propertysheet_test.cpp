@@ -1,5 +1,6 @@
 // The sheets of the graphic objects, driven through their real controls.
 
+#include "dialogs/bodypage.h"
 #include "dialogs/circlepage.h"
 #include "dialogs/observerpage.h"
 #include "dialogs/planepage.h"
@@ -105,6 +106,29 @@ TEST_F(SheetsTest, OkIsDisabledWhileAMessageShowsAndCancelKeepsTheObject) {
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
     EXPECT_DOUBLE_EQ(observer->m_vPos.x, 1);
     EXPECT_DOUBLE_EQ(observer->m_dVelocity, 0.1);
+}
+
+TEST_F(SheetsTest, TextThatIsNotANumberKeepsTheSheetOpenAndTheObjectUntouched) {
+    auto circle = Make<CWaveCircle>();
+    circle->m_vPos = CVector2(2, 2);
+    circle->m_dRefraction = 1.5;
+    auto sheet = Open(*circle);
+    Type(*sheet, kCtlRefraction, "abc");
+    EXPECT_EQ(sheet->MessageArea()->text(),
+              "Please enter a number.\nRefraction angle is out of range!");
+    EXPECT_FALSE(sheet->OkButton()->isEnabled());
+    QTest::keyClick(Edit(*sheet, kCtlRefraction), Qt::Key_Return);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->accept(); // however OK is asked for
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(circle->m_dRefraction, 1.5);
+
+    Type(*sheet, kCtlRefraction, "2.5");
+    EXPECT_EQ(sheet->MessageArea()->text(), "");
+    ClickOk(*sheet);
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(circle->m_dRefraction, 2.5);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(SheetsTest, AnObjectOutsideTheWorkbenchOpensWithItsMessage) {

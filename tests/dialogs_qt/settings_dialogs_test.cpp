@@ -1,6 +1,7 @@
 // The settings dialogs' controls: typing into the real edits and lists, the reactions they
 // show (presets, scale reset, read-outs, range message, enabled edits), the OK button's state,
-// and the refused-field message with the focus back in the field.
+// and the refused-field message with the focus back in the field, which comes on OK or when
+// the user leaves the field, never while typing.
 #include "settings_qt_helpers.h"
 
 #include "dialogs/qt/printsizedialog.h"
@@ -110,11 +111,44 @@ TEST_F(SettingsDialogTest, WorkbenchSizeReadoutsOkAndTheEmptiedField) {
     EXPECT_EQ(dialog.HeightReadout()->text(), "pixels = 30m");
     EXPECT_TRUE(messages.messages.empty());
 
+    // Typing never opens a message, whatever the field holds on the way.
     TypeOver(dialog.WidthEdit(), "");
-    EXPECT_EQ(messages.messages, std::vector<std::string>{"Please enter a positive integer."});
-    EXPECT_EQ(dialog.WidthEdit()->text(), "500");
+    QTest::keyClicks(dialog.WidthEdit(), "5x");
+    TypeOver(dialog.HeightEdit(), "");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(dialog.WidthEdit()->text(), "5x");
+    EXPECT_EQ(dialog.WidthReadout()->text(), "pixels = 0.05m"); // the last width that read: 5
+}
+
+TEST_F(SettingsDialogTest, RefusedSizeTextIsReportedWhenTheFieldIsLeftOrOnOk) {
+    const std::vector<std::string> positive{"Please enter a positive integer."};
+    CWorkbenchSizeDialog dialog(doc);
+    Open(dialog);
+    TypeOver(dialog.WidthEdit(), "500x");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());      // 500 read last: OK may tell what is wrong
+    QTest::keyClick(dialog.WidthEdit(), Qt::Key_Tab); // leaving the field
+    QApplication::processEvents();
+    EXPECT_EQ(messages.messages, positive);
     EXPECT_TRUE(dialog.WidthEdit()->hasFocus());
-    EXPECT_EQ(dialog.WidthEdit()->selectedText(), "500");
+    EXPECT_EQ(dialog.WidthEdit()->selectedText(), "500x");
+
+    messages.messages.clear();
+    TypeOver(dialog.HeightEdit(), "");
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(messages.messages, positive); // once: OK reports the first refused field
+    EXPECT_TRUE(dialog.WidthEdit()->hasFocus());
+
+    // Cancel stays within reach: no message on the way out.
+    messages.messages.clear();
+    TypeOver(dialog.HeightEdit(), "abc");
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(SettingsDialogTest, WorkbenchSizeOkStaysOffWhileAnyValueIsOutOfRange) {
@@ -146,15 +180,20 @@ TEST_F(SettingsDialogTest, PrintScaleBoxShowsExactItemsAndChecksTypedText) {
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
     TypeOver(scale, "10000");
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    QTest::keyClicks(scale, "1"); // a sixth character cannot be typed
+    EXPECT_EQ(scale->text(), "10000");
     EXPECT_TRUE(messages.messages.empty());
-    QTest::keyClicks(scale, "1"); // the sixth character
-    EXPECT_EQ(messages.messages,
-              std::vector<std::string>{"Please enter no more than 5 characters."});
-    EXPECT_EQ(scale->text(), "100001");
-    EXPECT_TRUE(scale->hasFocus());
 
     TypeOver(dialog.WidthEdit(), "4001");
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.WidthEdit(), "400");
+    QTest::keyClicks(dialog.WidthEdit(), "x"); // no message while typing
+    TypeOver(dialog.HeightEdit(), "300");
+    EXPECT_TRUE(messages.messages.empty());
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"Please enter an integer."});
+    EXPECT_TRUE(dialog.WidthEdit()->hasFocus());
 }
 
 TEST_F(SettingsDialogTest, PrintRangeBoundsFollowTheWorkbench) {
@@ -186,14 +225,23 @@ TEST_F(SettingsDialogTest, WaveSpeedShowsTheRangeMessage) {
     EXPECT_EQ(dialog.MessageLabel()->text(), "");
     const struct {
         const char* text;
-        bool ok;
-    } cases[] = {{"-1", false}, {"1000", true}, {"1001", false}, {"0", true}};
+        const char* message;
+    } cases[] = {{"-1", "Out of range!"},
+                 {"1000", ""},
+                 {"1001", "Out of range!"},
+                 {"0", "Out of range!"}, // waves must move
+                 {"0.01", ""},
+                 {"abc", "Please enter a number."},
+                 {"", "Please enter a number."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TypeOver(dialog.ValueEdit(), c.text);
-        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.ok);
-        EXPECT_EQ(dialog.MessageLabel()->text(), c.ok ? "" : "Out of range!");
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), *c.message == '\0');
+        EXPECT_EQ(dialog.MessageLabel()->text(), c.message);
     }
+    QTest::keyClick(dialog.ValueEdit(), Qt::Key_Return); // OK is off: the dialog stays
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(messages.messages.empty()); // the message label says it, no message box
     TypeOver(dialog.ValueEdit(), "123456789012345");
     EXPECT_EQ(dialog.ValueEdit()->text(), "12345678901");
 }
@@ -205,8 +253,9 @@ TEST_F(SettingsDialogTest, RunningDisplayEnablesThePhaseLevelForCophaselineOnly)
     EXPECT_TRUE(dialog.ModeButton(0)->isChecked());
     EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
     EXPECT_FALSE(dialog.ContourNumberEdit()->isEnabled());
-    EXPECT_TRUE(dialog.ModeButton(2)->isHidden());
-    EXPECT_TRUE(dialog.ContourNumberEdit()->isHidden());
+    EXPECT_TRUE(dialog.ModeButton(2)->isVisible());
+    EXPECT_EQ(dialog.ModeButton(2)->text(), "Contour");
+    EXPECT_TRUE(dialog.ContourNumberEdit()->isVisible());
     EXPECT_EQ(dialog.PhaseUnitLabel()->text(), "deg");
     EXPECT_EQ(dialog.TimeUnitLabel()->text(), "s");
 
@@ -220,17 +269,74 @@ TEST_F(SettingsDialogTest, RunningDisplayEnablesThePhaseLevelForCophaselineOnly)
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     TypeOver(dialog.TimeStepEdit(), "1000");
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.TimeStepEdit(), "0"); // the animation would stand still
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.TimeStepEdit(), "0.05");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
     PressKey(dialog.ModeButton(0));
     EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
 }
 
-TEST_F(SettingsDialogTest, RunningDisplayKeepsAStoredContourMode) {
+TEST_F(SettingsDialogTest, RunningDisplayOffersContourWithItsNumberOfLevels) {
+    CRunningDisplayDialog dialog(doc);
+    Open(dialog);
+    PressKey(dialog.ModeButton(2));
+    EXPECT_TRUE(dialog.ModeButton(2)->isChecked());
+    EXPECT_TRUE(dialog.ContourNumberEdit()->isEnabled());
+    EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
+    TypeOver(dialog.ContourNumberEdit(), "51");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    TypeOver(dialog.ContourNumberEdit(), "12");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.Store(doc);
+    EXPECT_EQ(doc.m_nDisplayMode, 2);
+    EXPECT_EQ(doc.m_nContourNumber, 12);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SettingsDialogTest, RunningDisplayRefusesTextsThatAreNotNumbersOnOk) {
+    const struct {
+        int field; // 0 phase level, 1 time step, 2 contour number
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {0, "abc", "Please enter a number."},
+        {1, "", "Please enter a number."},
+        {1, "0.1s", "Please enter a number."},
+        {2, "x", "Please enter an integer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.messages.clear();
+        doc.m_nDisplayMode = c.field == 2 ? 2 : 1; // the field is enabled
+        CRunningDisplayDialog dialog(doc);
+        Open(dialog);
+        QLineEdit* edits[] = {dialog.PhaseLevelEdit(), dialog.TimeStepEdit(),
+                              dialog.ContourNumberEdit()};
+        QLineEdit* edit = edits[c.field];
+        TypeOver(edit, c.text);
+        EXPECT_TRUE(messages.messages.empty()); // not while typing
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->selectedText(), c.text);
+    }
+}
+
+TEST_F(SettingsDialogTest, RunningDisplayOpensWithAStoredContourMode) {
     doc.m_nDisplayMode = 2;
     CRunningDisplayDialog dialog(doc);
     Open(dialog);
     EXPECT_FALSE(dialog.ModeButton(0)->isChecked());
     EXPECT_FALSE(dialog.ModeButton(1)->isChecked());
+    EXPECT_TRUE(dialog.ModeButton(2)->isChecked());
     EXPECT_FALSE(dialog.PhaseLevelEdit()->isEnabled());
+    EXPECT_TRUE(dialog.ContourNumberEdit()->isEnabled());
     EXPECT_EQ(dialog.ContourNumberEdit()->text(), "6");
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -16,6 +16,8 @@ CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
       m_pScale(new QComboBox(this)) {
     m_pScale->setEditable(true);
     m_pScale->setInsertPolicy(QComboBox::NoInsert);
+    // The box takes no more characters than a scale may have.
+    m_pScale->lineEdit()->setMaxLength(PrintSizeModel::kMaxScaleChars);
     for (const char* item : PrintSizeModel::kScaleItems)
         m_pScale->addItem(QString::fromLatin1(item));
 
@@ -47,6 +49,9 @@ CPrintSizeDialog::CPrintSizeDialog(const CWaveDoc& doc, QWidget* parent)
     connect(m_pScale, &QComboBox::activated, this, &CPrintSizeDialog::OnScaleEdited);
     connect(m_pWidth, &QLineEdit::textEdited, this, &CPrintSizeDialog::OnSizeEdited);
     connect(m_pHeight, &QLineEdit::textEdited, this, &CPrintSizeDialog::OnSizeEdited);
+    CheckWhenLeft(m_pScale, PrintSizeModel::kFieldScale);
+    CheckWhenLeft(m_pWidth, PrintSizeModel::kFieldWidth);
+    CheckWhenLeft(m_pHeight, PrintSizeModel::kFieldHeight);
 
     m_model.OnInit();
     Scatter();
@@ -70,6 +75,11 @@ QWidget* CPrintSizeDialog::FieldControl(int field) const {
     default:
         return nullptr;
     }
+}
+
+std::optional<FieldError> CPrintSizeDialog::CheckFieldText(int field) {
+    Gather();
+    return m_model.CheckField(field);
 }
 
 void CPrintSizeDialog::Gather() {
@@ -98,14 +108,12 @@ void CPrintSizeDialog::Scatter() {
 
 void CPrintSizeDialog::OnScaleEdited() {
     Gather();
-    const auto error = m_model.OnScaleEdited();
+    m_model.OnScaleEdited();
     OkButton()->setEnabled(m_model.controls.okEnabled);
-    Report(error);
 }
 
 void CPrintSizeDialog::OnSizeEdited() {
     Gather();
-    const auto error = m_model.OnSizeChanged();
+    m_model.OnSizeChanged();
     Scatter();
-    Report(error);
 }

@@ -33,6 +33,7 @@ public:
 protected:
     bool ReadForOk() override;
     QWidget* FieldControl(int field) const override;
+    std::optional<FieldError> CheckFieldText(int field) override;
 
 private:
     void Gather();

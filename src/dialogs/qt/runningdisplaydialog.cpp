@@ -24,7 +24,6 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
         group->addButton(m_pModes[mode], mode);
         modeLayout->addWidget(m_pModes[mode]);
     }
-    m_pModes[RunningDisplayModel::kContour]->hide();
     modes->setFocusProxy(m_pModes[RunningDisplayModel::kGreyness]);
 
     m_pPhaseLevel->setMaxLength(RunningDisplayModel::kMaxChars);
@@ -44,9 +43,7 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
     grid->addWidget(m_pTimeUnit, 1, 2);
     grid->addWidget(contourLabel, 2, 0);
     grid->addWidget(m_pContourNumber, 2, 1);
-    // Nothing shows the Contour controls: the mode is reached only through a saved experiment.
-    contourLabel->hide();
-    m_pContourNumber->hide();
+    m_pContourNumber->setToolTip(tr("The number of contour levels, 1 to 50"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(modes);
@@ -57,20 +54,18 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
         m_model.OnModeClicked(mode);
         ShowEnabled();
     });
+    // A text that is not a number is reported on OK or when the user leaves its edit.
     const auto onText = [this] {
         Gather();
-        const auto error = m_model.OnTextChanged();
+        m_model.OnTextChanged();
         OkButton()->setEnabled(m_model.controls.okEnabled);
-        Report(error);
     };
     connect(m_pPhaseLevel, &QLineEdit::textEdited, this, onText);
     connect(m_pTimeStep, &QLineEdit::textEdited, this, onText);
-    connect(m_pContourNumber, &QLineEdit::textEdited, this, [this] {
-        Gather();
-        const auto error = m_model.OnContourNumberChanged();
-        Scatter();
-        Report(error);
-    });
+    connect(m_pContourNumber, &QLineEdit::textEdited, this, onText);
+    CheckWhenLeft(m_pPhaseLevel, RunningDisplayModel::kFieldPhaseLevel);
+    CheckWhenLeft(m_pTimeStep, RunningDisplayModel::kFieldTimeStep);
+    CheckWhenLeft(m_pContourNumber, RunningDisplayModel::kFieldContourNumber);
 
     const auto error = m_model.OnInit();
     Scatter();
@@ -96,6 +91,11 @@ QWidget* CRunningDisplayDialog::FieldControl(int field) const {
     default:
         return nullptr;
     }
+}
+
+std::optional<FieldError> CRunningDisplayDialog::CheckFieldText(int field) {
+    Gather();
+    return m_model.CheckField(field);
 }
 
 void CRunningDisplayDialog::Gather() {

@@ -1,7 +1,6 @@
 #pragma once
 // The Running Display dialog: the display mode of a run, the phase level of the Cophaseline
-// mode and the time step between frames. The Contour mode and its contour number have
-// controls that stay hidden; a document's values pass through them unchanged.
+// mode, the time step between frames, and the number of levels of the Contour mode.
 
 #include "dialogs/qt/settingsdialogbase.h"
 #include "dialogs/runningdisplaymodel.h"
@@ -23,19 +22,20 @@ public:
     /// Stores time step, phase level, mode and contour number into doc and marks it modified.
     void Store(CWaveDoc& doc) const { m_model.Store(doc); }
 
-    /// The radio button of display mode 0 Greyness, 1 Cophaseline or 2 Contour (hidden).
+    /// The radio button of display mode 0 Greyness, 1 Cophaseline or 2 Contour.
     QRadioButton* ModeButton(int mode) const { return m_pModes[mode]; }
     /// The phase level and time step edits with their unit labels.
     QLineEdit* PhaseLevelEdit() const { return m_pPhaseLevel; }
     QLabel* PhaseUnitLabel() const { return m_pPhaseUnit; }
     QLineEdit* TimeStepEdit() const { return m_pTimeStep; }
     QLabel* TimeUnitLabel() const { return m_pTimeUnit; }
-    /// The contour number edit (hidden).
+    /// The contour number edit (enabled for the Contour mode).
     QLineEdit* ContourNumberEdit() const { return m_pContourNumber; }
 
 protected:
     bool ReadForOk() override;
     QWidget* FieldControl(int field) const override;
+    std::optional<FieldError> CheckFieldText(int field) override;
 
 private:
     void Gather();

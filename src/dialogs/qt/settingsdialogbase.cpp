@@ -2,10 +2,13 @@
 
 #include "view/helpwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 SettingsDialogBase::SettingsDialogBase(const QString& title, const QString& helpTopic,
@@ -47,6 +50,47 @@ void SettingsDialogBase::accept() {
     if (!OkButton()->isEnabled() || !ReadForOk())
         return;
     QDialog::accept();
+}
+
+void SettingsDialogBase::CheckWhenLeft(QWidget* control, int field) {
+    m_checkedFields.insert(control, field);
+    control->installEventFilter(this);
+}
+
+bool SettingsDialogBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && m_checkedFields.contains(watched)) {
+        // Only a move within the dialog made by the user, and not onto the dialog's buttons:
+        // a message box or another window taking the focus is no reason to check, OK checks
+        // everything itself, and Cancel and Help must stay reachable. The widget that takes
+        // the focus has it already.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (byUser && next && isAncestorOf(next) && !m_pButtons->isAncestorOf(next)) {
+            // After the focus change has finished.
+            QPointer<QWidget> control = static_cast<QWidget*>(watched);
+            const int field = m_checkedFields.value(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [this, control, field] {
+                    if (control)
+                        CheckLeftField(control, field);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SettingsDialogBase::CheckLeftField(QWidget* control, int field) {
+    // Not when the dialog has closed, or the focus has come back meanwhile.
+    if (!isVisible() || !control->isEnabled())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == control || control->isAncestorOf(focus)))
+        return;
+    Report(CheckFieldText(field));
 }
 
 void SettingsDialogBase::Report(const std::optional<FieldError>& error) {

@@ -22,6 +22,8 @@ CWorkbenchSizeDialog::CWorkbenchSizeDialog(const CWaveDoc& doc, QWidget* parent)
 
     connect(m_pWidth, &QLineEdit::textEdited, this, &CWorkbenchSizeDialog::OnSizeEdited);
     connect(m_pHeight, &QLineEdit::textEdited, this, &CWorkbenchSizeDialog::OnSizeEdited);
+    CheckWhenLeft(m_pWidth, WorkbenchSizeModel::kFieldWidth);
+    CheckWhenLeft(m_pHeight, WorkbenchSizeModel::kFieldHeight);
 
     m_model.OnInit();
     Scatter();
@@ -42,6 +44,11 @@ QWidget* CWorkbenchSizeDialog::FieldControl(int field) const {
     return nullptr;
 }
 
+std::optional<FieldError> CWorkbenchSizeDialog::CheckFieldText(int field) {
+    Gather();
+    return m_model.CheckField(field);
+}
+
 void CWorkbenchSizeDialog::Gather() {
     m_model.controls.width = Text(m_pWidth);
     m_model.controls.height = Text(m_pHeight);
@@ -58,7 +65,6 @@ void CWorkbenchSizeDialog::Scatter() {
 
 void CWorkbenchSizeDialog::OnSizeEdited() {
     Gather();
-    const auto error = m_model.OnSizeChanged();
+    m_model.OnSizeChanged();
     Scatter();
-    Report(error);
 }

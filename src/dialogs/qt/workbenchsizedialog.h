@@ -31,11 +31,13 @@ public:
 protected:
     bool ReadForOk() override;
     QWidget* FieldControl(int field) const override;
+    std::optional<FieldError> CheckFieldText(int field) override;
 
 private:
     void Gather();
     void Scatter();
-    /// A size edit changed.
+    /// A size edit changed (a text that is not a number waits for OK or for the user to
+    /// leave its edit).
     void OnSizeEdited();
 
     WorkbenchSizeModel m_model;
