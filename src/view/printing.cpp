@@ -3,6 +3,7 @@
 #include "field/experiment.h"
 #include "model/wavedoc.h"
 #include "picture/workbenchpicture.h"
+#include "qtcanvas/qtcanvas.h"
 #include "view/waveview.h"
 
 #include <QAbstractPrintDialog>
