@@ -303,7 +303,10 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     if (impl.tuning.elementsPerWavelength > 0) {
         density.elementsPerWavelength = impl.tuning.elementsPerWavelength;
     }
-    const double largest = extent / 4;
+    // On a domain shorter than a few wavelengths (a Workbench at a large world scale) the
+    // domain, not the wavelength, bounds the elements; the bound follows the level too, so
+    // that each level keeps its own density there.
+    const double largest = extent / (2 * density.elementsPerWavelength);
     std::vector<double> gridSize(gridReaction.size());
     for (std::size_t k = 0; k < gridReaction.size(); ++k) {
         const double wavelength = WavelengthOf(gridReaction[k]);
@@ -350,18 +353,43 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     const double bytes = EstimateBytes(unknowns);
     const double limit = impl.memoryLimit > 0 ? impl.memoryLimit : MachineMemoryLimit();
     if (!(bytes <= limit) || !(unknowns <= kMaxUnknowns)) {
-        // Name the contour around the shortest wavelength, where the mesh is finest.
-        std::size_t finest = 0;
-        for (std::size_t k = 1; k < gridReaction.size(); ++k) {
-            if (std::abs(gridReaction[k]) > std::abs(gridReaction[finest])) {
-                finest = k;
-            }
+        // Name the contour around the shortest wavelength, where the mesh is finest: the one
+        // that holds most of the grid points of the densest medium (a point near a curved edge
+        // may fall outside the script's polygon of it).
+        double densest = 0;
+        for (const Complex& c : gridReaction) {
+            densest = std::max(densest, std::abs(c));
         }
         SizeRefusal refusal;
         refusal.unknowns = unknowns;
         refusal.bytes = bytes;
         refusal.limitBytes = limit;
-        refusal.curve = ContourAround(outline, impl.curves, gridPoints[finest]);
+        // Only a medium denser than that at the border (a refracting body) is to blame;
+        // otherwise the wavelength itself is too short for the domain.
+        const double borderReaction = borderWavenumber * borderWavenumber;
+        if (densest > 1.01 * borderReaction) {
+            std::vector<std::size_t> finest;
+            for (std::size_t k = 0; k < gridReaction.size(); ++k) {
+                if (std::abs(gridReaction[k]) >= 0.99 * densest) {
+                    finest.push_back(k);
+                }
+            }
+            const std::size_t stride = std::max<std::size_t>(1, finest.size() / 2000);
+            std::map<int, int> votes;
+            for (std::size_t i = 0; i < finest.size(); i += stride) {
+                const int curve = ContourAround(outline, impl.curves, gridPoints[finest[i]]);
+                if (curve >= 0) {
+                    ++votes[curve];
+                }
+            }
+            int most = 0;
+            for (const auto& [curve, count] : votes) {
+                if (count > most) {
+                    most = count;
+                    refusal.curve = curve;
+                }
+            }
+        }
         impl.refusal = refusal;
         throw ScriptError(SizeRefusalText(refusal));
     }

@@ -3,6 +3,8 @@
 
 #include "view/waveview.h"
 
+#include "field/construct.h"
+
 #include "model/wavedoc.h"
 #include "qtcanvas/qtcanvas.h"
 #include "view/messageboxsink.h"
@@ -164,6 +166,9 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
 }
 
 CWaveView::~CWaveView() {
+    // A construction in progress stops, and its workers are joined, before the experiment
+    // they write into goes.
+    CancelStart();
     m_pIdleTimer->stop();
     if (m_pDoc) {
         // The objects and a running experiment must not keep a view that is gone.
@@ -384,6 +389,7 @@ void CWaveView::SetMessageSink(MessageSink* sink) {
 }
 
 void CWaveView::SetRunServices(std::unique_ptr<RunServices> services) {
+    CancelStart();
     m_pServices = std::move(services);
 }
 
