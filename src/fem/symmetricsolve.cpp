@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace fem {
 
@@ -119,8 +120,15 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
         lp[k + 1] = static_cast<int>(entries);
     }
     StopCheck stopCheck(keepGoing, totalOperations);
-    std::vector<int> li(lp[n]);
-    std::vector<Complex> lx(lp[n]);
+    // The factor's arrays are left uninitialised: their pages are touched only as the
+    // factorisation fills them, so a stop early on has little to give back and nothing was
+    // spent clearing gigabytes up front. (A complex number may be accessed as two doubles.)
+    const std::size_t factorEntries = static_cast<std::size_t>(lp[n]);
+    const std::unique_ptr<int[]> factorRows = std::make_unique_for_overwrite<int[]>(factorEntries);
+    const std::unique_ptr<double[]> factorValues =
+        std::make_unique_for_overwrite<double[]>(2 * factorEntries);
+    int* const li = factorRows.get();
+    Complex* const lx = reinterpret_cast<Complex*>(factorValues.get());
     std::vector<Complex> inverseD(n); // 1 / D, so that the loops multiply
 
     double largestDiagonal = 0;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -136,9 +137,23 @@ void CWaveView::AdvanceFrames(int n) {
     const double t = RunTime();
     const CPoint position = ScrollPosition();
     const CRect workbench = GetWorkbenchRect();
-    if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
-        experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
-    m_pDoc->GetObjects()->AdvanceTimeAll(t);
+    try {
+        if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+            experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
+        m_pDoc->GetObjects()->AdvanceTimeAll(t);
+    } catch (const std::bad_alloc&) {
+        // A frame that finds no memory ends the run with a message, never the program; the
+        // stop comes from the event loop, once the caller of this step has finished.
+        m_core.ShowMessage("The field can't be drawn: out of memory.");
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_core.m_nRunState != 0)
+                    OnStop();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     InvalidateDrawing();
     // A paused run that redraws its frame (after a scroll or a resize) still says so.
     SetStatusText(TimeText(m_core.m_nRunState == 2 ? "Pause: " : "Run: ", t));
