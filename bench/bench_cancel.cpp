@@ -4,6 +4,8 @@
 // UMFPACK) is killed in its child process. Counters: the stop latency in milliseconds and the
 // unknowns of the five-point grid system.
 
+#include "../tests/fem/grid_matrix.h"
+
 #include "fem/directsolver.h"
 
 #include <benchmark/benchmark.h>
@@ -16,33 +18,8 @@ namespace {
 
 using fem::Complex;
 using fem::CscMatrix;
+using fem::testing::GridMatrix;
 using Clock = std::chrono::steady_clock;
-
-/// The complex symmetric five-point matrix of a side x side grid.
-CscMatrix GridMatrix(int side) {
-    CscMatrix m;
-    m.size = side * side;
-    m.columnStart.push_back(0);
-    for (int j = 0; j < m.size; ++j) {
-        const int x = j % side;
-        const int y = j / side;
-        const auto add = [&](int row, Complex value) {
-            m.rowIndex.push_back(row);
-            m.values.push_back(value);
-        };
-        if (y > 0)
-            add(j - side, {-1, 0});
-        if (x > 0)
-            add(j - 1, {-1, 0});
-        add(j, {4, 0.1});
-        if (x + 1 < side)
-            add(j + 1, {-1, 0});
-        if (y + 1 < side)
-            add(j + side, {-1, 0});
-        m.columnStart.push_back(static_cast<int>(m.rowIndex.size()));
-    }
-    return m;
-}
 
 void StopLatency(benchmark::State& state, bool pivoting) {
     const CscMatrix matrix = GridMatrix(static_cast<int>(state.range(0)));
@@ -79,7 +56,11 @@ void BM_StopPivotingChild(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StopSymmetric)->Arg(700)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopSymmetric)
+    ->Arg(700)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopPivotingChild)
     ->Arg(700)
     ->Iterations(3)

@@ -4,6 +4,7 @@
 #include "fem/directsolver.h"
 #include "fem/problem.h"
 #include "fem/symmetricsolve.h"
+#include "grid_matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 using fem::Complex;
 using fem::CscMatrix;
+using fem::testing::GridMatrix;
 using Dense = std::vector<std::vector<Complex>>;
 
 // The compressed column form of a dense matrix (zeros left out).
@@ -104,33 +106,6 @@ TEST(SymmetricSolve, DirectSolveOfASingularMatrixIsAnError) {
     EXPECT_THROW(
         fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; }),
         fem::ScriptError);
-}
-
-// The five-point Helmholtz-like matrix of a side x side grid: complex symmetric, diagonal
-// 4 + 0.1 i, -1 to each neighbour. Large grids take seconds to factorise.
-CscMatrix GridMatrix(int side) {
-    CscMatrix m;
-    m.size = side * side;
-    m.columnStart.push_back(0);
-    for (int j = 0; j < m.size; ++j) {
-        const int x = j % side;
-        const int y = j / side;
-        const auto add = [&](int row, Complex value) {
-            m.rowIndex.push_back(row);
-            m.values.push_back(value);
-        };
-        if (y > 0)
-            add(j - side, {-1, 0});
-        if (x > 0)
-            add(j - 1, {-1, 0});
-        add(j, {4, 0.1});
-        if (x + 1 < side)
-            add(j + 1, {-1, 0});
-        if (y + 1 < side)
-            add(j + side, {-1, 0});
-        m.columnStart.push_back(static_cast<int>(m.rowIndex.size()));
-    }
-    return m;
 }
 
 int ThreadCount() {
