@@ -101,16 +101,23 @@ ConstructionRun::ConstructionRun(ConstructPlan plan, CWaveExperiment* pExp, CVec
     m_pOptions = std::make_unique<fem::SolverOptions>(
         ConstructSolverOptions(m_plan, *pExp, vMin, vMax, workerCount));
     m_pProgress = std::make_unique<RunProgress>(jobCount, std::move(changed));
-    m_workers.reserve(static_cast<std::size_t>(workerCount));
-    for (int w = 0; w < workerCount; ++w) {
-        ++m_nRunningWorkers;
-        try {
-            m_workers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: go on with those that started.
-            --m_nRunningWorkers;
-            break;
+    try {
+        m_workers.reserve(static_cast<std::size_t>(workerCount));
+        for (int w = 0; w < workerCount; ++w) {
+            ++m_nRunningWorkers;
+            try {
+                m_workers.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: go on with those that started.
+                --m_nRunningWorkers;
+                break;
+            }
         }
+    } catch (...) {
+        // No memory to start the rest: those that started stop and are joined first.
+        m_pProgress->Cancel();
+        m_workers.clear();
+        throw;
     }
     if (m_workers.empty()) {
         // Not even one thread: solve here (the caller waits, as a headless run does).

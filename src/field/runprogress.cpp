@@ -10,8 +10,13 @@ RunProgress::RunProgress(int sources, std::function<void()> changed)
 
 void RunProgress::Changed() {
     m_changed.notify_all();
-    if (m_changedCallback)
-        m_changedCallback();
+    // The callback runs on a worker thread: nothing it throws (a failed allocation of its note)
+    // may leave it; the waiting side also looks on its own.
+    try {
+        if (m_changedCallback)
+            m_changedCallback();
+    } catch (...) {
+    }
 }
 
 bool RunProgress::Report(int source, int percent, int stage) {

@@ -142,6 +142,9 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_pIdleTimer->setSingleShot(true);
     m_pIdleTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CWaveView::OnIdleTimer);
+    m_pConstructionWatch = new QTimer(this);
+    m_pConstructionWatch->setInterval(250);
+    connect(m_pConstructionWatch, &QTimer::timeout, this, &CWaveView::OnConstructionChanged);
 
     m_pDefaultMessages = std::make_unique<MessageBoxSink>(this);
     m_core.m_pMessages = m_pDefaultMessages.get();

@@ -416,6 +416,7 @@ protected:
     /// and joins them before it goes.
     std::unique_ptr<ConstructionRun> m_pConstruction;
     std::atomic<bool> m_bConstructionNote{false};
+    QTimer* m_pConstructionWatch = nullptr; // owned by the widget tree
     std::unique_ptr<MessageSink> m_pDefaultMessages;
     SettingsDialog m_dialogs[5];
     Question m_question;

@@ -63,6 +63,9 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
         return StartResult::Failed;
     }
     m_pServices->BeginProgress(m_pConstruction->SourceCount());
+    // The workers' notes drive the window; a slow look of its own is the backstop should a
+    // note be lost.
+    m_pConstructionWatch->start();
     if (auto* services = dynamic_cast<QtRunServices*>(m_pServices.get()))
         if (CCalcProgressDialog* progress = services->ProgressWindow())
             connect(progress, &CCalcProgressDialog::cancelRequested, this,
@@ -84,6 +87,7 @@ void CWaveView::CompleteStart() {
     std::unique_ptr<ConstructionRun> run = std::move(m_pConstruction);
     if (!run)
         return;
+    m_pConstructionWatch->stop();
     m_pServices->UpdateProgress(20 * run->SourceCount());
     m_pServices->EndProgress();
     const bool started = m_pDoc->CompleteExperiment(*run, *m_pServices);
@@ -106,6 +110,7 @@ void CWaveView::CancelStart() {
     std::unique_ptr<ConstructionRun> run = std::move(m_pConstruction);
     if (!run || !m_pServices)
         return;
+    m_pConstructionWatch->stop();
     run->Cancel();
     run->Finish(nullptr); // joins the workers
     run.reset();
