@@ -1,34 +1,26 @@
 #include "fem/directsolver.h"
 
-#include "fem/symmetricsolve.h"
-
 #include <klu.h>
 #include <umfpack.h>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <thread>
 
 namespace fem {
 
 namespace {
-
-/// What the helper thread and the caller share; the thread owns a reference, so a caller that
-/// gave up may leave before the thread ends.
-struct SolveJob {
-    CscMatrix matrix;
-    std::vector<Complex> rhs;
-
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::string error;
-    std::vector<Complex> solution;
-};
 
 std::string StatusText(int status) {
     switch (status) {
@@ -47,21 +39,22 @@ std::string StatusText(int status) {
 /// about 1.7 times faster than UMFPACK; at 54,000 they are even and beyond UMFPACK's fronts win.
 constexpr SuiteSparse_long kKluLimit = 30000;
 
-/// KLU with 32-bit indices (used only for systems far below their limit).
-std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
-    std::vector<int>& columnStart = job.matrix.columnStart;
-    std::vector<int>& rowIndex = job.matrix.rowIndex;
-    const int size = job.matrix.size;
+/// KLU with 32-bit indices (used only for systems far below their limit). Writes the solution
+/// into solution (room for matrix.size values); returns the error, empty on success.
+std::string RunKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs, Complex* solution) {
+    // KLU's interface takes non-const pointers but does not write through them.
+    auto* columnStart = const_cast<int*>(matrix.columnStart.data());
+    auto* rowIndex = const_cast<int*>(matrix.rowIndex.data());
+    auto* values = const_cast<double*>(reinterpret_cast<const double*>(matrix.values.data()));
+    const int size = matrix.size;
     klu_common common;
     klu_defaults(&common);
     std::string error;
-    klu_symbolic* symbolic = klu_analyze(size, columnStart.data(), rowIndex.data(), &common);
+    klu_symbolic* symbolic = klu_analyze(size, columnStart, rowIndex, &common);
     if (symbolic == nullptr) {
         return "The solver's analysis failed (KLU status " + std::to_string(common.status) + ").";
     }
-    klu_numeric* numeric =
-        klu_z_factor(columnStart.data(), rowIndex.data(),
-                     reinterpret_cast<double*>(job.matrix.values.data()), symbolic, &common);
+    klu_numeric* numeric = klu_z_factor(columnStart, rowIndex, values, symbolic, &common);
     if (numeric == nullptr || common.status != KLU_OK) {
         error = common.status == KLU_SINGULAR
                     ? "The solver's factorisation failed: the system is singular (the wave "
@@ -69,8 +62,8 @@ std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
                     : "The solver's factorisation failed (KLU status " +
                           std::to_string(common.status) + ").";
     } else {
-        solution = job.rhs;
-        if (!klu_z_solve(symbolic, numeric, size, 1, reinterpret_cast<double*>(solution.data()),
+        std::copy(rhs.begin(), rhs.begin() + size, solution);
+        if (!klu_z_solve(symbolic, numeric, size, 1, reinterpret_cast<double*>(solution),
                          &common)) {
             error = "The solve failed (KLU status " + std::to_string(common.status) + ").";
         }
@@ -82,46 +75,20 @@ std::string RunKlu(SolveJob& job, std::vector<Complex>& solution) {
     return error;
 }
 
-void Run(const std::shared_ptr<SolveJob>& job) {
-    // The symmetric factorisation first, at every size: at 43,000 unknowns it takes 0.47 s and
-    // 63 MB where UMFPACK takes 1.04 s and 146 MB.
-    std::optional<std::vector<Complex>> symmetric = SolveSymmetricLdlt(job->matrix, job->rhs);
-    if (symmetric || job->matrix.size < kKluLimit) {
-        std::vector<Complex> solution;
-        std::string error;
-        if (symmetric) {
-            solution = std::move(*symmetric);
-        } else {
-            error = RunKlu(*job, solution);
-        }
-        if (error.empty()) {
-            for (const Complex& value : solution) {
-                if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
-                    error = "The solve gave values that are not finite numbers.";
-                    break;
-                }
-            }
-        }
-        const std::lock_guard lock(job->mutex);
-        job->error = std::move(error);
-        job->solution = std::move(solution);
-        job->finished = true;
-        job->done.notify_all();
-        return;
-    }
+/// UMFPACK with 64-bit indices; as RunKlu.
+std::string RunUmfpack(const CscMatrix& matrix, const std::vector<Complex>& rhs,
+                       Complex* solution) {
     double control[UMFPACK_CONTROL];
     double info[UMFPACK_INFO];
     umfpack_zl_defaults(control);
     void* symbolic = nullptr;
     void* numeric = nullptr;
     std::string error;
-    std::vector<Complex> solution;
-    const SuiteSparse_long size = job->matrix.size;
-    const std::vector<SuiteSparse_long> columnStart(job->matrix.columnStart.begin(),
-                                                    job->matrix.columnStart.end());
-    const std::vector<SuiteSparse_long> rowIndex(job->matrix.rowIndex.begin(),
-                                                 job->matrix.rowIndex.end());
-    const auto* ax = reinterpret_cast<const double*>(job->matrix.values.data());
+    const SuiteSparse_long size = matrix.size;
+    const std::vector<SuiteSparse_long> columnStart(matrix.columnStart.begin(),
+                                                    matrix.columnStart.end());
+    const std::vector<SuiteSparse_long> rowIndex(matrix.rowIndex.begin(), matrix.rowIndex.end());
+    const auto* ax = reinterpret_cast<const double*>(matrix.values.data());
     int status = umfpack_zl_symbolic(size, size, columnStart.data(), rowIndex.data(), ax, nullptr,
                                      &symbolic, control, info);
     if (status != UMFPACK_OK) {
@@ -132,11 +99,10 @@ void Run(const std::shared_ptr<SolveJob>& job) {
         if (status != UMFPACK_OK) {
             error = "The solver's factorisation failed: " + StatusText(status) + ".";
         } else {
-            solution.resize(size);
             status = umfpack_zl_solve(UMFPACK_A, columnStart.data(), rowIndex.data(), ax, nullptr,
-                                      reinterpret_cast<double*>(solution.data()), nullptr,
-                                      reinterpret_cast<const double*>(job->rhs.data()), nullptr,
-                                      numeric, control, info);
+                                      reinterpret_cast<double*>(solution), nullptr,
+                                      reinterpret_cast<const double*>(rhs.data()), nullptr, numeric,
+                                      control, info);
             if (status != UMFPACK_OK) {
                 error = "The solve failed: " + StatusText(status) + ".";
             }
@@ -148,63 +114,174 @@ void Run(const std::shared_ptr<SolveJob>& job) {
     if (symbolic != nullptr) {
         umfpack_zl_free_symbolic(&symbolic);
     }
-    if (error.empty()) {
-        for (const Complex& value : solution) {
-            if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
-                error = "The solve gave values that are not finite numbers.";
-                break;
+    return error;
+}
+
+/// The pivoting LU of the size that suits it; never throws.
+std::string RunPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
+                        Complex* solution) noexcept {
+    try {
+        return matrix.size < kKluLimit ? RunKlu(matrix, rhs, solution)
+                                       : RunUmfpack(matrix, rhs, solution);
+    } catch (const std::bad_alloc&) {
+        return "The solver's factorisation ran out of memory.";
+    } catch (const std::exception& e) {
+        return std::string("The solver's factorisation failed: ") + e.what();
+    } catch (...) {
+        return "The solver's factorisation failed.";
+    }
+}
+
+/// What the child hands back, at the start of the shared memory; the solution follows.
+struct ChildReport {
+    int finished = 0;  ///< 1 once the child has written its report
+    char error[500]{}; ///< empty on success
+};
+
+/// Memory shared with a child process, unmapped when it goes.
+class SharedMemory {
+public:
+    explicit SharedMemory(std::size_t bytes) : m_bytes(bytes) {
+        void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        m_pAt = at == MAP_FAILED ? nullptr : at;
+    }
+    ~SharedMemory() {
+        if (m_pAt != nullptr) {
+            munmap(m_pAt, m_bytes);
+        }
+    }
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+    void* At() const { return m_pAt; }
+
+private:
+    std::size_t m_bytes;
+    void* m_pAt = nullptr; // owned mapping
+};
+
+/// The solution's offset in the shared memory (aligned for complex values).
+constexpr std::size_t kSolutionOffset = (sizeof(ChildReport) + 63) / 64 * 64;
+
+/// How often the parent looks at its child.
+constexpr std::chrono::milliseconds kChildPollInterval{5};
+/// How often the parent asks keepGoing.
+constexpr std::chrono::milliseconds kAskInterval{20};
+
+void CheckFinite(const std::vector<Complex>& solution) {
+    for (const Complex& value : solution) {
+        if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+            throw ScriptError("The solve gave values that are not finite numbers.");
+        }
+    }
+}
+
+/// The pivoting LU in a child process; see the header.
+std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
+                                                    const std::vector<Complex>& rhs,
+                                                    const std::function<bool(double)>& keepGoing) {
+    const std::size_t size = static_cast<std::size_t>(matrix.size);
+    SharedMemory shared(kSolutionOffset + size * sizeof(Complex));
+    pid_t child = -1;
+    if (shared.At() != nullptr) {
+        new (shared.At()) ChildReport();
+        child = fork();
+    }
+    if (child == 0) {
+        // The child: only this thread exists here. It computes, reports and leaves without
+        // running the parent's exit handlers or destructors.
+        auto* report = static_cast<ChildReport*>(shared.At());
+        auto* solution =
+            reinterpret_cast<Complex*>(static_cast<char*>(shared.At()) + kSolutionOffset);
+        const std::string error = RunPivoting(matrix, rhs, solution);
+        std::strncpy(report->error, error.c_str(), sizeof report->error - 1);
+        __atomic_store_n(&report->finished, 1, __ATOMIC_RELEASE);
+        _exit(0);
+    }
+    if (child < 0) {
+        // No child to be had (no memory for the mapping or the process): the LU runs here, and
+        // a cancel waits until it is done.
+        std::vector<Complex> solution(size);
+        const std::string error = RunPivoting(matrix, rhs, solution.data());
+        if (!error.empty()) {
+            throw ScriptError(error);
+        }
+        if (keepGoing && !keepGoing(1.0)) {
+            return std::nullopt;
+        }
+        CheckFinite(solution);
+        return solution;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    auto lastAsk = start;
+    // UMFPACK's own estimate of the work is a loose upper bound; the time grows about as
+    // n^1.5 for meshes of a plane domain, some 0.1 s at 9,000 unknowns on one core here.
+    // The fraction approaches 1 and never runs backwards.
+    const double expected = 1.2e-7 * std::pow(static_cast<double>(size), 1.5);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            break;
+        }
+        std::this_thread::sleep_for(kChildPollInterval);
+        const auto now = std::chrono::steady_clock::now();
+        if (keepGoing && now - lastAsk >= kAskInterval) {
+            lastAsk = now;
+            const double elapsed = std::chrono::duration<double>(now - start).count();
+            if (!keepGoing(1 - std::exp(-elapsed / expected))) {
+                kill(child, SIGKILL);
+                while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+                return std::nullopt;
             }
         }
     }
-    const std::lock_guard lock(job->mutex);
-    job->error = std::move(error);
-    job->solution = std::move(solution);
-    job->finished = true;
-    job->done.notify_all();
+    const auto* report = static_cast<const ChildReport*>(shared.At());
+    if (__atomic_load_n(&report->finished, __ATOMIC_ACQUIRE) != 1) {
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            throw ScriptError("The solver's factorisation was stopped by the system, most likely "
+                              "for want of memory.");
+        }
+        throw ScriptError("The solver's factorisation ended without a result.");
+    }
+    if (report->error[0] != '\0') {
+        throw ScriptError(std::string(report->error, strnlen(report->error, sizeof report->error)));
+    }
+    const auto* values =
+        reinterpret_cast<const Complex*>(static_cast<const char*>(shared.At()) + kSolutionOffset);
+    std::vector<Complex> solution(values, values + size);
+    CheckFinite(solution);
+    return solution;
 }
 
 } // namespace
+
+std::optional<std::vector<Complex>>
+SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
+                    const std::function<bool(double)>& keepGoing) {
+    if (matrix.size == 0) {
+        return std::vector<Complex>{};
+    }
+    return PivotingInChild(matrix, rhs, keepGoing);
+}
 
 std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
                                                 const std::function<bool(double)>& keepGoing) {
     if (matrix.size == 0) {
         return std::vector<Complex>{};
     }
-    auto job = std::make_shared<SolveJob>();
-    const int size = matrix.size;
-    job->matrix = std::move(matrix);
-    job->rhs = std::move(rhs);
-
-    std::thread worker([job] { Run(job); });
-    const auto start = std::chrono::steady_clock::now();
-    std::unique_lock lock(job->mutex);
-    while (!job->finished) {
-        job->done.wait_for(lock, std::chrono::milliseconds(20));
-        if (job->finished) {
-            break;
-        }
-        // UMFPACK's own estimate of the work is a loose upper bound; the time grows about as
-        // n^1.5 for meshes of a plane domain, some 0.1 s at 9,000 unknowns on one core here.
-        // The fraction approaches 1 and never runs backwards.
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double expected = 1.2e-7 * std::pow(static_cast<double>(size), 1.5);
-        const double fraction = 1 - std::exp(-elapsed / expected);
-        lock.unlock();
-        const bool goOn = keepGoing(fraction);
-        lock.lock();
-        if (!goOn && !job->finished) {
-            lock.unlock();
-            worker.detach();
-            return std::nullopt;
-        }
+    // The symmetric factorisation first, at every size: at 43,000 unknowns it takes 0.47 s and
+    // 63 MB where UMFPACK takes 1.04 s and 146 MB.
+    SymmetricOutcome symmetric = SolveSymmetricLdlt(matrix, rhs, keepGoing);
+    if (symmetric.stopped) {
+        return std::nullopt;
     }
-    lock.unlock();
-    worker.join();
-    if (!job->error.empty()) {
-        throw ScriptError(job->error);
+    if (symmetric.solution) {
+        CheckFinite(*symmetric.solution);
+        return std::move(symmetric.solution);
     }
-    return std::move(job->solution);
+    return PivotingInChild(matrix, rhs, keepGoing);
 }
 
 } // namespace fem

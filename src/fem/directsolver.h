@@ -1,12 +1,21 @@
 #pragma once
 // The sparse direct solve. Every system first tries a symmetric LDL^T factorisation (half the
-// work of LU on the symmetric Helmholtz matrices); when it breaks down, small systems fall back
-// to KLU's pivoting LU and large ones to UMFPACK (64-bit indices, so size is no limit short of
-// memory), whichever measured faster. The work runs on a helper thread so that a cancel is
-// seen within some 20 ms even in the middle of a long factorisation; a cancelled factorisation
-// finishes on its own and its result is dropped.
+// work of LU on the symmetric Helmholtz matrices) on the calling thread; it asks its caller
+// every 10 ms or so whether to go on, so a cancel stops it at once and frees its memory. When
+// it breaks down, small systems fall back to KLU's pivoting LU and large ones to UMFPACK
+// (64-bit indices, so size is no limit short of memory), whichever measured faster.
+//
+// KLU and UMFPACK cannot be stopped from outside, and a thread cannot be killed. They therefore
+// run in a child process made with fork() for the purpose: it sees the matrix as the parent had
+// it (copy on write), writes the solution into memory shared with the parent and ends. A cancel
+// kills the child (SIGKILL) and reaps it, which stops the work and returns all its memory at
+// once. The child runs only the factorisation (no threads, no locks of the parent's other
+// threads: glibc makes malloc usable after fork). A child that dies on its own (out of
+// memory, killed by the system) is a failure with a message, never the end of the program.
+// When no child can be made, the LU runs on the calling thread and a cancel waits for it.
 
 #include "fem/assembly.h"
+#include "fem/symmetricsolve.h"
 
 #include <functional>
 #include <optional>
@@ -14,10 +23,17 @@
 
 namespace fem {
 
-/// Solves matrix * x = rhs. keepGoing(fraction done, estimated) is polled about every 20 ms;
-/// when it returns false the call returns nothing at once. Throws ScriptError when the matrix
-/// is singular or the factorisation fails (never a silent zero field).
+/// Solves matrix * x = rhs. keepGoing(fraction done, estimated) is polled about every 10 to 20
+/// ms; when it returns false the call stops the factorisation and returns nothing, with every
+/// helper gone and its memory returned. Throws ScriptError when the matrix is singular or the
+/// factorisation fails (never a silent zero field).
 std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
                                                 const std::function<bool(double)>& keepGoing);
+
+/// For tests: skips the symmetric factorisation, so that the pivoting LU (in its child
+/// process) solves every system.
+std::optional<std::vector<Complex>>
+SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
+                    const std::function<bool(double)>& keepGoing);
 
 } // namespace fem

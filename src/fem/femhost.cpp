@@ -40,9 +40,21 @@ constexpr int kSourceSegments = 12;
 /// How fast elements may grow away from a small feature (metres of size per metre of distance).
 constexpr double kFeatureGrowth = 0.4;
 
-/// Upper bound on the triangles of one mesh; beyond it the whole mesh is made coarser, so that
-/// memory stays bounded whatever the script asks.
-constexpr double kMaxTriangles = 1.5e6;
+/// Quadratic elements have about two degrees of freedom per triangle (a vertex is shared by
+/// six triangles, an edge by two: 1/2 + 3/2).
+constexpr double kUnknownsPerTriangle = 2;
+
+/// Beyond this many unknowns the assembly's 32-bit positions would overflow, whatever the
+/// memory.
+constexpr double kMaxUnknowns = 60e6;
+
+/// The memory model of EstimateBytes: bytes per unknown = kBytesPerUnknown + kBytesPerDoubling
+/// * log2(unknowns).
+/// Peak resident memory of whole solves of a point source and a glass disc at accuracy 2:
+/// 1.52 kB per unknown at 17,000 unknowns, 1.51 kB at 35,000, 1.54 kB at 79,000 and 1.66 kB at
+/// 171,000 (the estimate of the unknowns was within 3 % of the mesh made each time).
+constexpr double kBytesPerUnknown = 550;
+constexpr double kBytesPerDoubling = 65;
 
 /// The radius of the circle that stands for a point source, for a local wavelength. It is a
 /// tenth of the wavelength, so that k r0 and with it the source's strength is the same at every
@@ -93,6 +105,49 @@ std::vector<Complex> Evaluate(const FieldFunction& function, const std::vector<P
     return values;
 }
 
+/// Is p inside the closed polygon (even-odd rule)?
+bool Inside(const std::vector<Point>& polygon, Point p) {
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point a = polygon[i];
+        const Point b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+double Area(const std::vector<Point>& polygon) {
+    double twice = 0;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        twice += polygon[j].x * polygon[i].y - polygon[i].x * polygon[j].y;
+    }
+    return std::abs(twice) / 2;
+}
+
+/// The first curve of the innermost closed contour around p that is not the outer border;
+/// -1 when there is none.
+int ContourAround(const Outline& outline, const std::vector<BoundaryCurve>& curves, Point p) {
+    int found = -1;
+    double foundArea = std::numeric_limits<double>::infinity();
+    for (const Outline::Chain& chain : outline.chains) {
+        if (!chain.closed || chain.polygon.size() < 3 || chain.curves.empty()) {
+            continue;
+        }
+        const int first = *std::min_element(chain.curves.begin(), chain.curves.end());
+        if (curves[static_cast<std::size_t>(first)].label == 1 || !Inside(chain.polygon, p)) {
+            continue;
+        }
+        const double area = Area(chain.polygon);
+        if (area < foundArea) {
+            foundArea = area;
+            found = first;
+        }
+    }
+    return found;
+}
+
 double WavelengthOf(Complex reaction) {
     const double magnitude = std::abs(reaction);
     return magnitude > 0 ? 2 * std::numbers::pi / std::sqrt(magnitude)
@@ -106,6 +161,9 @@ struct FemHost::Impl {
     int budget = 6000;
     std::optional<Outline> outline;
     FemTuning tuning;
+    int requestedLevel = 0;
+    double memoryLimit = 0;
+    std::optional<SizeRefusal> refusal;
 
     Mesh mesh;
     P2Space space;
@@ -142,11 +200,31 @@ void FemHost::SetTuning(const FemTuning& tuning) {
     m_impl->tuning = tuning;
 }
 
+void FemHost::SetAccuracyLevel(int level) {
+    m_impl->requestedLevel = level;
+}
+
+void FemHost::SetMemoryLimit(double bytes) {
+    m_impl->memoryLimit = bytes;
+}
+
+const std::optional<SizeRefusal>& FemHost::Refusal() const {
+    return m_impl->refusal;
+}
+
+double FemHost::EstimateBytes(double unknowns) {
+    // Measured peaks of whole solves (mesh, quadratic space, assembly, the L D L^T fill): the
+    // fill of a nested-dissection-like order grows as n log n.
+    const double n = std::max(unknowns, 1.0);
+    return n * (kBytesPerUnknown + kBytesPerDoubling * std::log2(n));
+}
+
 bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     Impl& impl = *m_impl;
     impl.solved = false;
     impl.sampler = Sampler();
     impl.timings = PhaseTimings{};
+    impl.refusal.reset();
     ProgressGate gate(progress);
     const auto meshStart = Clock::now();
     if (!gate.Report(0, 0)) {
@@ -217,13 +295,18 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     }
     const std::vector<Complex> gridReaction = Evaluate(request.reaction, gridPoints);
 
-    impl.level = fem::AccuracyLevel(budget, outline.outerBorderSpacing);
+    impl.level = impl.requestedLevel >= 1 && impl.requestedLevel <= 3
+                     ? impl.requestedLevel
+                     : fem::AccuracyLevel(budget, outline.outerBorderSpacing);
     MeshDensity density = ChooseMeshDensity(
         impl.level, std::hypot(bounds.Width(), bounds.Height()) / borderWavelength);
     if (impl.tuning.elementsPerWavelength > 0) {
         density.elementsPerWavelength = impl.tuning.elementsPerWavelength;
     }
-    const double largest = extent / 4;
+    // On a domain shorter than a few wavelengths (a Workbench at a large world scale) the
+    // domain, not the wavelength, bounds the elements; the bound follows the level too, so
+    // that each level keeps its own density there.
+    const double largest = extent / (2 * density.elementsPerWavelength);
     std::vector<double> gridSize(gridReaction.size());
     for (std::size_t k = 0; k < gridReaction.size(); ++k) {
         const double wavelength = WavelengthOf(gridReaction[k]);
@@ -265,9 +348,50 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     if (impl.tuning.sizeFactor > 0 && impl.tuning.sizeFactor != 1) {
         size.Scale(impl.tuning.sizeFactor);
     }
-    const double expected = size.EstimateTriangles();
-    if (expected > kMaxTriangles) {
-        size.Scale(std::sqrt(expected / kMaxTriangles));
+    // Before anything large is made: would the mesh and its factorisation fit?
+    const double unknowns = std::min(1e15, kUnknownsPerTriangle * size.EstimateTriangles());
+    const double bytes = EstimateBytes(unknowns);
+    const double limit = impl.memoryLimit > 0 ? impl.memoryLimit : MachineMemoryLimit();
+    if (!(bytes <= limit) || !(unknowns <= kMaxUnknowns)) {
+        // Name the contour around the shortest wavelength, where the mesh is finest: the one
+        // that holds most of the grid points of the densest medium (a point near a curved edge
+        // may fall outside the script's polygon of it).
+        double densest = 0;
+        for (const Complex& c : gridReaction) {
+            densest = std::max(densest, std::abs(c));
+        }
+        SizeRefusal refusal;
+        refusal.unknowns = unknowns;
+        refusal.bytes = bytes;
+        refusal.limitBytes = limit;
+        // Only a medium denser than that at the border (a refracting body) is to blame;
+        // otherwise the wavelength itself is too short for the domain.
+        const double borderReaction = borderWavenumber * borderWavenumber;
+        if (densest > 1.01 * borderReaction) {
+            std::vector<std::size_t> finest;
+            for (std::size_t k = 0; k < gridReaction.size(); ++k) {
+                if (std::abs(gridReaction[k]) >= 0.99 * densest) {
+                    finest.push_back(k);
+                }
+            }
+            const std::size_t stride = std::max<std::size_t>(1, finest.size() / 2000);
+            std::map<int, int> votes;
+            for (std::size_t i = 0; i < finest.size(); i += stride) {
+                const int curve = ContourAround(outline, impl.curves, gridPoints[finest[i]]);
+                if (curve >= 0) {
+                    ++votes[curve];
+                }
+            }
+            int most = 0;
+            for (const auto& [curve, count] : votes) {
+                if (count > most) {
+                    most = count;
+                    refusal.curve = curve;
+                }
+            }
+        }
+        impl.refusal = refusal;
+        throw ScriptError(SizeRefusalText(refusal));
     }
 
     PslgOptions pslgOptions;

@@ -6,6 +6,7 @@
 #include "fem/solver.h"
 
 #include <memory>
+#include <optional>
 
 namespace fem {
 
@@ -38,6 +39,15 @@ public:
     int AccuracyLevel() const;
     /// Replaces the tuning for the next Solve.
     void SetTuning(const FemTuning& tuning);
+    /// The accuracy level (1 .. 3) of the next Solve; 0 reads it from the script.
+    void SetAccuracyLevel(int level);
+    /// Bytes a Solve may use (estimated before meshing); 0: MachineMemoryLimit().
+    void SetMemoryLimit(double bytes);
+    /// Why the last Solve was refused for its size (it threw ScriptError), if it was.
+    const std::optional<SizeRefusal>& Refusal() const;
+    /// The estimated memory of a solve with this many unknowns: mesh, assembly and the
+    /// symmetric factorisation's fill (measured on the Workbench meshes).
+    static double EstimateBytes(double unknowns);
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +36,42 @@ struct PhaseTimings {
     double sample = 0;
 };
 
+/// Why a solve was refused before meshing: the mesh it asks for would not fit in memory.
+struct SizeRefusal {
+    double unknowns = 0;   ///< estimated degrees of freedom of the mesh
+    double bytes = 0;      ///< estimated memory of mesh, assembly and factorisation
+    double limitBytes = 0; ///< what the solve may use
+    /// The first script curve (0-based, in the order of the border and polygon statements) of
+    /// the innermost closed contour around the place where the mesh is finest; -1 when that
+    /// place lies in no contour but the outer border (the wavelength itself is too short).
+    int curve = -1;
+};
+
+/// The memory a solve may use when the caller sets no limit: 80 % of the physical memory
+/// available now, or of the room left under the process's address-space limit when that is
+/// smaller; 4 GB when neither can be read.
+double MachineMemoryLimit();
+
+/// The refusal's text without the name of an object: "the field needs about 40 million
+/// unknowns (about 60 GB), more than the 12 GB this machine can give".
+std::string SizeRefusalText(const SizeRefusal& refusal);
+
+/// "about 40 million unknowns (about 60 GB)".
+std::string SizeEstimateText(double unknowns, double bytes);
+
 struct SolverOptions {
     std::filesystem::path workFolder; ///< relative point-file names resolve against it
     Progress progress;                ///< may be empty; returning false cancels
     double pixelsPerMetre = 100;      ///< zoomed Workbench width in pixels over its width in m
     int contourNumber = 6;
     bool keepMesh = false; ///< fill SolverResult::mesh
+    /// The accuracy level (1 fastest .. 3 slowest) the mesh density follows; 0 reads it from
+    /// the script (the buildmesh budget and the outer border's point spacing), for scripts
+    /// that come without one.
+    int accuracyLevel = 0;
+    /// Bytes one solve may use; a mesh estimated to need more is refused before it is made.
+    /// 0: MachineMemoryLimit().
+    double memoryLimit = 0;
     /// The values the caller can take: saving more is an error. Sampling progress (stage 1,
     /// 90..100) counts towards it.
     std::size_t saveLimit = 10'000'000;
@@ -56,6 +87,8 @@ struct SolverResult {
     int triangleCount = 0;
     int unknownCount = 0;
     std::shared_ptr<const MeshSnapshot> mesh; ///< with keepMesh
+    std::optional<SizeRefusal> tooLarge;      ///< the solve was refused for its size
+    int accuracyLevel = 0;                    ///< the level the mesh followed (after a solve)
 };
 
 /// Runs a script (with or without its enclosing braces).

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -21,36 +22,9 @@ void Show(RunServices& services, const std::string& text) {
         sink->ShowMessage(text);
 }
 
-// The outcome of one solver call.
-struct JobOutcome {
-    bool ok = false;
-    bool cancelled = false;
-    std::string error;
-};
-
-// Solves one job into its solution's grid. Runs on a worker thread; touches nothing shared
-// but the progress and its own solution.
-JobOutcome SolveJob(const SourceJob& job, int index, Solution& solution,
-                    const fem::SolverOptions& common, RunProgress& progress) {
-    fem::SolverOptions options = common;
-    options.progress = [&progress, index](int percent, int stage) {
-        return progress.Report(index, percent, stage);
-    };
-    const std::size_t count = solution.m_pGrid.size();
-    // Saving more values than the grid holds is an error of the script.
-    options.saveLimit = count;
-    fem::SolverResult result = fem::RunScript(job.script, options);
-    JobOutcome outcome;
-    outcome.ok = result.ok;
-    outcome.cancelled = result.cancelled;
-    outcome.error = std::move(result.error);
-    if (!result.ok)
-        return outcome;
-    // A script that saves fewer values leaves the rest of the grid at 0.
-    const std::size_t n = std::min(count, result.saved.size());
-    for (std::size_t k = 0; k < n; ++k)
-        solution.m_pGrid[k] = CVector2(result.saved[k].real(), result.saved[k].imag());
-    return outcome;
+std::function<void(int)>& TestHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 std::string FailureMessage(const SourceJob& job, const std::string& error) {
@@ -61,7 +35,217 @@ std::string FailureMessage(const SourceJob& job, const std::string& error) {
     return text;
 }
 
+/// How many boundary curves a script piece adds: one per border or polygon statement (the
+/// objects write each curve as one statement, never in a loop).
+int CurveCount(const std::string& piece) {
+    int count = 0;
+    for (const char* word : {"border(", "polygon("}) {
+        for (std::size_t at = piece.find(word); at != std::string::npos;
+             at = piece.find(word, at + 1))
+            ++count;
+    }
+    return count;
+}
+
+/// The owners of the curves of a source's script, in the order AssembleSourceScript writes
+/// them: the outer border's four edges, the source, then the other valid objects.
+std::vector<const CWaveObj*> CurveOwners(const CWaveObList& objects, const CWaveObj& source) {
+    std::vector<const CWaveObj*> owners(4, nullptr);
+    owners.insert(owners.end(), CurveCount(source.m_strScriptBorder), &source);
+    for (const auto& obj : objects.Objects())
+        if (obj->m_bValid && !IsWaveSource(*obj))
+            owners.insert(owners.end(), CurveCount(obj->m_strScriptBorder), obj.get());
+    return owners;
+}
+
 } // namespace
+
+void SetConstructHookForTesting(std::function<void(int source)> hook) {
+    TestHook() = std::move(hook);
+}
+
+std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double bytes, int curve) {
+    const CWaveObj* owner = nullptr;
+    if (curve >= 0 && static_cast<std::size_t>(curve) < job.curveOwners.size())
+        owner = job.curveOwners[static_cast<std::size_t>(curve)];
+    const std::string estimate = fem::SizeEstimateText(unknowns, bytes);
+    if (owner && owner != job.source)
+        return "'" + owner->m_strName + "' makes the field need " + estimate +
+               "; lower its refraction index, the frequency or the accuracy";
+    const std::string name = job.source ? job.source->m_strName : std::string();
+    return "'" + name + "' makes the field need " + estimate +
+           "; lower its frequency, the Workbench size or the accuracy";
+}
+
+fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
+                                          CVector2 vMin, CVector2 vMax, int workers) {
+    fem::SolverOptions options;
+    options.workFolder = exp.GetWorkFolder();
+    options.pixelsPerMetre = exp.m_nWidth / (vMax.x - vMin.x);
+    options.contourNumber = exp.m_nContourNumber;
+    options.accuracyLevel = plan.accuracyLevel;
+    const double total = plan.memoryLimit > 0 ? plan.memoryLimit : fem::MachineMemoryLimit();
+    options.memoryLimit = total / std::max(1, workers);
+    return options;
+}
+
+ConstructionRun::ConstructionRun(ConstructPlan plan, CWaveExperiment* pExp, CVector2 vMin,
+                                 CVector2 vMax, int workerThreads, std::function<void()> changed)
+    : m_plan(std::move(plan)), m_pExp(pExp) {
+    const int jobCount = SourceCount();
+    for (const SourceJob& job : m_plan.jobs)
+        m_solutions.push_back(
+            pExp->AddSolution(job.wave.dFrequency, job.wave.dAmplitude, job.wave.nWaveColor));
+    m_outcomes.resize(static_cast<std::size_t>(jobCount));
+    const int workerCount = std::clamp(workerThreads, 1, std::max(1, jobCount));
+    m_pOptions = std::make_unique<fem::SolverOptions>(
+        ConstructSolverOptions(m_plan, *pExp, vMin, vMax, workerCount));
+    m_pProgress = std::make_unique<RunProgress>(jobCount, std::move(changed));
+    try {
+        m_workers.reserve(static_cast<std::size_t>(workerCount));
+        for (int w = 0; w < workerCount; ++w) {
+            ++m_nRunningWorkers;
+            try {
+                m_workers.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: go on with those that started.
+                --m_nRunningWorkers;
+                break;
+            }
+        }
+    } catch (...) {
+        // No memory to start the rest: those that started stop and are joined first.
+        m_pProgress->Cancel();
+        m_workers.clear();
+        throw;
+    }
+    if (m_workers.empty()) {
+        // Not even one thread: solve here (the caller waits, as a headless run does).
+        ++m_nRunningWorkers;
+        Work();
+    }
+}
+
+ConstructionRun::~ConstructionRun() {
+    if (!m_bJoined) {
+        m_pProgress->Cancel();
+        m_workers.clear(); // joins
+    }
+}
+
+int ConstructionRun::BarPosition() {
+    return m_pProgress->BarPosition();
+}
+
+void ConstructionRun::Cancel() {
+    if (!m_bFailed)
+        m_bUserCancelled = true;
+    m_pProgress->Cancel();
+}
+
+void ConstructionRun::WaitForChange(std::chrono::milliseconds timeout) {
+    if (!IsFinished())
+        m_pProgress->WaitForChange(timeout);
+}
+
+ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
+    const std::size_t slot = static_cast<std::size_t>(index);
+    const SourceJob& job = m_plan.jobs[slot];
+    Solution& solution = *m_solutions[slot];
+    Outcome outcome;
+    // Whatever goes wrong here (a failed allocation above all) ends this source with a
+    // message; nothing leaves the worker thread.
+    try {
+        if (const auto& hook = TestHook())
+            hook(index);
+        fem::SolverOptions options = *m_pOptions;
+        RunProgress& progress = *m_pProgress;
+        options.progress = [&progress, index](int percent, int stage) {
+            return progress.Report(index, percent, stage);
+        };
+        const std::size_t count = solution.m_pGrid.size();
+        // Saving more values than the grid holds is an error of the script.
+        options.saveLimit = count;
+        fem::SolverResult result = fem::RunScript(job.script, options);
+        outcome.ok = result.ok;
+        outcome.cancelled = result.cancelled;
+        outcome.error = std::move(result.error);
+        if (result.tooLarge) {
+            outcome.error = SizeRefusalMessage(job, result.tooLarge->unknowns,
+                                               result.tooLarge->bytes, result.tooLarge->curve);
+        } else if (!result.ok && !outcome.error.empty()) {
+            outcome.error = FailureMessage(job, outcome.error);
+        }
+        if (!result.ok)
+            return outcome;
+        // A script that saves fewer values leaves the rest of the grid at 0.
+        const std::size_t n = std::min(count, result.saved.size());
+        for (std::size_t k = 0; k < n; ++k)
+            solution.m_pGrid[k] = CVector2(result.saved[k].real(), result.saved[k].imag());
+    } catch (const std::bad_alloc&) {
+        outcome = Outcome{false, false, FailureMessage(job, "out of memory")};
+    } catch (const std::exception& e) {
+        outcome = Outcome{false, false, FailureMessage(job, e.what())};
+    } catch (...) {
+        outcome = Outcome{false, false, FailureMessage(job, "the solver failed")};
+    }
+    return outcome;
+}
+
+void ConstructionRun::Work() {
+    // Each worker takes the next unsolved source until none is left, the run is cancelled or
+    // a solver has failed (then the others stop as on Cancel).
+    const int jobCount = SourceCount();
+    for (;;) {
+        const int index = m_nNextJob.fetch_add(1);
+        if (index >= jobCount || m_pProgress->IsCancelled())
+            break;
+        Outcome outcome = SolveOne(index);
+        const bool ok = outcome.ok;
+        m_outcomes[static_cast<std::size_t>(index)] = std::move(outcome);
+        if (ok) {
+            m_pProgress->Finish(index);
+        } else {
+            if (!m_bUserCancelled)
+                m_bFailed = true;
+            m_pProgress->Cancel();
+        }
+    }
+    --m_nRunningWorkers;
+    m_pProgress->Wake();
+}
+
+bool ConstructionRun::Finish(std::string* message) {
+    if (!m_bJoined) {
+        m_workers.clear(); // joins
+        m_bJoined = true;
+    }
+    if (message)
+        message->clear();
+    bool ok = !m_bUserCancelled && !m_bFailed;
+    for (const Outcome& outcome : m_outcomes)
+        ok = ok && outcome.ok;
+    if (ok || m_bUserCancelled)
+        return ok;
+    // The first source in list order that failed on its own (not stopped by another's
+    // failure) names the reason; a failure is never silent.
+    const Outcome* shown = nullptr;
+    for (const Outcome& outcome : m_outcomes)
+        if (!shown && !outcome.ok && !outcome.cancelled && !outcome.error.empty())
+            shown = &outcome;
+    if (message) {
+        if (shown) {
+            *message = shown->error;
+        } else {
+            for (std::size_t i = 0; i < m_outcomes.size() && message->empty(); ++i)
+                if (!m_outcomes[i].ok)
+                    *message = m_outcomes[i].error.empty()
+                                   ? FailureMessage(m_plan.jobs[i], std::string())
+                                   : m_outcomes[i].error;
+        }
+    }
+    return false;
+}
 
 std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperiment* pExp,
                                               CVector2 vMin, CVector2 vMax, RunServices& services) {
@@ -109,6 +293,7 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
 
     ConstructPlan plan;
     plan.grid = *grid;
+    plan.accuracyLevel = exp.m_nAccuracy;
     for (const auto& obj : objects.Objects()) {
         if (!obj->m_bValid || !IsWaveSource(*obj))
             continue;
@@ -116,8 +301,9 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
         // A source of amplitude exactly 0 is switched off: no solution, no solver call.
         if (!wave || wave->dAmplitude == 0)
             continue;
-        plan.jobs.push_back(
-            {obj.get(), *wave, AssembleSourceScript(objects, *obj, plan.grid, exp.m_nMeshSize)});
+        plan.jobs.push_back({obj.get(), *wave,
+                             AssembleSourceScript(objects, *obj, plan.grid, exp.m_nMeshSize),
+                             CurveOwners(objects, *obj)});
     }
     // A counted source that cannot say what it radiates is no source to solve.
     if (plan.jobs.empty()) {
@@ -129,102 +315,22 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
 
 bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVector2 vMin,
                         CVector2 vMax, RunServices& services) {
-    CWaveExperiment& exp = *pExp;
     const int jobCount = static_cast<int>(plan.jobs.size());
-    std::vector<Solution*> solutions;
-    for (const SourceJob& job : plan.jobs)
-        solutions.push_back(
-            exp.AddSolution(job.wave.dFrequency, job.wave.dAmplitude, job.wave.nWaveColor));
-
-    fem::SolverOptions common;
-    common.workFolder = exp.GetWorkFolder();
-    common.pixelsPerMetre = exp.m_nWidth / (vMax.x - vMin.x);
-    common.contourNumber = exp.m_nContourNumber;
-
-    RunProgress progress(jobCount);
-    std::vector<JobOutcome> outcomes(static_cast<std::size_t>(jobCount));
-    std::atomic<int> nextJob{0};
-    std::atomic<int> runningWorkers{0};
-    std::atomic<bool> failed{false};
-
-    // Each worker takes the next unsolved source until none is left, the run is cancelled or
-    // a solver has failed (then the others stop as on Cancel).
-    auto work = [&] {
-        for (;;) {
-            const int index = nextJob.fetch_add(1);
-            if (index >= jobCount || progress.IsCancelled())
-                break;
-            const std::size_t slot = static_cast<std::size_t>(index);
-            outcomes[slot] = SolveJob(plan.jobs[slot], index, *solutions[slot], common, progress);
-            if (outcomes[slot].ok) {
-                progress.Finish(index);
-            } else {
-                failed = true;
-                progress.Cancel();
-            }
-        }
-        --runningWorkers;
-        progress.Wake();
-    };
-
-    const int workerCount = std::clamp(services.WorkerThreads(), 1, std::max(1, jobCount));
     services.BeginProgress(jobCount);
-    bool userCancelled = false;
+    std::string message;
+    bool ok = false;
     {
-        std::vector<std::jthread> workers;
-        // Should this thread leave early (an exception from the services), the solvers are
-        // stopped before the workers are joined.
-        struct StopOnUnwind {
-            RunProgress& progress;
-            ~StopOnUnwind() {
-                if (std::uncaught_exceptions() > 0)
-                    progress.Cancel();
-            }
-        } stopOnUnwind{progress};
-        for (int w = 0; w < workerCount; ++w) {
-            ++runningWorkers;
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                // No more threads to be had: go on with those that started.
-                --runningWorkers;
-                break;
-            }
+        ConstructionRun run(plan, pExp, vMin, vMax, services.WorkerThreads());
+        // The services are called on this thread only; the workers report through the run.
+        while (!run.IsFinished()) {
+            run.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
+            if (!services.UpdateProgress(run.BarPosition()))
+                run.Cancel();
         }
-        if (workers.empty()) {
-            ++runningWorkers;
-            work();
-        }
-        // The services are called on this thread only; the workers report through progress.
-        while (runningWorkers.load() > 0) {
-            progress.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
-            if (!services.UpdateProgress(progress.BarPosition()) && !failed) {
-                userCancelled = true;
-                progress.Cancel();
-            }
-        }
+        ok = run.Finish(&message);
     }
-
-    bool ok = !userCancelled && !failed;
-    for (const JobOutcome& outcome : outcomes)
-        ok = ok && outcome.ok;
-    if (failed && !userCancelled) {
-        // The first source in list order that failed on its own (not stopped by another's
-        // failure) names the reason; a failure is never silent.
-        int shown = -1;
-        for (int i = 0; i < jobCount && shown < 0; ++i) {
-            const JobOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
-            if (!outcome.ok && !outcome.cancelled && !outcome.error.empty())
-                shown = i;
-        }
-        for (int i = 0; i < jobCount && shown < 0; ++i)
-            if (!outcomes[static_cast<std::size_t>(i)].ok)
-                shown = i;
-        if (shown >= 0) {
-            const auto slot = static_cast<std::size_t>(shown);
-            Show(services, FailureMessage(plan.jobs[slot], outcomes[slot].error));
-        }
-    }
+    if (!message.empty())
+        Show(services, message);
     services.UpdateProgress(RunProgress::kStepsPerSource * jobCount);
     services.EndProgress();
     return ok;
@@ -232,11 +338,20 @@ bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVecto
 
 bool Construct(CWaveObList& objects, CWaveExperiment* pExp, CVector2 vMin, CVector2 vMax,
                RunServices& services) {
-    std::optional<ConstructPlan> plan = PrepareConstruct(objects, pExp, vMin, vMax, services);
-    if (!plan)
-        return false;
-    if (!SolveConstructPlan(*plan, pExp, vMin, vMax, services))
-        return false;
-    pExp->FinishConstruct();
-    return true;
+    // A failed allocation on this thread (the scripts, the grids, the post-processing) ends
+    // the construction with a message like one on a worker.
+    try {
+        std::optional<ConstructPlan> plan = PrepareConstruct(objects, pExp, vMin, vMax, services);
+        if (!plan)
+            return false;
+        if (!SolveConstructPlan(*plan, pExp, vMin, vMax, services))
+            return false;
+        pExp->FinishConstruct();
+        return true;
+    } catch (const std::bad_alloc&) {
+        Show(services, "The field can't be computed!\nout of memory");
+    } catch (const std::exception& e) {
+        Show(services, std::string("The field can't be computed!\n") + e.what());
+    }
+    return false;
 }

@@ -42,6 +42,7 @@ CWaveExperiment::~CWaveExperiment() = default;
 void CWaveExperiment::Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double dZoom) {
     // Accuracy 1 and 2 share the mesh step and differ in the mesh budget; 3 halves the step.
     const int refinement = nAccuracy >= 3 ? 2 : 1;
+    m_nAccuracy = nAccuracy <= 1 ? 1 : (nAccuracy >= 3 ? 3 : 2);
     m_nMeshSize = nAccuracy <= 1 ? 3000 : 6000;
     const double worldHeight = vMax.y - vMin.y;
     const double unzoomedHeight = m_nHeight / dZoom;

@@ -95,6 +95,7 @@ public:
     double m_dBorderStep = 0; ///< 2h, the step of the outer border
     double m_dGridStep = 0;   ///< plane-source box depth and slit wall thickness, metres
     int m_nMeshSize = 0;      ///< the buildmesh argument
+    int m_nAccuracy = 2;      ///< the accuracy level of Setup, handed to the solver
 
     CSize m_sizeArea;              ///< size of the pixel area last computed
     CPoint m_ptOrigin;             ///< its lower-left pixel

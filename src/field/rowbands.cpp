@@ -1,6 +1,8 @@
 #include "field/rowbands.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,19 +26,33 @@ void ForRowBands(int rows, long long pixelsPerRow, const std::function<void(int,
         work(0, rows);
         return;
     }
-    std::vector<std::thread> helpers;
+    // An exception of a band (a failed allocation) never leaves its thread: the first one is
+    // kept and thrown on the calling thread once every helper has been joined.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto guarded = [&](int begin, int end) {
+        try {
+            work(begin, end);
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> helpers;
     helpers.reserve(bands - 1);
     for (int b = 1; b < bands; ++b) {
         const int begin = static_cast<int>(static_cast<long long>(rows) * b / bands);
         const int end = static_cast<int>(static_cast<long long>(rows) * (b + 1) / bands);
         try {
-            helpers.emplace_back(work, begin, end);
+            helpers.emplace_back(guarded, begin, end);
         } catch (const std::system_error&) {
             // No thread to be had: this band runs here instead.
-            work(begin, end);
+            guarded(begin, end);
         }
     }
-    work(0, static_cast<int>(static_cast<long long>(rows) / bands));
-    for (std::thread& t : helpers)
-        t.join();
+    guarded(0, static_cast<int>(static_cast<long long>(rows) / bands));
+    helpers.clear(); // joins
+    if (failure)
+        std::rethrow_exception(failure);
 }

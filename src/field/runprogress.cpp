@@ -2,8 +2,22 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
-RunProgress::RunProgress(int sources) : m_shares(static_cast<std::size_t>(std::max(0, sources))) {}
+RunProgress::RunProgress(int sources, std::function<void()> changed)
+    : m_changedCallback(std::move(changed)),
+      m_shares(static_cast<std::size_t>(std::max(0, sources))) {}
+
+void RunProgress::Changed() {
+    m_changed.notify_all();
+    // The callback runs on a worker thread: nothing it throws (a failed allocation of its note)
+    // may leave it; the waiting side also looks on its own.
+    try {
+        if (m_changedCallback)
+            m_changedCallback();
+    } catch (...) {
+    }
+}
 
 bool RunProgress::Report(int source, int percent, int stage) {
     // Integer arithmetic as the bar has always had it: 10 steps per stage.
@@ -29,7 +43,7 @@ void RunProgress::Raise(int source, int share) {
         current = share;
         m_bChanged = true;
     }
-    m_changed.notify_all();
+    Changed();
 }
 
 void RunProgress::Cancel() {
@@ -38,7 +52,7 @@ void RunProgress::Cancel() {
         m_bCancelled = true;
         m_bChanged = true;
     }
-    m_changed.notify_all();
+    Changed();
 }
 
 void RunProgress::Wake() {
@@ -46,7 +60,7 @@ void RunProgress::Wake() {
         std::lock_guard lock(m_mutex);
         m_bChanged = true;
     }
-    m_changed.notify_all();
+    Changed();
 }
 
 bool RunProgress::IsCancelled() const {

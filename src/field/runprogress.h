@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +17,10 @@ public:
     /// Steps of the bar per source.
     static constexpr int kStepsPerSource = 20;
 
-    /// A bar for this many sources (0 .. 20 * sources), all at 0.
-    explicit RunProgress(int sources);
+    /// A bar for this many sources (0 .. 20 * sources), all at 0. changed (may be empty) is
+    /// called after every change (a report that moves the bar, a cancel, a wake), on the
+    /// thread that made it and with no lock held.
+    explicit RunProgress(int sources, std::function<void()> changed = {});
 
     /// The solver of source (0-based) is at percent (0 .. 100) of stage (0 or 1). Returns
     /// false once the run is cancelled: the solver is then to stop.
@@ -38,6 +41,9 @@ public:
 private:
     void Raise(int source, int share);
 
+    void Changed();
+
+    std::function<void()> m_changedCallback;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<int> m_shares;

@@ -7,8 +7,9 @@
 // Threading contract: field construction calls every member of RunServices from the thread
 // that called it (the user-interface thread in the desktop program), never from a worker
 // thread. The solver's progress on the workers is gathered by construction itself (thread-safe)
-// and handed to UpdateProgress on the calling thread, at least every kProgressPollMs while
-// the solvers run; UpdateProgress is therefore the place to keep the window responsive.
+// and handed to UpdateProgress on the calling thread: at least every kProgressPollMs while a
+// waiting run start solves, or whenever the workers note a change to a run start that solves
+// in the background (RunsInBackground), whose caller's event loop stays free.
 
 #include "model/viewcore.h"
 
@@ -53,6 +54,12 @@ public:
 
     /// The number of sources solved at once (at least 1).
     virtual int WorkerThreads() const = 0;
+
+    /// True when the caller's thread must stay free while the field is constructed: the run
+    /// start then returns at once and the construction's progress reaches the services from
+    /// the caller's event loop (CWaveDoc::BeginExperiment). False (the default): the run start
+    /// waits, calling UpdateProgress every kProgressPollMs.
+    virtual bool RunsInBackground() const { return false; }
 };
 
 /// Silent services for headless runs and tests: no window, no sound, messages to a sink (may

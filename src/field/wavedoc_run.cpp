@@ -6,10 +6,18 @@
 #include "field/runservices.h"
 #include "model/wavedoc.h"
 
+#include <exception>
+#include <new>
+
 namespace {
 
 void DeleteExperiment(CWaveExperiment* pExp) {
     delete pExp;
+}
+
+void Show(RunServices& services, const std::string& text) {
+    if (MessageSink* sink = services.Messages())
+        sink->ShowMessage(text);
 }
 
 } // namespace
@@ -37,6 +45,60 @@ bool CWaveDoc::StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 
         MakeRunExperiment(*this, nWidth, nHeight, vMin, vMax).release(), &DeleteExperiment);
 
     if (Construct(*m_pObjects, m_pExperiment.get(), vMin, vMax, services)) {
+        services.StopLoop();
+        services.PlayNotification();
+        return true;
+    }
+    EndExperiment();
+    services.StopLoop();
+    return false;
+}
+
+std::unique_ptr<ConstructionRun> CWaveDoc::BeginExperiment(int nWidth, int nHeight, CVector2 vMin,
+                                                           CVector2 vMax, RunServices& services,
+                                                           std::function<void()> changed) {
+    if (m_pExperiment)
+        EndExperiment();
+    if (!m_pObjects->CheckAllInWorkbench(vMin, vMax))
+        return nullptr;
+
+    services.StartLoop("run.wav");
+    std::unique_ptr<ConstructionRun> run;
+    try {
+        m_pExperiment = std::unique_ptr<CWaveExperiment, ExperimentDeleter>(
+            MakeRunExperiment(*this, nWidth, nHeight, vMin, vMax).release(), &DeleteExperiment);
+        std::optional<ConstructPlan> plan =
+            PrepareConstruct(*m_pObjects, m_pExperiment.get(), vMin, vMax, services);
+        if (plan)
+            run =
+                std::make_unique<ConstructionRun>(std::move(*plan), m_pExperiment.get(), vMin, vMax,
+                                                  services.WorkerThreads(), std::move(changed));
+    } catch (const std::bad_alloc&) {
+        Show(services, "The field can't be computed!\nout of memory");
+    } catch (const std::exception& e) {
+        Show(services, std::string("The field can't be computed!\n") + e.what());
+    }
+    if (!run) {
+        EndExperiment();
+        services.StopLoop();
+    }
+    return run;
+}
+
+bool CWaveDoc::CompleteExperiment(ConstructionRun& run, RunServices& services) {
+    std::string message;
+    bool ok = run.Finish(&message);
+    if (ok) {
+        try {
+            m_pExperiment->FinishConstruct();
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            message = "The field can't be computed!\nout of memory";
+        }
+    }
+    if (!message.empty())
+        Show(services, message);
+    if (ok) {
         services.StopLoop();
         services.PlayNotification();
         return true;

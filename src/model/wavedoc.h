@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class ConstructionRun;
 class CWaveExperiment;
 class RunServices;
 
@@ -84,6 +85,18 @@ public:
     /// Defined in the field layer (field/wavedoc_run.cpp): only programs that link it call it.
     bool StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax,
                          RunServices& services);
+    /// The run start for a caller whose thread must stay free (the desktop program): as
+    /// StartExperiment, but the sources are solved on worker threads after it returns (changed:
+    /// see ConstructionRun). The caller shows the progress, then calls CompleteExperiment. Null,
+    /// after the messages, when the run cannot start (then no experiment is kept). Defined in
+    /// the field layer, as StartExperiment.
+    std::unique_ptr<ConstructionRun> BeginExperiment(int nWidth, int nHeight, CVector2 vMin,
+                                                     CVector2 vMax, RunServices& services,
+                                                     std::function<void()> changed);
+    /// Ends a run start of BeginExperiment: waits for the solvers (at once after they have
+    /// finished), shows a failure's message and post-processes the field. True when the run
+    /// may start; false after a failure or Cancel, with the experiment deleted.
+    bool CompleteExperiment(ConstructionRun& run, RunServices& services);
     /// The run end: every object returns to its state before the run and the experiment is
     /// deleted. Defined in the field layer, as StartExperiment.
     void EndExperiment();

@@ -48,6 +48,9 @@ QString CCalcProgressDialog::Message() {
 }
 
 void CCalcProgressDialog::reject() {
+    if (!m_bContinue)
+        return;
     m_bContinue = false;
     m_pCancel->setEnabled(false);
+    emit cancelRequested();
 }

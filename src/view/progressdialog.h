@@ -1,8 +1,8 @@
 #pragma once
 // The progress window of field construction: "Now calculating, Please wait...", a progress
-// bar and Cancel. It is application-modal while shown, so that nothing else can be edited
-// while the solvers run; Cancel (or closing the window, or Escape) only asks the run to stop:
-// the window stays until construction removes it.
+// bar and Cancel. It is application-modal while shown (without an event loop of its own), so
+// that nothing else can be edited while the solvers run; Cancel (or closing the window, or
+// Escape) only asks the run to stop: the window stays until construction removes it.
 
 #include <QDialog>
 
@@ -29,6 +29,10 @@ public:
 
     /// The text above the bar.
     static QString Message();
+
+signals:
+    /// The user has asked the run to stop (Cancel, Escape or closing the window).
+    void cancelRequested();
 
 public slots:
     /// Asks the run to stop; the window stays open.

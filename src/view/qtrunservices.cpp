@@ -23,19 +23,16 @@ CCalcProgressDialog* QtRunServices::ProgressWindow() const {
 void QtRunServices::BeginProgress(int sources) {
     delete m_pProgress.data();
     m_pProgress = new CCalcProgressDialog(sources, m_pParent.data());
+    // Centred over the parent by the window system; painted by the event loop, which runs on
+    // while the solvers work.
     m_pProgress->show();
-    // Centred over the parent by the window system; painted at once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool QtRunServices::UpdateProgress(int barPosition) {
     if (!m_pProgress)
         return true;
     m_pProgress->SetPosition(barPosition);
-    // Repaints, and lets Cancel be pressed; the window is modal, so nothing else can be
-    // edited meanwhile.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !m_pProgress || m_pProgress->Continue();
+    return m_pProgress->Continue();
 }
 
 void QtRunServices::EndProgress() {

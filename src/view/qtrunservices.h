@@ -2,9 +2,10 @@
 // The desktop program's side of a run: the modal progress window with Cancel, the sounds of a
 // run, message boxes, the document's private run folder and one worker thread per core.
 //
-// Threading: every member runs on the user-interface thread (construction calls them from the
-// thread that started the run). UpdateProgress processes pending events, so the progress
-// window repaints and its Cancel button works while the solvers run on worker threads.
+// Threading: every member runs on the user-interface thread. The run start returns to the
+// event loop while the solvers work (RunsInBackground), and the view hands their progress to
+// UpdateProgress; no member runs an event loop of its own, so nothing re-enters the program in
+// the middle of a construction.
 
 #include "field/runservices.h"
 
@@ -41,6 +42,7 @@ public:
     std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
     void RecordWorkFile(const std::string& fileName) override;
     int WorkerThreads() const override;
+    bool RunsInBackground() const override { return true; }
 
     /// The progress window while construction runs (owned), else null.
     CCalcProgressDialog* ProgressWindow() const;

@@ -3,6 +3,8 @@
 
 #include "view/waveview.h"
 
+#include "field/construct.h"
+
 #include "model/wavedoc.h"
 #include "qtcanvas/qtcanvas.h"
 #include "view/messageboxsink.h"
@@ -140,6 +142,9 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_pIdleTimer->setSingleShot(true);
     m_pIdleTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CWaveView::OnIdleTimer);
+    m_pConstructionWatch = new QTimer(this);
+    m_pConstructionWatch->setInterval(250);
+    connect(m_pConstructionWatch, &QTimer::timeout, this, &CWaveView::OnConstructionChanged);
 
     m_pDefaultMessages = std::make_unique<MessageBoxSink>(this);
     m_core.m_pMessages = m_pDefaultMessages.get();
@@ -171,6 +176,9 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
 }
 
 CWaveView::~CWaveView() {
+    // A construction in progress stops, and its workers are joined, before the experiment
+    // they write into goes.
+    CancelStart();
     m_pIdleTimer->stop();
     if (m_pDoc) {
         m_pDoc->SetChangeListener({});
@@ -410,6 +418,7 @@ void CWaveView::SetMessageSink(MessageSink* sink) {
 }
 
 void CWaveView::SetRunServices(std::unique_ptr<RunServices> services) {
+    CancelStart();
     m_pServices = std::move(services);
 }
 

@@ -21,9 +21,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+class ConstructionRun;
 class CWaveDoc;
 class CWaveObj;
 class QKeyEvent;
@@ -236,8 +238,18 @@ public:
     int Frame() const { return m_nFrame; }
     /// Simulated time of the current frame, seconds.
     double RunTime() const;
+    /// How a run start went: started at once, refused (after its messages), or constructing
+    /// on worker threads (it completes from the event loop).
+    enum class StartResult { Started, Failed, Pending };
     /// Saves the view state and starts the document's experiment for the zoomed Workbench.
-    bool StartRun();
+    /// With services that run in the background the construction goes on after this returns,
+    /// and the run then enters the running state (or, for a step, the paused one).
+    StartResult StartRun(bool step);
+    /// A run start whose construction is in progress.
+    bool IsStarting() const { return m_bStarting; }
+    /// Stops a construction in progress, waits for its workers and returns to editing
+    /// (closing the document or quitting does it).
+    void CancelStart();
     /// Ends the document's experiment and restores the view state from before the run.
     void EndRun();
     /// Advances n frames (0 recomputes the current one), prepares the visible field and lets
@@ -344,6 +356,16 @@ protected:
     void OnRun();
     void OnPause();
     void OnStep();
+    /// The state of the construction moved (a note from the workers, or Cancel).
+    void OnConstructionChanged();
+    /// The construction has ended: the run starts, or the view returns to editing.
+    void CompleteStart();
+    /// A run start that failed returns to editing.
+    void FailedStart();
+    /// Enters the running state (from a new start or a pause).
+    void EnterRunning();
+    /// Advances one step and holds the run paused.
+    void StepForward();
     void OnStop();
     void ZoomButton();
     /// The scroll origin as the canvas's window origin.
@@ -387,8 +409,15 @@ protected:
 
     QTimer* m_pIdleTimer = nullptr; // owned by the widget tree
     bool m_bActive = true;
-    bool m_bStarting = false; ///< a run is being started (construction in progress)
+    bool m_bStarting = false;  ///< a run is being started (construction in progress)
+    bool m_bStartStep = false; ///< the start in progress was asked for by Step
     std::unique_ptr<RunServices> m_pServices;
+    /// The construction of a run start in progress (background services only). The workers
+    /// reach the view only through m_bConstructionNote and a queued call; the view cancels
+    /// and joins them before it goes.
+    std::unique_ptr<ConstructionRun> m_pConstruction;
+    std::atomic<bool> m_bConstructionNote{false};
+    QTimer* m_pConstructionWatch = nullptr; // owned by the widget tree
     std::unique_ptr<MessageSink> m_pDefaultMessages;
     SettingsDialog m_dialogs[5];
     Question m_question;

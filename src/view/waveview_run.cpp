@@ -1,12 +1,17 @@
 // The run control of the Workbench view: Run, Pause, Step and Stop, the frame advance and the
 // pacing timer that stands in for the idle loop (at most one step every 100 ms, never a sleep
-// on the user-interface thread).
+// on the user-interface thread). With the desktop services a run start constructs the field on
+// worker threads and returns to the event loop at once; the workers' notes drive the progress
+// window, and the run enters its state when they have finished.
 
 #include "view/waveview.h"
 
+#include "field/construct.h"
 #include "field/experiment.h"
 #include "field/runservices.h"
 #include "model/wavedoc.h"
+#include "view/progressdialog.h"
+#include "view/qtrunservices.h"
 #include "view/runbar.h"
 
 #include <QCursor>
@@ -14,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -27,22 +33,99 @@ double CWaveView::RunTime() const {
     return m_nFrame * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
 }
 
-bool CWaveView::StartRun() {
-    if (!m_pDoc || !m_pServices)
-        return false;
+CWaveView::StartResult CWaveView::StartRun(bool step) {
+    if (!m_pDoc || !m_pServices || m_bStarting)
+        return StartResult::Failed;
     SaveViewState();
     m_nFrame = 0;
     int l = 0, r = 0, t = 0, b = 0;
     m_core.GetWorkbenchExtent(l, r, t, b);
     CVector2 vMin, vMax;
     m_core.GetWorldExtent(vMin, vMax);
-    // The progress window processes events while the solvers run; nothing may start another
-    // run or edit meanwhile.
+    // Nothing may start another run or edit while the field is constructed.
     m_bStarting = true;
+    m_bStartStep = step;
     emit commandStatesChanged();
-    const bool started = m_pDoc->StartExperiment(r - l, b - t, vMin, vMax, *m_pServices);
+    if (!m_pServices->RunsInBackground()) {
+        const bool started = m_pDoc->StartExperiment(r - l, b - t, vMin, vMax, *m_pServices);
+        m_bStarting = false;
+        return started ? StartResult::Started : StartResult::Failed;
+    }
+    // The workers only set a flag and queue one call to this view; the event loop stays free.
+    m_bConstructionNote = false;
+    m_pConstruction = m_pDoc->BeginExperiment(r - l, b - t, vMin, vMax, *m_pServices, [this] {
+        if (!m_bConstructionNote.exchange(true))
+            QMetaObject::invokeMethod(this, &CWaveView::OnConstructionChanged,
+                                      Qt::QueuedConnection);
+    });
+    if (!m_pConstruction) {
+        m_bStarting = false;
+        return StartResult::Failed;
+    }
+    m_pServices->BeginProgress(m_pConstruction->SourceCount());
+    // The workers' notes drive the window; a slow look of its own is the backstop should a
+    // note be lost.
+    m_pConstructionWatch->start();
+    if (auto* services = dynamic_cast<QtRunServices*>(m_pServices.get()))
+        if (CCalcProgressDialog* progress = services->ProgressWindow())
+            connect(progress, &CCalcProgressDialog::cancelRequested, this,
+                    &CWaveView::OnConstructionChanged);
+    return StartResult::Pending;
+}
+
+void CWaveView::OnConstructionChanged() {
+    m_bConstructionNote = false;
+    if (!m_pConstruction)
+        return;
+    if (!m_pServices->UpdateProgress(m_pConstruction->BarPosition()))
+        m_pConstruction->Cancel();
+    if (m_pConstruction->IsFinished())
+        CompleteStart();
+}
+
+void CWaveView::CompleteStart() {
+    std::unique_ptr<ConstructionRun> run = std::move(m_pConstruction);
+    if (!run)
+        return;
+    m_pConstructionWatch->stop();
+    m_pServices->UpdateProgress(20 * run->SourceCount());
+    m_pServices->EndProgress();
+    const bool started = m_pDoc->CompleteExperiment(*run, *m_pServices);
+    run.reset();
     m_bStarting = false;
-    return started;
+    if (!started) {
+        FailedStart();
+        return;
+    }
+    if (m_bStartStep) {
+        m_pRunBar->SetPressed(kRunButtonPause, true);
+        m_pRunBar->SetPressed(kRunButtonRun, false);
+        StepForward();
+    } else {
+        EnterRunning();
+    }
+}
+
+void CWaveView::CancelStart() {
+    std::unique_ptr<ConstructionRun> run = std::move(m_pConstruction);
+    if (!run || !m_pServices)
+        return;
+    m_pConstructionWatch->stop();
+    run->Cancel();
+    run->Finish(nullptr); // joins the workers
+    run.reset();
+    m_pServices->EndProgress();
+    if (m_pDoc)
+        m_pDoc->EndExperiment();
+    m_pServices->StopLoop();
+    m_bStarting = false;
+    SetStatusText(QStringLiteral("Edit Objects"));
+}
+
+void CWaveView::FailedStart() {
+    SetStatusText(QStringLiteral("Edit Objects"));
+    InvalidateDrawing();
+    emit commandStatesChanged();
 }
 
 void CWaveView::EndRun() {
@@ -59,9 +142,23 @@ void CWaveView::AdvanceFrames(int n) {
     const double t = RunTime();
     const CPoint position = ScrollPosition();
     const CRect workbench = GetWorkbenchRect();
-    if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
-        experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
-    m_pDoc->GetObjects()->AdvanceTimeAll(t);
+    try {
+        if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+            experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
+        m_pDoc->GetObjects()->AdvanceTimeAll(t);
+    } catch (const std::bad_alloc&) {
+        // A frame that finds no memory ends the run with a message, never the program; the
+        // stop comes from the event loop, once the caller of this step has finished.
+        m_core.ShowMessage("The field can't be drawn: out of memory.");
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_core.m_nRunState != 0)
+                    OnStop();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     InvalidateDrawing();
     // A paused run that redraws its frame (after a scroll or a resize) still says so.
     SetStatusText(TimeText(m_core.m_nRunState == 2 ? "Pause: " : "Run: ", t));
@@ -123,27 +220,37 @@ void CWaveView::OnRun() {
     switch (m_core.m_nRunState) {
     case 0:
         SetStatusText(QStringLiteral("Run..."));
-        if (!StartRun()) {
-            SetStatusText(QStringLiteral("Edit Objects"));
-            InvalidateDrawing();
-            emit commandStatesChanged();
+        switch (StartRun(false)) {
+        case StartResult::Failed:
+            FailedStart();
             return;
+        case StartResult::Pending:
+            return;
+        case StartResult::Started:
+            break;
         }
         [[fallthrough]];
     case 2:
-        m_pRunBar->SetPressed(kRunButtonPause, false);
-        m_pRunBar->SetPressed(kRunButtonRun, true);
-        m_core.m_nRunState = 1;
-        m_nTool = kToolNone;
-        m_pDoc->GetObjects()->ResumeAll();
-        SetStatusText(QStringLiteral("Run"));
-        KickIdle();
-        break;
+        EnterRunning();
+        return;
     default:
         m_pRunBar->SetPressed(kRunButtonRun, true);
         SetStatusText(QStringLiteral("Run"));
         break;
     }
+    UpdateRunBar();
+    InvalidateDrawing();
+    emit commandStatesChanged();
+}
+
+void CWaveView::EnterRunning() {
+    m_pRunBar->SetPressed(kRunButtonPause, false);
+    m_pRunBar->SetPressed(kRunButtonRun, true);
+    m_core.m_nRunState = 1;
+    m_nTool = kToolNone;
+    m_pDoc->GetObjects()->ResumeAll();
+    SetStatusText(QStringLiteral("Run"));
+    KickIdle();
     UpdateRunBar();
     InvalidateDrawing();
     emit commandStatesChanged();
@@ -172,11 +279,14 @@ void CWaveView::OnStep() {
     switch (m_core.m_nRunState) {
     case 0:
         SetStatusText(QStringLiteral("Run..."));
-        if (!StartRun()) {
-            SetStatusText(QStringLiteral("Edit Objects"));
-            InvalidateDrawing();
-            emit commandStatesChanged();
+        switch (StartRun(true)) {
+        case StartResult::Failed:
+            FailedStart();
             return;
+        case StartResult::Pending:
+            return;
+        case StartResult::Started:
+            break;
         }
         m_pRunBar->SetPressed(kRunButtonPause, true);
         m_pRunBar->SetPressed(kRunButtonRun, false);
@@ -188,6 +298,10 @@ void CWaveView::OnStep() {
     default:
         break;
     }
+    StepForward();
+}
+
+void CWaveView::StepForward() {
     m_core.m_nRunState = 2;
     m_nTool = kToolNone;
     AdvanceFrames(std::max(1, m_pDoc->m_nFramesPerStep));

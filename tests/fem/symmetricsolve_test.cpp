@@ -1,13 +1,22 @@
 // The direct solve: the symmetric L D L^T factorisation solves complex symmetric systems,
 // refuses what it cannot factorise without pivoting, and the direct solver then still gives
-// the right answer through its pivoting fallback.
+// the right answer through its pivoting fallback; a stop reaches every factorisation at once.
 #include "fem/directsolver.h"
 #include "fem/problem.h"
 #include "fem/symmetricsolve.h"
+#include "grid_matrix.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +24,7 @@ namespace {
 
 using fem::Complex;
 using fem::CscMatrix;
+using fem::testing::GridMatrix;
 using Dense = std::vector<std::vector<Complex>>;
 
 // The compressed column form of a dense matrix (zeros left out).
@@ -96,6 +106,79 @@ TEST(SymmetricSolve, DirectSolveOfASingularMatrixIsAnError) {
     EXPECT_THROW(
         fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; }),
         fem::ScriptError);
+}
+
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+/// No child process of ours is left, running or unreaped.
+bool NoChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+using Solve = std::function<std::optional<std::vector<Complex>>(
+    const CscMatrix&, const std::vector<Complex>&, const std::function<bool(double)>&)>;
+
+struct StopCase {
+    const char* what;
+    Solve solve;
+};
+
+TEST(DirectSolveStop, EveryFactorisationStopsAtOnceAndLeavesNothingRunning) {
+    // Each of these factorisations runs for seconds; the stop comes after 150 ms. The bound
+    // here is generous (a busy machine); the benchmark gives the real figure.
+    const StopCase cases[] = {
+        {"symmetric L D L^T",
+         [](const CscMatrix& a, const std::vector<Complex>& b, const auto& keepGoing) {
+             return fem::SolveDirect(a, b, keepGoing);
+         }},
+        {"pivoting LU in its child process", &fem::SolveDirectPivoting},
+    };
+    const CscMatrix matrix = GridMatrix(700);
+    const std::vector<Complex> rhs(static_cast<std::size_t>(matrix.size), Complex(1, 0));
+    const int threadsBefore = ThreadCount();
+    for (const StopCase& c : cases) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        std::optional<Clock::time_point> stoppedAt;
+        const auto keepGoing = [&](double) {
+            if (!stoppedAt && Clock::now() - start > std::chrono::milliseconds(150))
+                stoppedAt = Clock::now();
+            return !stoppedAt;
+        };
+        const auto result = c.solve(matrix, rhs, keepGoing);
+        const auto end = Clock::now();
+        EXPECT_FALSE(result.has_value()) << c.what;
+        ASSERT_TRUE(stoppedAt.has_value()) << c.what << ": finished before the stop";
+        const double latency = std::chrono::duration<double>(end - *stoppedAt).count();
+        std::cout << c.what << ": back " << latency * 1000 << " ms after the stop\n";
+        EXPECT_LT(latency, 2.0) << c.what;
+        EXPECT_EQ(ThreadCount(), threadsBefore) << c.what;
+        EXPECT_TRUE(NoChildLeft()) << c.what;
+    }
+}
+
+TEST(DirectSolveStop, ThePivotingChildSolvesLargeSystems) {
+    // Beyond KLU's range UMFPACK solves in the child; the answer comes back through the shared
+    // memory.
+    const CscMatrix matrix = GridMatrix(180);
+    std::vector<Complex> expected(static_cast<std::size_t>(matrix.size));
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        expected[k] = Complex(std::sin(0.01 * k), std::cos(0.02 * k));
+    std::vector<Complex> rhs(expected.size());
+    for (int c = 0; c < matrix.size; ++c)
+        for (int p = matrix.columnStart[c]; p < matrix.columnStart[c + 1]; ++p)
+            rhs[matrix.rowIndex[p]] += matrix.values[p] * expected[c];
+    const auto x = fem::SolveDirectPivoting(matrix, rhs, [](double) { return true; });
+    ASSERT_TRUE(x.has_value());
+    EXPECT_LT(Distance(*x, expected), 1e-10);
+    EXPECT_TRUE(NoChildLeft());
 }
 
 } // namespace

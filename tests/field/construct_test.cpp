@@ -6,6 +6,7 @@
 
 #include "field/construct.h"
 #include "field/experiment.h"
+#include "field/rowbands.h"
 #include "field/runprogress.h"
 #include "field/solution.h"
 #include "model/runfolder.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace construct_test;
@@ -53,6 +57,28 @@ std::unique_ptr<CWaveExperiment> MakeExperiment(int width, int height, int accur
     auto exp = std::make_unique<CWaveExperiment>(width, height, 0.5, displayMode, 0.0, 6);
     exp->Setup(accuracy, CVector2(0, 0), vMax, zoom);
     return exp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The per-frame row bands: a failure on a helper thread reaches the caller.
+
+TEST(RowBands, AFailureOnAnyBandIsThrownToTheCallerAfterEveryBandHasEnded) {
+    for (const int failingRow : {0, 100, 300}) {
+        std::atomic<int> entered{0};
+        std::atomic<int> left{0};
+        const auto work = [&](int begin, int end) {
+            ++entered;
+            struct Leave {
+                std::atomic<int>& left;
+                ~Leave() { ++left; }
+            } leave{left};
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (begin <= failingRow && failingRow < end)
+                throw std::bad_alloc();
+        };
+        EXPECT_THROW(ForRowBands(400, 1 << 16, work), std::bad_alloc) << failingRow;
+        EXPECT_EQ(entered.load(), left.load()) << "no band outlives the call";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "view/qtrunservices.h"
 #include "view/runbar.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -36,6 +38,24 @@ void ExpectButtons(const CWaveView& view, Buttons expected) {
     EXPECT_EQ(bar.IsButtonEnabled(kRunButtonPause), expected.pauseEnabled);
     EXPECT_TRUE(bar.IsButtonEnabled(kRunButtonRun));
     EXPECT_TRUE(bar.IsButtonEnabled(kRunButtonStep));
+}
+
+/// Processes events until done() holds (at most 60 s).
+void WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int ThreadCount() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
 }
 
 } // namespace
@@ -234,6 +254,8 @@ TEST_F(ViewRunTest, CancelDuringConstructionLeavesTheDocumentEditing) {
         progress->CancelButton()->click();
     });
     view->Execute(ViewCommand::Run);
+    // The run start returns to the event loop at once; the workers finish it from there.
+    WaitUntil([&] { return !view->IsStarting(); });
 
     EXPECT_EQ(title, "Kestro Orvendale Waves");
     EXPECT_EQ(text, "Now calculating, Please wait...");
@@ -290,4 +312,50 @@ TEST_F(ViewRunTest, RunBarButtonsDriveTheRun) {
     view->GetRunBar()->Button(kRunButtonStop)->click();
     EXPECT_EQ(view->RunState(), 0);
     EXPECT_FALSE(view->GetRunBar()->Button(kRunButtonRun)->isChecked());
+}
+
+TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds) {
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    for (const ViewCommand command : {ViewCommand::Run, ViewCommand::Step}) {
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(1);
+        view->Execute(command);
+        // Back at once, with the construction going on and the progress window up.
+        ASSERT_TRUE(view->IsStarting());
+        EXPECT_EQ(view->RunState(), 0);
+        EXPECT_EQ(view->StatusText(), "Run...");
+        EXPECT_FALSE(view->GetCommandState(ViewCommand::Run).enabled) << "no second start";
+        auto* services = static_cast<QtRunServices*>(&view->GetRunServices());
+        ASSERT_NE(services->ProgressWindow(), nullptr);
+        EXPECT_TRUE(services->ProgressWindow()->isVisible());
+        WaitUntil([&] { return !view->IsStarting(); });
+        EXPECT_GT(ticks, 0) << "the event loop ran during the construction";
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(services->ProgressWindow(), nullptr);
+        EXPECT_EQ(view->RunState(), command == ViewCommand::Run ? 1 : 2);
+        EXPECT_NE(doc->GetExperiment(), nullptr);
+        view->Execute(ViewCommand::Stop);
+        EXPECT_EQ(view->RunState(), 0);
+    }
+}
+
+TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
+    doc->m_nAccuracy = 3;
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    const int threadsBefore = ThreadCount();
+    view->Execute(ViewCommand::Run);
+    ASSERT_TRUE(view->IsStarting());
+    Wait(300);
+    ASSERT_TRUE(view->IsStarting()) << "the solve ended before the view closed";
+    QElapsedTimer clock;
+    clock.start();
+    view.reset();
+    const qint64 closing = clock.elapsed();
+    EXPECT_LT(closing, 2000) << "the solvers stop at once";
+    EXPECT_EQ(doc->GetExperiment(), nullptr);
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CCalcProgressDialog*>(widget), nullptr) << "the window is gone";
 }
