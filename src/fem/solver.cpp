@@ -53,6 +53,9 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         result.vertexCount = host.VertexCount();
         result.triangleCount = host.TriangleCount();
         result.unknownCount = host.UnknownCount();
+        result.operations = outcome.operations;
+        result.pointOperations = outcome.pointOperations;
+        result.scriptMemory = outcome.memory;
         if (options.keepMesh && outcome.solveCount > 0)
             result.mesh = std::make_shared<const MeshSnapshot>(host.Snapshot());
         result.ok = outcome.ok;
