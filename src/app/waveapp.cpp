@@ -83,8 +83,8 @@ bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QS
         return false;
     }
     AppOptions result;
-    if (parser.isSet(line.help) || parser.isSet(line.version)) {
-        result.help = parser.isSet(line.help);
+    if (parser.isSet(line.help) || parser.isSet("help-all") || parser.isSet(line.version)) {
+        result.help = parser.isSet(line.help) || parser.isSet("help-all");
         result.version = !result.help;
         *options = result;
         return true;

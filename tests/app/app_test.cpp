@@ -300,8 +300,9 @@ TEST(AppCommandLine, TheProgramAnswersHelpVersionAndBadLines) {
         EXPECT_EQ(program.exitCode(), c.exitCode) << err.toStdString();
         EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
         EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_FALSE(err.contains("usage")) << err.toStdString();
+        }
     }
 }
 

@@ -25,7 +25,7 @@ std::string Example(const char* name) {
 
 TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     ScratchDir scratch("help");
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
         const Result r = RunOwave(args, scratch.Path());
         EXPECT_EQ(r.exitCode, 0) << args[0];
@@ -43,7 +43,7 @@ TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     }
     // COMMAND --help, also where other arguments stand before it; nothing runs.
     for (const char* command : kCommands) {
-        for (const std::vector<std::string> args :
+        for (const std::vector<std::string>& args :
              {std::vector<std::string>{command, "--help"},
               {command, Example("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
             const Result r = RunOwave(args, scratch.Path());
@@ -119,8 +119,9 @@ TEST(OwaveCommandLine, DashOAndDashDashOutWriteTheSameFile) {
             EXPECT_EQ(text, written.front()) << c.args[0];
         }
         // build writes no standard output, run-script writes its values only when asked to.
-        if (c.args[0] != "build" && c.args[0] != "run-script")
+        if (c.args[0] != "build" && c.args[0] != "run-script") {
             EXPECT_EQ(toStdout.out, written.front()) << c.args[0];
+        }
     }
 }
 
