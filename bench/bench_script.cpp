@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,10 @@ std::string WorkbenchScript(int discs) {
 void BM_CoefficientOver100000Points(benchmark::State& state) {
     RecordingHost host;
     const std::string script = WorkbenchScript(static_cast<int>(state.range(0)));
-    const auto outcome = fem::script::RunScriptText(script, host, {});
+    // The function is evaluated far more often here than in a run: no bound on its work.
+    fem::script::InterpreterOptions options;
+    options.pointOperationLimit = std::numeric_limits<std::uint64_t>::max();
+    const auto outcome = fem::script::RunScriptText(script, host, options);
     if (!outcome.ok) {
         state.SkipWithError(outcome.error.c_str());
         return;
@@ -105,6 +110,24 @@ void BM_RunWholeScriptWithSampling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RunWholeScriptWithSampling)->Unit(benchmark::kMillisecond);
+
+// Operations of the statements per second, on the hostile loop of long sums that the
+// operation limit stops: the rate tells how long the default limit lets such a script run.
+void BM_OperationsOfLongSums(benchmark::State& state) {
+    std::string script = "iter(1e8) begin a:=1";
+    for (int i = 0; i < 100000; ++i)
+        script += "+1";
+    script += "; end;";
+    constexpr std::uint64_t kOperations = 20'000'000;
+    fem::script::InterpreterOptions options;
+    options.operationLimit = kOperations;
+    for (auto _ : state) {
+        RecordingHost host;
+        benchmark::DoNotOptimize(fem::script::RunScriptText(script, host, options));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kOperations));
+}
+BENCHMARK(BM_OperationsOfLongSums)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

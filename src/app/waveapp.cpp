@@ -6,11 +6,19 @@
 #include "field/runservices.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
+#include "view/printing.h"
 #include "view/waveview.h"
 
+#include "kw_version.h"
+
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -29,58 +37,99 @@ public:
 
 const char* const CWaveApp::kUsage =
     "usage: orvendale-waves [FILE.wve] [--snapshot OUT.png [--run-frames N | --step] "
-    "[--size WxH]]";
+    "[--size WxH]] [--print | --print-to-pdf OUT.pdf] (--help lists the options)";
+
+namespace {
+
+const char* const kProgramName = "orvendale-waves";
+
+// The options of the command line, by name.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption snapshot{"snapshot",
+                                "Render the document's window into OUT.png without a user and "
+                                "end.",
+                                "OUT.png"};
+    QCommandLineOption runFrames{"run-frames",
+                                 "With --snapshot: run the experiment for N frames first.", "N"};
+    QCommandLineOption step{"step", "With --snapshot: one Step of the experiment first."};
+    QCommandLineOption size{"size",
+                            "With --snapshot: the main window's size, WxH pixels (100 to 8192 "
+                            "each; default 1024x768).",
+                            "WxH"};
+    QCommandLineOption print{"print", "Print FILE on the default printer and end."};
+    QCommandLineOption printToPdf{"print-to-pdf", "Print FILE into the PDF file OUT.pdf and end.",
+                                  "OUT.pdf"};
+
+    CommandLine() {
+        parser.setApplicationDescription(
+            "Kestro Orvendale Waves: lay out a two-dimensional wave experiment and watch its "
+            "field.");
+        parser.addOptions({snapshot, runFrames, step, size, print, printToPdf});
+        parser.addPositionalArgument("FILE", "The experiment file (.wve) to open or print.",
+                                     "[FILE.wve]");
+    }
+};
+
+} // namespace
 
 bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QString* error) {
+    CommandLine line;
+    QCommandLineParser& parser = line.parser;
+    if (!parser.parse(QStringList{kProgramName} + args)) {
+        *error = parser.errorText();
+        return false;
+    }
     AppOptions result;
-    bool sizeGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* out) {
-            if (i + 1 >= args.size()) {
-                *error = QString("%1 needs a value").arg(arg);
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == "--snapshot") {
-            if (!value(&result.snapshot))
-                return false;
-        } else if (arg == "--run-frames") {
-            if (!value(&text))
-                return false;
-            bool ok = false;
-            result.runFrames = text.toInt(&ok);
-            if (!ok || result.runFrames < 1 || result.runFrames > 100000) {
-                *error = QString("bad frame count: %1").arg(text);
-                return false;
-            }
-        } else if (arg == "--step") {
-            result.step = true;
-        } else if (arg == "--size") {
-            if (!value(&text))
-                return false;
-            const auto match = QRegularExpression("^(\\d{1,5})x(\\d{1,5})$").match(text);
-            const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
-            const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
-            if (w < 100 || h < 100 || w > 8192 || h > 8192) {
-                *error = QString("bad size: %1 (WxH, 100 to 8192 pixels each)").arg(text);
-                return false;
-            }
-            result.size = QSize(w, h);
-            sizeGiven = true;
-        } else if (arg.startsWith("-")) {
-            *error = QString("unknown option: %1").arg(arg);
-            return false;
-        } else if (result.file.isEmpty()) {
-            result.file = arg;
-        } else {
-            *error = QString("only one file may be named: %1").arg(arg);
+    if (parser.isSet(line.help) || parser.isSet("help-all") || parser.isSet(line.version)) {
+        result.help = parser.isSet(line.help) || parser.isSet("help-all");
+        result.version = !result.help;
+        *options = result;
+        return true;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        *error = QString("only one file may be named: %1").arg(files[1]);
+        return false;
+    }
+    if (!files.isEmpty())
+        result.file = files[0];
+    result.snapshot = parser.value(line.snapshot);
+    if (parser.isSet(line.snapshot) && result.snapshot.isEmpty()) {
+        *error = "--snapshot needs a file name";
+        return false;
+    }
+    if (parser.isSet(line.runFrames)) {
+        const QString text = parser.value(line.runFrames);
+        bool ok = false;
+        result.runFrames = text.toInt(&ok);
+        if (!ok || result.runFrames < 1 || result.runFrames > 100000) {
+            *error = QString("bad frame count: %1").arg(text);
             return false;
         }
     }
+    result.step = parser.isSet(line.step);
+    const bool sizeGiven = parser.isSet(line.size);
+    if (sizeGiven) {
+        const QString text = parser.value(line.size);
+        const auto match = QRegularExpression("^(\\d{1,5})x(\\d{1,5})$").match(text);
+        const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
+        const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+        if (w < 100 || h < 100 || w > 8192 || h > 8192) {
+            *error = QString("bad size: %1 (WxH, 100 to 8192 pixels each)").arg(text);
+            return false;
+        }
+        result.size = QSize(w, h);
+    }
+    result.print = parser.isSet(line.print);
+    result.printToPdf = parser.value(line.printToPdf);
+    if (parser.isSet(line.printToPdf) && result.printToPdf.isEmpty()) {
+        *error = "--print-to-pdf needs a file name";
+        return false;
+    }
+    const bool printing = result.print || !result.printToPdf.isEmpty();
     if (result.snapshot.isEmpty() && (result.runFrames > 0 || result.step || sizeGiven)) {
         *error = "--run-frames, --step and --size need --snapshot";
         return false;
@@ -89,8 +138,27 @@ bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QS
         *error = "--run-frames and --step exclude each other";
         return false;
     }
+    if (printing &&
+        (!result.snapshot.isEmpty() || (result.print && !result.printToPdf.isEmpty()))) {
+        *error = "--print, --print-to-pdf and --snapshot exclude each other";
+        return false;
+    }
+    if (printing && result.file.isEmpty()) {
+        *error = "--print and --print-to-pdf need the experiment file to print";
+        return false;
+    }
     *options = result;
     return true;
+}
+
+QString CWaveApp::HelpText() {
+    CommandLine line;
+    line.parser.parse({kProgramName});
+    return line.parser.helpText();
+}
+
+QString CWaveApp::VersionText() {
+    return QString("%1 (Kestro Orvendale Waves) %2\n").arg(kProgramName, KW_VERSION);
 }
 
 CWaveApp::CWaveApp() = default;
@@ -103,6 +171,8 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!options.snapshot.isEmpty())
         return Snapshot(options, error);
+    if (options.print || !options.printToPdf.isEmpty())
+        return Print(options, error);
 
     if (options.file.isEmpty()) {
         m_pMainFrame->NewDocument();
@@ -176,5 +246,31 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
         return 1;
     }
     frame.close();
+    return 0;
+}
+
+int CWaveApp::Print(const AppOptions& options, QString* error) {
+    CMainFrame& frame = *m_pMainFrame;
+    frame.SetPersistent(false);
+    CChildFrame* child = frame.OpenFile(options.file, error);
+    if (!child)
+        return 1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(options.file).fileName());
+    if (!options.printToPdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(options.printToPdf);
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        *error = "there is no default printer (--print-to-pdf OUT.pdf prints into a file)";
+        return 1;
+    }
+    const bool printed = PrintWorkbench(*child->GetView(), printer);
+    frame.close();
+    if (!printed) {
+        *error = options.printToPdf.isEmpty()
+                     ? QString("the printer %1 cannot print").arg(printer.printerName())
+                     : QString("cannot write %1").arg(options.printToPdf);
+        return 1;
+    }
     return 0;
 }

@@ -28,6 +28,13 @@ struct AppOptions {
     QSize size{1024, 768};
     /// Show the splash for a second before the main window (the program's start).
     bool splash = false;
+    /// Print the file on the default printer and end.
+    bool print = false;
+    /// Print the file into this PDF file and end; empty otherwise.
+    QString printToPdf;
+    /// Print the help (--help) or the version (--version) on standard output and end.
+    bool help = false;
+    bool version = false;
 };
 
 /// The application: parses the command line, makes the main window and its first document.
@@ -38,14 +45,18 @@ public:
 
     /// Parses the arguments after the program name; false with *error on a bad command line.
     static bool ParseCommandLine(const QStringList& args, AppOptions* options, QString* error);
+    /// The text of --help: usage, options and arguments.
+    static QString HelpText();
+    /// The text of --version: the program's name and version.
+    static QString VersionText();
 
     CWaveApp();
     ~CWaveApp();
 
     /// Makes the main window and opens the file of options (or a new document). In snapshot
-    /// mode also runs, grabs and writes the picture. Returns the exit code when the program
-    /// is to end now (0 after a snapshot, 1 after a failure, with *error), or -1 when the
-    /// event loop is to run.
+    /// mode also runs, grabs and writes the picture; in print mode prints the file. Returns
+    /// the exit code when the program is to end now (0 after a snapshot or print, 1 after a
+    /// failure, with *error), or -1 when the event loop is to run.
     int InitInstance(const AppOptions& options, QString* error);
 
     /// The main window (owned).
@@ -53,6 +64,7 @@ public:
 
 private:
     int Snapshot(const AppOptions& options, QString* error);
+    int Print(const AppOptions& options, QString* error);
 
     // Declared first: the snapshot's view reports here until the main window is gone.
     std::unique_ptr<StderrMessageSink> m_pSnapshotMessages;

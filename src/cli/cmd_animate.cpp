@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runsetup.h"
+#include "cli/usage.h"
 #include "cli/workbenchpicture.h"
 #include "field/imagefile.h"
 #include "qtcanvas/qtcanvas.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: owave animate FILE.wve --frames N [--mode greyness|cophaseline|contour] "
-    "[--no-objects] [--accuracy N] [--out OUT.gif]\n";
+const std::string kUsage = UsageLine("animate");
 constexpr long long kMaxFrames = 100000;
 
 } // namespace
@@ -32,7 +31,7 @@ int CmdAnimate(const Args& args) {
     if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
         error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
     if (error) {
-        std::fprintf(stderr, "owave animate: %s\n%s", error->c_str(), kUsage);
+        std::fprintf(stderr, "owave animate: %s\n%s", error->c_str(), kUsage.c_str());
         return 2;
     }
     // Without --out the animation goes beside the experiment file, named after it.

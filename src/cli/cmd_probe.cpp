@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runsetup.h"
+#include "cli/usage.h"
 #include "field/experiment.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: owave probe FILE.wve --at X,Y --frames N [--accuracy N]\n";
+const std::string kUsage = UsageLine("probe");
 constexpr long long kMaxFrames = 10000000;
 
 } // namespace
@@ -18,7 +19,7 @@ constexpr long long kMaxFrames = 10000000;
 int CmdProbe(const Args& args) {
     RunCommandLine line;
     std::optional<std::string> error =
-        ParseRunCommandLine(args, {"--at", "--frames", "--accuracy"}, {}, line);
+        ParseRunCommandLine(args, {"--at", "--frames", "--accuracy", "--out"}, {}, line);
     if (!error && !line.values.count("--at"))
         error = "--at is required";
     if (!error && !line.values.count("--frames"))
@@ -39,7 +40,7 @@ int CmdProbe(const Args& args) {
     if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
         error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
     if (error) {
-        std::fprintf(stderr, "owave probe: %s\n%s", error->c_str(), kUsage);
+        std::fprintf(stderr, "owave probe: %s\n%s", error->c_str(), kUsage.c_str());
         return 2;
     }
 
@@ -58,7 +59,8 @@ int CmdProbe(const Args& args) {
             std::snprintf(row, sizeof row, "%.10g %.17g\n", t, exp.ValueAt(*x, *y, &run.View(), t));
         text.append(row, static_cast<std::size_t>(length));
     }
-    if (auto failure = WriteOutputFile("-", text)) {
+    const auto out = line.values.find("--out");
+    if (auto failure = WriteOutputFile(out == line.values.end() ? "-" : out->second, text)) {
         run.Fail(*failure);
         return 1;
     }

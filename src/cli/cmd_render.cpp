@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runsetup.h"
+#include "cli/usage.h"
 #include "cli/workbenchpicture.h"
 #include "field/imagefile.h"
 #include "qtcanvas/qtcanvas.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: owave render FILE.wve --time T [--mode greyness|cophaseline|contour] "
-    "[--no-objects] [--accuracy N] --out OUT.png\n";
+const std::string kUsage = UsageLine("render");
 
 } // namespace
 
@@ -30,7 +29,7 @@ int CmdRender(const Args& args) {
     if (!error && !(t = ParseReal(line.values["--time"])))
         error = "--time must be a number of seconds";
     if (error) {
-        std::fprintf(stderr, "owave render: %s\n%s", error->c_str(), kUsage);
+        std::fprintf(stderr, "owave render: %s\n%s", error->c_str(), kUsage.c_str());
         return 2;
     }
 

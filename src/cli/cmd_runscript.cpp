@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/mesh_svg.h"
+#include "cli/usage.h"
 
 #include "fem/solver.h"
 
@@ -23,10 +24,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxScriptBytes = 256ull * 1024 * 1024;
 
 int UsageError(const std::string& what) {
-    std::fprintf(stderr,
-                 "owave run-script: %s\nusage: owave run-script SCRIPT.txt [--folder DIR] "
-                 "[--values OUT] [--mesh OUT.svg] [--timings]\n",
-                 what.c_str());
+    std::fprintf(stderr, "owave run-script: %s\n%s", what.c_str(), UsageLine("run-script").c_str());
     return 2;
 }
 
@@ -116,9 +114,11 @@ int CmdRunScript(const Args& args) {
         if (a == "--folder") {
             if (!value(folder))
                 return UsageError("--folder needs a folder");
-        } else if (a == "--values") {
+        } else if (a == "-o" || a == "--out" || a == "--values") {
+            if (valuesPath)
+                return UsageError(a + " is given twice");
             if (!value(valuesPath))
-                return UsageError("--values needs a file name");
+                return UsageError(a + " needs a file name");
         } else if (a == "--mesh") {
             if (!value(meshPath))
                 return UsageError("--mesh needs a file name");
@@ -159,11 +159,17 @@ int CmdRunScript(const Args& args) {
     }
     if (timings) {
         const fem::PhaseTimings& t = result.timings;
+        // Every line, the last one too, ends with a newline.
         std::printf("parse     %10.4f s\nmesh      %10.4f s\nassemble  %10.4f s\n"
                     "solve     %10.4f s\nsample    %10.4f s\n"
-                    "vertices  %10d\ntriangles %10d\nunknowns  %10d\nvalues    %10zu\n",
+                    "vertices  %10d\ntriangles %10d\nunknowns  %10d\nvalues    %10zu\n"
+                    "operations       %14llu\npoint operations %14llu\nscript memory    %14zu "
+                    "bytes\n",
                     t.parse, t.mesh, t.assemble, t.solve, t.sample, result.vertexCount,
-                    result.triangleCount, result.unknownCount, result.saved.size());
+                    result.triangleCount, result.unknownCount, result.saved.size(),
+                    static_cast<unsigned long long>(result.operations),
+                    static_cast<unsigned long long>(result.pointOperations), result.scriptMemory);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runsetup.h"
+#include "cli/usage.h"
 #include "field/construct.h"
 #include "field/experiment.h"
 
@@ -13,14 +14,14 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: owave script FILE.wve [--accuracy N] [--folder DIR]\n";
+const std::string kUsage = UsageLine("script");
 
 } // namespace
 
 int CmdScript(const Args& args) {
     RunCommandLine line;
-    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--folder"}, {}, line)) {
-        std::fprintf(stderr, "owave script: %s\n%s", error->c_str(), kUsage);
+    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--folder", "--out"}, {}, line)) {
+        std::fprintf(stderr, "owave script: %s\n%s", error->c_str(), kUsage.c_str());
         return 2;
     }
     HeadlessRun run("owave script", kUsage);
@@ -50,7 +51,8 @@ int CmdScript(const Args& args) {
         for (const SourceJob& job : plan->jobs)
             text += job.script + "\n";
         status = 0;
-        if (auto error = WriteOutputFile("-", text)) {
+        const auto out = line.values.find("--out");
+        if (auto error = WriteOutputFile(out == line.values.end() ? "-" : out->second, text)) {
             run.Fail(*error);
             status = 1;
         }

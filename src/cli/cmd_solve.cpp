@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runsetup.h"
+#include "cli/usage.h"
 #include "field/experiment.h"
 #include "field/solution.h"
 #include "field/sourcescript.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: owave solve FILE.wve [--accuracy N] [--out FILE.csv]\n";
+const std::string kUsage = UsageLine("solve");
 
 // One CSV line: solution index, grid indices, world point (metres), real and imaginary part.
 void AppendPoint(std::string& csv, int solution, int i, int j, double x, double y, CVector2 u) {
@@ -27,7 +28,7 @@ void AppendPoint(std::string& csv, int solution, int i, int j, double x, double 
 int CmdSolve(const Args& args) {
     RunCommandLine line;
     if (auto error = ParseRunCommandLine(args, {"--accuracy", "--out"}, {}, line)) {
-        std::fprintf(stderr, "owave solve: %s\n%s", error->c_str(), kUsage);
+        std::fprintf(stderr, "owave solve: %s\n%s", error->c_str(), kUsage.c_str());
         return 2;
     }
     HeadlessRun run("owave solve", kUsage);
@@ -42,9 +43,8 @@ int CmdSolve(const Args& args) {
         run.Fail("the field has no grid");
         return 1;
     }
+    // The text grows as it is written: no room is reserved from the grid's size up front.
     std::string csv = "solution,i,j,x,y,re,im\n";
-    csv.reserve(csv.size() +
-                static_cast<std::size_t>(exp.GetSize()) * grid->cols * grid->rows * 96);
     // Merged solutions are written as they are (their grid was added to the first solution of
     // the same frequency).
     for (int s = 0; s < exp.GetSize(); ++s) {

@@ -203,7 +203,7 @@ private:
     throw JsonFormError(path + ": " + what);
 }
 
-double ParseDouble(const OrderedJson& j, const std::string& path) {
+double ParseDouble(const ReadJson& j, const std::string& path) {
     if (j.is_number())
         return j.get<double>();
     if (j.is_string()) {
@@ -225,7 +225,7 @@ double ParseDouble(const OrderedJson& j, const std::string& path) {
     Fail(path, "expected a number (or \"inf\", \"-inf\", \"nan\")");
 }
 
-std::int64_t ParseInteger(const OrderedJson& j, const std::string& path, std::int64_t lowest,
+std::int64_t ParseInteger(const ReadJson& j, const std::string& path, std::int64_t lowest,
                           std::int64_t highest) {
     std::int64_t v = 0;
     if (j.is_number_unsigned()) {
@@ -243,8 +243,7 @@ std::int64_t ParseInteger(const OrderedJson& j, const std::string& path, std::in
     return v;
 }
 
-void RequireArray(const OrderedJson& j, std::size_t size, const std::string& path,
-                  const char* what) {
+void RequireArray(const ReadJson& j, std::size_t size, const std::string& path, const char* what) {
     if (!j.is_array() || (size != 0 && j.size() != size))
         Fail(path, std::string("expected ") + what);
 }
@@ -252,7 +251,7 @@ void RequireArray(const OrderedJson& j, std::size_t size, const std::string& pat
 /// Reads each visited field that the JSON object holds, and refuses keys it does not know.
 class JsonReader {
 public:
-    JsonReader(const OrderedJson& in, std::string path) : m_in(in), m_path(std::move(path)) {
+    JsonReader(const ReadJson& in, std::string path) : m_in(in), m_path(std::move(path)) {
         if (!m_in.is_object())
             Fail(m_path.empty() ? "(top)" : m_path, "expected an object");
     }
@@ -280,41 +279,41 @@ public:
     }
 
 private:
-    static void Read(const OrderedJson& j, const std::string& path, double& v) {
+    static void Read(const ReadJson& j, const std::string& path, double& v) {
         v = ParseDouble(j, path);
     }
-    static void Read(const OrderedJson& j, const std::string& path, int& v) {
+    static void Read(const ReadJson& j, const std::string& path, int& v) {
         v = static_cast<int>(ParseInteger(j, path, std::numeric_limits<std::int32_t>::min(),
                                           std::numeric_limits<std::int32_t>::max()));
     }
-    static void Read(const OrderedJson& j, const std::string& path, std::uint8_t& v) {
+    static void Read(const ReadJson& j, const std::string& path, std::uint8_t& v) {
         v = static_cast<std::uint8_t>(ParseInteger(j, path, 0, 255));
     }
-    static void Read(const OrderedJson& j, const std::string& path, bool& v) {
+    static void Read(const ReadJson& j, const std::string& path, bool& v) {
         if (!j.is_boolean())
             Fail(path, "expected true or false");
         v = j.get<bool>();
     }
-    static void Read(const OrderedJson& j, const std::string& path, std::string& v) {
+    static void Read(const ReadJson& j, const std::string& path, std::string& v) {
         if (!j.is_string())
             Fail(path, "expected a text");
         v = j.get<std::string>();
     }
-    static void Read(const OrderedJson& j, const std::string& path, CVector2& v) {
+    static void Read(const ReadJson& j, const std::string& path, CVector2& v) {
         RequireArray(j, 2, path, "[x, y]");
         v = {ParseDouble(j[0], path + "[0]"), ParseDouble(j[1], path + "[1]")};
     }
-    static void Read(const OrderedJson& j, const std::string& path, CSize& v) {
+    static void Read(const ReadJson& j, const std::string& path, CSize& v) {
         RequireArray(j, 2, path, "[cx, cy]");
         Read(j[0], path + "[0]", v.cx);
         Read(j[1], path + "[1]", v.cy);
     }
-    static void Read(const OrderedJson& j, const std::string& path, int (&v)[4]) {
+    static void Read(const ReadJson& j, const std::string& path, int (&v)[4]) {
         RequireArray(j, 4, path, "four integers");
         for (std::size_t i = 0; i < 4; ++i)
             Read(j[i], path + "[" + std::to_string(i) + "]", v[i]);
     }
-    static void Read(const OrderedJson& j, const std::string& path,
+    static void Read(const ReadJson& j, const std::string& path,
                      std::optional<WindowPlacement>& wp) {
         if (j.is_null()) {
             wp.reset();
@@ -326,13 +325,13 @@ private:
             Read(j[i], path + "[" + std::to_string(i) + "]", values[i]);
         wp = values;
     }
-    static void Read(const OrderedJson& j, const std::string& path, std::vector<CVector2>& list) {
+    static void Read(const ReadJson& j, const std::string& path, std::vector<CVector2>& list) {
         RequireArray(j, 0, path, "a list of [x, y]");
         list.assign(j.size(), CVector2());
         for (std::size_t i = 0; i < j.size(); ++i)
             Read(j[i], path + "[" + std::to_string(i) + "]", list[i]);
     }
-    static void Read(const OrderedJson& j, const std::string& path, std::vector<Triangle>& list) {
+    static void Read(const ReadJson& j, const std::string& path, std::vector<Triangle>& list) {
         RequireArray(j, 0, path, "a list of [a, b, c]");
         list.assign(j.size(), Triangle{});
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -342,12 +341,12 @@ private:
                 Read(j[i][k], at + "[" + std::to_string(k) + "]", list[i][k]);
         }
     }
-    static void Read(const OrderedJson& j, const std::string& path, CUnitSystem& units) {
+    static void Read(const ReadJson& j, const std::string& path, CUnitSystem& units) {
         JsonReader reader(j, path);
         UnitFields(units, reader);
         reader.RefuseUnknownKeys();
     }
-    static void Read(const OrderedJson& j, const std::string& path, LogFont& font) {
+    static void Read(const ReadJson& j, const std::string& path, LogFont& font) {
         JsonReader reader(j, path);
         FontFields(font, reader);
         reader.RefuseUnknownKeys();
@@ -356,7 +355,7 @@ private:
             Fail(path + ".lfFaceName", "a face name has at most 31 Windows-1252 characters");
     }
 
-    const OrderedJson& m_in;
+    const ReadJson& m_in;
     std::string m_path;
     std::set<std::string> m_seen;
 };
@@ -387,8 +386,9 @@ void CheckPolygon(CWavePolygon& polygon, const JsonReader& reader, bool hasCount
     polygon.m_nVertices = static_cast<int>(n);
 }
 
+constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+
 void AppendJson(std::string& out, const OrderedJson& j, int indent) {
-    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
     const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
     const std::string outer(static_cast<std::size_t>(indent), ' ');
     if (j.is_object() && !j.empty()) {
@@ -428,32 +428,74 @@ std::string FormatJson(const OrderedJson& json) {
     return out;
 }
 
-OrderedJson DocumentToJson(const CWaveDoc& doc) {
+namespace {
+
+OrderedJson DocumentFieldsToJson(const CWaveDoc& doc) {
     OrderedJson out = OrderedJson::object();
     JsonWriter writer{out};
     DocumentFields(doc, writer);
+    return out;
+}
+
+OrderedJson ObjectToJson(const CWaveObj& obj) {
+    OrderedJson item = OrderedJson::object();
+    item["class"] = obj.GetClassName();
+    JsonWriter objectWriter{item};
+    ObjectFields(&obj, objectWriter);
+    return item;
+}
+
+} // namespace
+
+OrderedJson DocumentToJson(const CWaveDoc& doc) {
+    OrderedJson out = DocumentFieldsToJson(doc);
     OrderedJson objects = OrderedJson::array();
-    for (const auto& obj : doc.GetObjects()->Objects()) {
-        OrderedJson item = OrderedJson::object();
-        item["class"] = obj->GetClassName();
-        JsonWriter objectWriter{item};
-        ObjectFields(static_cast<const CWaveObj*>(obj.get()), objectWriter);
-        objects.push_back(std::move(item));
-    }
+    for (const auto& obj : doc.GetObjects()->Objects())
+        objects.push_back(ObjectToJson(*obj));
     out["objects"] = std::move(objects);
     return out;
 }
 
-void JsonToDocument(const OrderedJson& json, CWaveDoc& doc) {
+void WriteDocumentJson(const CWaveDoc& doc, const std::function<void(const std::string&)>& write) {
+    // The layout of AppendJson for the top object, whose last key is "objects".
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string text = "{\n";
+    const OrderedJson head = DocumentFieldsToJson(doc);
+    for (const auto& item : head.items()) {
+        text += "  " + OrderedJson(item.key()).dump(-1, ' ', false, kReplace) + ": ";
+        AppendJson(text, item.value(), 2);
+        text += ",\n";
+    }
+    text += "  \"objects\": ";
+    const auto& objects = doc.GetObjects()->Objects();
+    if (objects.empty()) {
+        write(text + "[]\n}\n");
+        return;
+    }
+    text += "[\n";
+    bool first = true;
+    for (const auto& obj : objects) {
+        text += first ? "    " : ",\n    ";
+        first = false;
+        AppendJson(text, ObjectToJson(*obj), 4);
+        if (text.size() >= kPiece) {
+            write(text);
+            text.clear();
+        }
+    }
+    write(text + "\n  ]\n}\n");
+}
+
+void JsonToDocument(const ReadJson& json, CWaveDoc& doc) {
     JsonReader reader(json, "");
     DocumentFields(doc, reader);
     if (reader.Has("objects")) {
         reader.Accept("objects");
-        const OrderedJson& list = json["objects"];
+        const ReadJson& list = json["objects"];
         RequireArray(list, 0, "objects", "a list of objects");
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string path = "objects[" + std::to_string(i) + "]";
-            const OrderedJson& item = list[i];
+            const ReadJson& item = list[i];
             JsonReader objectReader(item, path);
             if (!objectReader.Has("class") || !item["class"].is_string())
                 Fail(path + ".class", "expected the class name");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -20,8 +21,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// JSON as it is read: keys are looked up by name (in logarithmic time, however many keys an
+/// object holds).
+using ReadJson = nlohmann::json;
+
 /// The document's saved fields and objects as JSON.
 OrderedJson DocumentToJson(const CWaveDoc& doc);
+
+/// The text FormatJson(DocumentToJson(doc)) in pieces, handed to write one after the other,
+/// so that a document of many objects never stands as a whole in JSON form.
+void WriteDocumentJson(const CWaveDoc& doc, const std::function<void(const std::string&)>& write);
 
 /// JSON text with two-space indentation in which lists of plain values stay on one line
 /// ("[1.5, 0.25]"), ending in a newline.
@@ -30,4 +39,4 @@ std::string FormatJson(const OrderedJson& json);
 /// Sets doc (a new document) from JSON: keys that are missing keep the defaults of a new
 /// document and of each class. Throws JsonFormError for an unknown key or class, a value of the
 /// wrong type or range, or a polygon whose vertex and triangle lists do not agree.
-void JsonToDocument(const OrderedJson& json, CWaveDoc& doc);
+void JsonToDocument(const ReadJson& json, CWaveDoc& doc);

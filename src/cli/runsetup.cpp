@@ -18,7 +18,8 @@ std::optional<std::string> ParseRunCommandLine(const Args& args,
                                                const std::set<std::string>& flagOptions,
                                                RunCommandLine& out) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // -o is the short name of --out in every command.
+        const std::string arg = args[i] == "-o" && valueOptions.count("--out") ? "--out" : args[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             if (out.Has(arg))
                 return arg + " is given twice";

@@ -27,7 +27,8 @@ struct RunCommandLine {
 };
 
 /// Parses args of the form FILE [--option VALUE | --flag]... Options named in valueOptions
-/// take the next argument as value, those in flagOptions none; each may appear once. A message
+/// take the next argument as value, those in flagOptions none; each may appear once; -o stands
+/// for --out where that is an option. A message
 /// for a usage error, or nothing.
 std::optional<std::string> ParseRunCommandLine(const Args& args,
                                                const std::set<std::string>& valueOptions,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -181,6 +182,35 @@ struct FemHost::Impl {
         return *outline;
     }
 };
+
+namespace {
+
+/// A point source whose circle no element borders lies outside the meshed region: its value
+/// would reach no point, and the field would silently be 0. Throws ScriptError naming it.
+void CheckPointSourcesInside(const Pslg& pslg, const Outline& outline, const P2Space& space) {
+    std::vector<char> bordered(pslg.lines.size(), 0);
+    for (const P2Space::LineFace& face : space.lineFaces) {
+        bordered[static_cast<std::size_t>(face.line)] = 1;
+    }
+    for (std::size_t l = 0; l < pslg.lines.size(); ++l) {
+        const GeometryLine& line = pslg.lines[l];
+        if (line.kind != LineKind::PointSource || bordered[l]) {
+            continue;
+        }
+        Point centre{0, 0};
+        for (const PointSourceSite& site : outline.pointSources) {
+            if (site.curve == line.curve) {
+                centre = site.centre;
+            }
+        }
+        char at[96];
+        std::snprintf(at, sizeof at, "(%g, %g)", centre.x, centre.y);
+        throw ScriptError(line.statement + ": the point source at " + at +
+                          " lies outside the region enclosed by the borders");
+    }
+}
+
+} // namespace
 
 FemHost::FemHost() : m_impl(std::make_unique<Impl>()) {}
 FemHost::~FemHost() = default;
@@ -421,6 +451,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     }
     impl.space = BuildP2Space(impl.mesh, lineIsCut);
     const P2Space& space = impl.space;
+    CheckPointSourcesInside(pslg, outline, space);
 
     std::optional<PmlLayer> pml;
     if (layer) {

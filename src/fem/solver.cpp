@@ -137,6 +137,9 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         result.unknownCount = host.UnknownCount();
         result.accuracyLevel = host.AccuracyLevel();
         result.tooLarge = host.Refusal();
+        result.operations = outcome.operations;
+        result.pointOperations = outcome.pointOperations;
+        result.scriptMemory = outcome.memory;
         if (options.keepMesh && outcome.solveCount > 0)
             result.mesh = std::make_shared<const MeshSnapshot>(host.Snapshot());
         result.ok = outcome.ok;

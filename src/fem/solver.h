@@ -5,6 +5,7 @@
 #include "fem/problem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,6 +87,9 @@ struct SolverResult {
     int vertexCount = 0;
     int triangleCount = 0;
     int unknownCount = 0;
+    std::uint64_t operations = 0;      ///< operations of the script's statements
+    std::uint64_t pointOperations = 0; ///< element operations of its functions over points
+    std::size_t scriptMemory = 0;      ///< estimated bytes of the interpreter's data at the end
     std::shared_ptr<const MeshSnapshot> mesh; ///< with keepMesh
     std::optional<SizeRefusal> tooLarge;      ///< the solve was refused for its size
     int accuracyLevel = 0;                    ///< the level the mesh followed (after a solve)

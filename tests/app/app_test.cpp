@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QMdiArea>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,41 @@ TEST(AppCommandLine, ParsesGoodLines) {
     EXPECT_EQ(options.size, QSize(640, 480));
 }
 
+TEST(AppCommandLine, ParsesHelpVersionAndPrinting) {
+    const struct {
+        QStringList args;
+        bool help;
+        bool version;
+        bool print;
+        const char* pdf;
+        const char* file;
+    } cases[] = {
+        {{"--help"}, true, false, false, "", ""},
+        {{"-h"}, true, false, false, "", ""},
+        {{"--version"}, false, true, false, "", ""},
+        {{"--print", "a.wve"}, false, false, true, "", "a.wve"},
+        {{"a.wve", "--print"}, false, false, true, "", "a.wve"},
+        {{"--print-to-pdf", "o.pdf", "a.wve"}, false, false, false, "o.pdf", "a.wve"},
+        {{"--print-to-pdf=o.pdf", "a.wve"}, false, false, false, "o.pdf", "a.wve"},
+    };
+    for (const auto& c : cases) {
+        AppOptions options;
+        QString error;
+        ASSERT_TRUE(CWaveApp::ParseCommandLine(c.args, &options, &error))
+            << c.args.join(' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.version, c.version);
+        EXPECT_EQ(options.print, c.print);
+        EXPECT_EQ(options.printToPdf, c.pdf);
+        EXPECT_EQ(options.file, c.file);
+    }
+    const QString help = CWaveApp::HelpText();
+    for (const char* option : {"--snapshot", "--run-frames", "--step", "--size", "--print",
+                               "--print-to-pdf", "--help", "--version"})
+        EXPECT_TRUE(help.contains(option)) << option;
+    EXPECT_TRUE(CWaveApp::VersionText().startsWith("orvendale-waves (Kestro Orvendale Waves) "));
+}
+
 TEST(AppCommandLine, RefusesBadLines) {
     const QList<QStringList> bad = {
         {"--snapshot"},
@@ -155,6 +192,12 @@ TEST(AppCommandLine, RefusesBadLines) {
         {"--step"},
         {"a.wve", "b.wve"},
         {"--frobnicate"},
+        {"-x"},
+        {"--print"},
+        {"--print-to-pdf", "o.pdf"},
+        {"--print-to-pdf"},
+        {"--print", "--print-to-pdf", "o.pdf", "a.wve"},
+        {"--snapshot", "o.png", "--print", "a.wve"},
     };
     for (const QStringList& args : bad) {
         AppOptions options;
@@ -206,6 +249,61 @@ TEST(AppSnapshotFailure, MissingFileExitsWithOne) {
     EXPECT_EQ(app.InitInstance(options, &error), 1);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(options.snapshot));
+}
+
+TEST(AppPrint, PrintsTheNamedFileIntoAPdfAndEnds) {
+    QTemporaryDir dir;
+    AppOptions options;
+    options.file = Example("double-slit.wve");
+    options.printToPdf = dir.filePath("out.pdf");
+    CWaveApp app;
+    QString error;
+    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    QFile pdf(options.printToPdf);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF")) << bytes.left(16).toStdString();
+    EXPECT_GT(bytes.size(), 1000);
+
+    AppOptions missing = options;
+    missing.file = dir.filePath("missing.wve");
+    missing.printToPdf = dir.filePath("missing.pdf");
+    CWaveApp other;
+    EXPECT_EQ(other.InitInstance(missing, &error), 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing.printToPdf));
+}
+
+// The program itself: help and version on standard output with status 0, a bad line with a
+// hint on standard error and status 2.
+TEST(AppCommandLine, TheProgramAnswersHelpVersionAndBadLines) {
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "--print-to-pdf", ""},
+        {{"--version"}, 0, "orvendale-waves (Kestro Orvendale Waves) ", ""},
+        {{"--frobnicate"}, 2, "", "usage: orvendale-waves"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(KW_DESKTOP_PROGRAM, c.args);
+        ASSERT_TRUE(program.waitForFinished(60000)) << c.args.join(' ').toStdString();
+        const QString out = program.readAllStandardOutput();
+        const QString err = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_FALSE(err.contains("usage")) << err.toStdString();
+        }
+    }
 }
 
 TEST(AppSnapshotFailure, RunWithoutSourcesExitsWithOne) {

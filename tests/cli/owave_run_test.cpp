@@ -2,6 +2,7 @@
 // script), solve, probe, render and animate, and their refusals and usage errors.
 
 #include "cli/owave_runner.h"
+#include "fem/script/script_interpreter.h"
 #include "field/experiment.h"
 #include "field/imagefile.h"
 #include "model/viewcore.h"
@@ -155,6 +156,29 @@ TEST_P(ExampleScript, EqualsTheScriptsAssembledFromTheRules) {
         EXPECT_TRUE(fs::exists(kept)) << kept;
         EXPECT_EQ(ReadText(kept), ReadText(entry.path()));
     }
+}
+
+// The scripts the program writes use a small share of every bound of the script's work and
+// memory (the counts that run-script --timings prints).
+TEST_P(ExampleScript, StaysFarBelowTheScriptBounds) {
+    ScratchDir scratch("bounds-" + GetParam());
+    const fs::path wve = kExamples / (GetParam() + ".wve");
+    const Result r =
+        RunOwave({"script", wve.string(), "--folder", scratch.Path().string()}, scratch.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string first = r.out.substr(0, r.out.find("}\n") + 1);
+    WriteText(scratch / "first.txt", first);
+    const Result run =
+        RunOwave({"run-script", (scratch / "first.txt").string(), "--timings"}, scratch.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto count = [&run](const std::string& name) {
+        const std::size_t at = run.out.find(name + " ");
+        EXPECT_NE(at, std::string::npos) << run.out;
+        return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size()));
+    };
+    EXPECT_LT(count("operations"), fem::script::kDefaultOperationLimit / 100.0);
+    EXPECT_LT(count("point operations"), fem::script::kDefaultPointOperationLimit / 1000.0);
+    EXPECT_LT(count("script memory"), fem::script::kDefaultMemoryLimit / 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ExampleScript, testing::ValuesIn(ExampleNames()),

@@ -45,11 +45,15 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
-/// Runs owave with args; standard output and error go through files in scratch.
-inline Result RunOwave(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+/// Runs owave with args; standard output and error go through files in scratch. With
+/// addressSpaceKiB, the program runs under that limit of its address space (ulimit -v).
+inline Result RunOwave(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                       long addressSpaceKiB = 0) {
     const auto outPath = scratch / "owave.out";
     const auto errPath = scratch / "owave.err";
-    std::string command = Quote(KW_OWAVE);
+    std::string command =
+        addressSpaceKiB > 0 ? "ulimit -v " + std::to_string(addressSpaceKiB) + "; " : "";
+    command += Quote(KW_OWAVE);
     for (const auto& a : args)
         command += " " + Quote(a);
     command += " >" + Quote(outPath.string()) + " 2>" + Quote(errPath.string());

@@ -1,6 +1,7 @@
 // Scripts that must fail, with a message that names the line and the statement, and hostile
 // input that must fail without crashing, hanging or exhausting memory.
 
+#include "script_examples.h"
 #include "script_mock_host.h"
 
 #include "fem/script/point_file.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fem {
 namespace {
@@ -35,7 +37,7 @@ TEST_P(BadScriptTest, FailsNamingTheStatement) {
     script::InterpreterOptions options;
     options.workFolder = std::filesystem::temp_directory_path() / "kw-no-such-folder";
     options.saveLimit = 3;
-    options.statementLimit = 100000;
+    options.operationLimit = 100000;
     const auto outcome = RunText(c.script, host, options);
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.cancelled);
@@ -130,7 +132,7 @@ const BadScript kBadScripts[] = {
      "line 3: save('temp.dta',v): more values are saved than the output holds (3)"},
     {"iter(1000000000) begin\n\tend;",
      "line 1: iter(1000000000) begin...end: the script runs too long (more than 100000 "
-     "statements executed)"},
+     "operations)"},
     {"iter(-1) begin end;",
      "line 1: iter(-1) begin...end: the number of rounds must be at least 0"},
 };
@@ -177,6 +179,123 @@ TEST(HostileScriptTest, GrowingFunctionsInLoopsAreBounded) {
         << outcome.error;
 }
 
+// Work and memory that the counts of statements and nodes let through: each is bounded by the
+// operations evaluated or by the run's memory, with its own message.
+struct BoundCase {
+    const char* name;
+    std::string script;
+    script::InterpreterOptions options;
+    std::vector<Point> evaluateAt; ///< where the host evaluates the functions
+    const char* message;           ///< part of the message
+};
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+script::InterpreterOptions WithLimits(std::uint64_t operations, std::uint64_t pointOperations,
+                                      std::size_t memory) {
+    script::InterpreterOptions options;
+    options.operationLimit = operations;
+    options.pointOperationLimit = pointOperations;
+    options.memoryLimit = memory;
+    return options;
+}
+
+TEST(HostileScriptTest, WorkAndMemoryAreBoundedWithTheirOwnMessages) {
+    // A function of 3000 instructions of x.
+    std::string longFunction = "g=x";
+    for (int i = 0; i < 3000; ++i)
+        longFunction += "+x*" + std::to_string(i + 2);
+    const BoundCase cases[] = {
+        // 100,000 additions per round: the statement count alone would allow 100 million
+        // rounds (days of work).
+        {"long sums in a loop",
+         "iter(1e8) begin a:=1" + Repeat("+1", 100000) + "; end;",
+         WithLimits(2'000'000, 1'000'000, 1 << 20),
+         {},
+         "...: the script runs too long (more than 2000000 operations)"},
+        {"point searches",
+         KW_MESH "k:=1;\n\tg=k;\n\tsolve(u) {\n\tonbdy(1) u=0;\n\t" KW_PDE
+                 "};\n\titer(1e9) begin p:=u(0.5,0.5); end;",
+         WithLimits(1'000'000, 1'000'000, 1 << 20),
+         {},
+         "line 9: p:=u(0.5,0.5): the script runs "
+         "too long (more than 1000000 operations)"},
+        {"a long function at many points",
+         KW_MESH + longFunction + ";\n\tsolve(u) {\n\tonbdy(1) u=0;\n\t" KW_PDE "};",
+         WithLimits(1'000'000, 100'000, 64 << 20), std::vector<Point>(100, Point{0.5, 0.5}),
+         "the functions take too long to evaluate (more than 100000 point operations)"},
+        {"long borders in a loop",
+         "iter(1e6) begin border(0,0,1,1000) {x:=t" + Repeat("+t*t", 200) + "; y:=t}; end;",
+         WithLimits(1'000'000'000, 1'000'000, 256 << 20),
+         {},
+         "the functions take too long to evaluate (more than 1000000 point operations)"},
+        {"saved values",
+         "iter(1e7) begin save('temp.dta',1); end;",
+         [] {
+             auto o = WithLimits(1'000'000'000, 1'000'000, 1 << 20);
+             o.saveLimit = 100'000'000;
+             return o;
+         }(),
+         {},
+         "the script needs too much memory (more than 1 MiB for its functions, borders and "
+         "values)"},
+        {"border points",
+         "iter(1e6) begin border(0,0,1,1000) {x:=t; y:=t}; end;",
+         WithLimits(1'000'000'000, 1'000'000'000, 16 << 20),
+         {},
+         "the script needs too much memory (more than 16 MiB"},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MockHost host;
+        host.evaluateAt = c.evaluateAt;
+        const auto outcome = RunText(c.script, host, c.options);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_NE(outcome.error.find(c.message), std::string::npos) << outcome.error;
+        EXPECT_LE(outcome.memory, c.options.memoryLimit + (1u << 20));
+    }
+}
+
+TEST(HostileScriptTest, HugeScriptsAreRefusedWhileTheyAreRead) {
+    // 10 MB of "a:=1;" would make a syntax tree of about 5 GB.
+    const std::string script = Repeat("a:=1;", 2'000'000);
+    MockHost host;
+    const auto outcome = RunText(script, host);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("the script is too large to be read (more than 256 MiB for its "
+                                 "statements)"),
+              std::string::npos)
+        << outcome.error.substr(0, 300);
+}
+
+TEST(HostileScriptTest, ScriptsAsTheWorkbenchWritesThemStayFarBelowTheBounds) {
+    // The sampling loops of a 52 x 39 grid, the borders and a thousand evaluations of each
+    // function use a small share of every bound.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kw-script-bounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "sphere1.dta") << "2  1.5\n2  1.5\n";
+    for (const char* text : {testing::kPointSourceScript, testing::kPlaneWaveScript}) {
+        MockHost host;
+        host.evaluateAt = std::vector<Point>(1000, Point{0.5, 0.5});
+        script::InterpreterOptions options;
+        options.workFolder = folder;
+        options.saveLimit = 52 * 39;
+        const auto outcome = RunText(text, host, options);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_LT(outcome.operations, options.operationLimit / 100);
+        EXPECT_LT(outcome.pointOperations, options.pointOperationLimit / 1000);
+        EXPECT_LT(outcome.memory, options.memoryLimit / 100);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HostileScriptTest, BorderPointsAreBoundedInAll) {
     MockHost host;
     const auto outcome = RunText("iter(1000) begin border(0,0,1,1000000) {x:=t; y:=t}; end;", host);
@@ -209,9 +328,12 @@ TEST(PointFileTest, ParsesLinesOfTwoNumbersAndRefusesTheRest) {
         {"-1e-3\t+2.5\n3 4", 2, ""},
         {"2  1.5\n", 0, "point file 'p.dta': a polygon needs at least 2 points, the file holds 1"},
         {"", 0, "point file 'p.dta': a polygon needs at least 2 points, the file holds 0"},
-        {"2 1.5\n2 abc\n", 0, "point file 'p.dta': 'abc' on line 2 is not a finite number"},
-        {"2 1.5\n2 nan\n", 0, "point file 'p.dta': 'nan' on line 2 is not a finite number"},
-        {"2 1.5\n2 1e999\n", 0, "point file 'p.dta': '1e999' on line 2 is not a finite number"},
+        {"2 1.5\n2 abc\n", 0,
+         "point file 'p.dta': line 2 holds a value that is not a finite number"},
+        {"2 1.5\n2 nan\n", 0,
+         "point file 'p.dta': line 2 holds a value that is not a finite number"},
+        {"2 1.5\n2 1e999\n", 0,
+         "point file 'p.dta': line 2 holds a value that is not a finite number"},
         {"2 1.5\n2\n", 0, "point file 'p.dta': line 2 holds x without y"},
         {"2 1.5 3\n", 0, "point file 'p.dta': line 1 holds more than two numbers"},
     };
@@ -245,6 +367,54 @@ TEST(PointFileTest, RefusesFilesThatAreNotSmallRegularFiles) {
     EXPECT_THROW(script::ReadPointFile(folder, "sub"), ScriptError);
     EXPECT_THROW(script::ReadPointFile(folder, "sub/../sub/ok.dta"), ScriptError);
     std::filesystem::remove_all(folder);
+}
+
+TEST(PointFileTest, FollowsNoSymbolicLinkAndQuotesNoContents) {
+    namespace fs = std::filesystem;
+    const auto base = fs::temp_directory_path() / ("kw-pointlinks-" + std::to_string(::getpid()));
+    const auto folder = base / "work";
+    fs::create_directories(folder / "sub");
+    fs::create_directories(base / "outside");
+    std::ofstream(base / "secret.txt") << "secret first line\n";
+    std::ofstream(base / "outside" / "p.dta") << "1 2\n3 4\n";
+    std::ofstream(folder / "sub" / "p.dta") << "1 2\n3 4\n";
+    fs::create_symlink(base / "secret.txt", folder / "link");
+    fs::create_symlink(folder / "sub" / "p.dta", folder / "inner-link");
+    fs::create_symlink(base / "outside", folder / "dirlink");
+    fs::create_symlink(base / "absent", folder / "dangling");
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"link", "point file 'link': is a symbolic link; only files inside the work folder are "
+                 "read"},
+        {"inner-link", "point file 'inner-link': is a symbolic link; only files inside the work "
+                       "folder are read"},
+        {"dirlink/p.dta", "point file 'dirlink/p.dta': 'dirlink' is not a folder inside the work "
+                          "folder"},
+        {"dangling", "point file 'dangling': is a symbolic link; only files inside the work "
+                     "folder are read"},
+    };
+    for (const auto& c : cases) {
+        try {
+            script::ReadPointFile(folder, c.name);
+            ADD_FAILURE() << "read: " << c.name;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_EQ(script::ReadPointFile(folder, "sub/p.dta").size(), 2u);
+    EXPECT_EQ(script::ReadPointFile(folder, "./sub/p.dta").size(), 2u);
+
+    // A file in the folder that is no point file: its contents stay out of the message.
+    std::ofstream(folder / "notes.txt") << "secret first line\n";
+    MockHost host;
+    script::InterpreterOptions options;
+    options.workFolder = folder;
+    const auto outcome = RunText("polygon(2,'notes.txt');", host, options);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error.find("secret"), std::string::npos) << outcome.error;
+    fs::remove_all(base);
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "fem/script/point_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <string>
-#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fem::script {
 
@@ -13,6 +19,28 @@ namespace {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
+
+// An open file descriptor, closed with the object.
+struct Descriptor {
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    explicit operator bool() const { return fd >= 0; }
+    int fd;
+};
 
 [[noreturn]] void Fail(std::string_view name, const std::string& what) {
     throw ScriptError("point file '" + std::string(name) + "': " + what);
@@ -53,9 +81,11 @@ std::vector<Point> ParsePointFile(std::string_view text, std::string_view name) 
                 ++first;
             double v = 0;
             const auto [end, error] = std::from_chars(first, last, v);
+            // The file's text is not quoted: the name may lead to a file the user never
+            // meant to show.
             if (error != std::errc() || end != last || !std::isfinite(v) || first == last)
-                Fail(name, "'" + std::string(word.substr(0, 40)) + "' on line " +
-                               std::to_string(lineNumber) + " is not a finite number");
+                Fail(name, "line " + std::to_string(lineNumber) +
+                               " holds a value that is not a finite number");
             values[found++] = v;
         }
         if (found == 0)
@@ -78,27 +108,58 @@ std::vector<Point> ReadPointFile(const std::filesystem::path& folder, std::strin
     if (name.empty() || relative.is_absolute() || relative.has_root_name() ||
         relative.has_root_directory())
         Fail(name, "the name must be relative to the work folder");
+    std::vector<std::string> parts;
     for (const fs::path& part : relative) {
         if (part == "..")
             Fail(name, "the name must not leave the work folder");
+        if (!part.empty() && part != ".")
+            parts.push_back(part.string());
     }
-    const fs::path path = folder / relative;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        Fail(name, "cannot be read (no such file in " +
-                       (folder.empty() ? std::string("the current folder") : folder.string()) +
-                       ")");
-    const auto size = fs::file_size(path, ec);
-    if (ec)
-        Fail(name, "cannot be read");
-    if (size > kMaxPointFileBytes)
+    const std::string missing =
+        "cannot be read (no such file in " +
+        (folder.empty() ? std::string("the current folder") : folder.string()) + ")";
+    if (parts.empty())
+        Fail(name, missing);
+
+    // Walked one name at a time without following symbolic links, so that only a regular file
+    // inside the folder is opened, whatever links lie in it.
+    Descriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        Fail(name, missing);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        Descriptor next(
+            ::openat(dir.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next)
+            Fail(name, errno == ELOOP || errno == ENOTDIR
+                           ? "'" + parts[i] + "' is not a folder inside the work folder"
+                           : missing);
+        dir = std::move(next);
+    }
+    Descriptor file(::openat(dir.fd, parts.back().c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file)
+        Fail(name, errno == ELOOP ? std::string("is a symbolic link; only files inside the work "
+                                                "folder are read")
+                                  : missing);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        Fail(name, "is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxPointFileBytes)
         Fail(name, "larger than " + std::to_string(kMaxPointFileBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail(name, "cannot be opened");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(file.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(name, "cannot be read");
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
     return ParsePointFile(text, name);
 }
 

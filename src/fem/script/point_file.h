@@ -20,7 +20,8 @@ inline constexpr std::size_t kMaxPointFilePoints = 1'000'000;
 std::vector<Point> ParsePointFile(std::string_view text, std::string_view name);
 
 /// Reads and parses the file name inside folder. The name must be relative and stay inside
-/// the folder (no ".."); the file must be a regular file of at most kMaxPointFileBytes.
+/// the folder (no ".."), no part of it may be a symbolic link, and the file must be a regular
+/// file of at most kMaxPointFileBytes. Messages never quote the file's contents.
 std::vector<Point> ReadPointFile(const std::filesystem::path& folder, std::string_view name);
 
 } // namespace fem::script

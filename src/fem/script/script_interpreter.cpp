@@ -6,6 +6,7 @@
 #include "fem/script/script_program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,17 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr long kMaxLabel = 1'000'000;
 constexpr long kMaxMeshBudget = 100'000'000;
-constexpr std::uint64_t kCancelCheckInterval = 1024;
+constexpr std::uint64_t kCancelCheckInterval = 4096;
+// u(x0,y0) searches the mesh for the point: it counts as this many operations.
+constexpr std::uint64_t kPointSearchOperations = 64;
+// Estimated bytes of the run's data: a node of the functions' graph with its index entry, an
+// instruction or constant of a program, a border point (kept by the host, with the parameter
+// and both coordinates while it is computed), a saved value, a variable besides its name.
+constexpr std::size_t kNodeBytes = 128;
+constexpr std::size_t kInstructionBytes = 32;
+constexpr std::size_t kBorderPointBytes = 80;
+constexpr std::size_t kSavedBytes = sizeof(Complex);
+constexpr std::size_t kVariableBytes = 96;
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 using Clock = std::chrono::steady_clock;
@@ -91,6 +102,32 @@ Op ToOp(BinaryOp op) {
     return Op::Add;
 }
 
+std::string Mebibytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// The element operations of the functions over points, shared by the functions handed to the
+// host (they may run on several threads, and after the run).
+class PointWork {
+public:
+    explicit PointWork(std::uint64_t limit) : m_limit(limit) {}
+
+    std::uint64_t Done() const { return m_done.load(std::memory_order_relaxed); }
+
+    // Counts points times the program's length; throws ScriptError beyond the limit.
+    void Charge(std::size_t points, const Program& program) {
+        const std::uint64_t work = static_cast<std::uint64_t>(points) *
+                                   std::max<std::uint64_t>(1, program.InstructionCount());
+        if (m_done.fetch_add(work, std::memory_order_relaxed) + work > m_limit)
+            throw ScriptError("the functions take too long to evaluate (more than " +
+                              std::to_string(m_limit) + " point operations)");
+    }
+
+private:
+    std::uint64_t m_limit;
+    std::atomic<std::uint64_t> m_done{0};
+};
+
 // Where an expression is evaluated: a number, a function of (x, y), or a border of t.
 enum class Mode { Scalar, Field, Border };
 
@@ -103,7 +140,9 @@ struct LinearTerm {
 class Interpreter {
 public:
     Interpreter(ScriptHost& host, const InterpreterOptions& options)
-        : m_host(host), m_options(options), m_pool(options.nodeLimit), m_lastReport(Clock::now()) {}
+        : m_host(host), m_options(options), m_pool(options.nodeLimit),
+          m_pointWork(std::make_shared<PointWork>(options.pointOperationLimit)),
+          m_lastReport(Clock::now()) {}
 
     RunOutcome Run(const Script& script) {
         RunOutcome outcome;
@@ -126,6 +165,9 @@ public:
             outcome.sampleSeconds =
                 std::chrono::duration<double>(Clock::now() - m_sampleStart).count();
         outcome.solveCount = m_solveCount;
+        outcome.operations = m_operations;
+        outcome.pointOperations = m_pointWork->Done();
+        outcome.memory = m_memory + m_pool.Size() * kNodeBytes;
         outcome.saved = std::move(m_saved);
         return outcome;
     }
@@ -154,12 +196,10 @@ private:
                 BuildMesh(s);
                 break;
             case Stmt::Kind::ScalarAssign:
-                CheckAssignable(s.name);
-                m_variables[s.name] = Lower(*s.args[0], Mode::Scalar);
-                break;
             case Stmt::Kind::FunctionAssign:
                 CheckAssignable(s.name);
-                m_variables[s.name] = Lower(*s.args[0], Mode::Field);
+                Assign(s.name, Lower(*s.args[0], s.kind == Stmt::Kind::ScalarAssign ? Mode::Scalar
+                                                                                    : Mode::Field));
                 break;
             case Stmt::Kind::Solve:
                 Solve(s);
@@ -187,14 +227,47 @@ private:
 
     // Counts one statement or loop round; now and then lets the caller cancel.
     void Tick() {
-        if (++m_statements > m_options.statementLimit)
-            throw ScriptError("the script runs too long (more than " +
-                              std::to_string(m_options.statementLimit) + " statements executed)");
-        if (m_statements % kCancelCheckInterval == 0 &&
-            Clock::now() - m_lastReport >= kProgressInterval) {
-            if (!Report(m_stage, m_percent))
+        Charge(1);
+        CheckMemory();
+    }
+
+    // Counts operations of the statements; beyond the limit the script fails. Now and then
+    // lets the caller cancel.
+    void Charge(std::uint64_t operations) {
+        m_operations += operations;
+        const std::uint64_t limit =
+            m_options.operationLimit + m_options.operationsPerSavedValue * m_saved.size();
+        if (m_operations > limit)
+            throw ScriptError("the script runs too long (more than " + std::to_string(limit) +
+                              " operations)");
+        if (m_operations >= m_nextCancelCheck) {
+            m_nextCancelCheck = m_operations + kCancelCheckInterval;
+            if (Clock::now() - m_lastReport >= kProgressInterval && !Report(m_stage, m_percent))
                 throw Cancelled{};
         }
+    }
+
+    // Adds bytes to the run's data (0: only checks); beyond the limit the script fails.
+    void CheckMemory(std::size_t bytes = 0) {
+        m_memory += bytes;
+        const std::size_t total = m_memory + m_pool.Size() * kNodeBytes;
+        if (total > m_options.memoryLimit)
+            throw ScriptError("the script needs too much memory (more than " +
+                              Mebibytes(m_options.memoryLimit) + " for its functions, borders " +
+                              "and values)");
+    }
+
+    void Assign(const std::string& name, Value value) {
+        const auto [it, added] = m_variables.insert_or_assign(name, value);
+        if (added)
+            CheckMemory(kVariableBytes + name.size());
+    }
+
+    // A program of value whose memory is counted.
+    std::shared_ptr<const Program> MakeProgram(Value value) {
+        auto program = std::make_shared<const Program>(m_pool, value);
+        CheckMemory((program->InstructionCount() + 1) * kInstructionBytes);
+        return program;
     }
 
     void CheckAssignable(const std::string& name) {
@@ -217,9 +290,11 @@ private:
             throw ScriptError("a border needs at least 2 points");
         ChargeBorderPoints(static_cast<std::size_t>(count));
 
-        auto xProgram = std::make_shared<const Program>(m_pool, Lower(*s.borderX, Mode::Border));
-        auto yProgram = std::make_shared<const Program>(m_pool, Lower(*s.borderY, Mode::Border));
+        auto xProgram = MakeProgram(Lower(*s.borderX, Mode::Border));
+        auto yProgram = MakeProgram(Lower(*s.borderY, Mode::Border));
         const auto n = static_cast<std::size_t>(count);
+        m_pointWork->Charge(n, *xProgram);
+        m_pointWork->Charge(n, *yProgram);
         std::vector<Point> params(n);
         const double step = (t1 - t0) / static_cast<double>(n - 1);
         for (std::size_t i = 0; i < n; ++i)
@@ -268,6 +343,8 @@ private:
             throw ScriptError("the borders hold too many points (more than " +
                               std::to_string(m_options.borderPointLimit) + " in all)");
         m_borderPoints += count;
+        Charge(count);
+        CheckMemory(count * kBorderPointBytes);
     }
 
     void BuildMesh(const Stmt& s) {
@@ -282,6 +359,7 @@ private:
         if (m_saved.size() >= m_options.saveLimit)
             throw ScriptError("more values are saved than the output holds (" +
                               std::to_string(m_options.saveLimit) + ")");
+        CheckMemory(kSavedBytes);
         m_saved.push_back(v.constant);
         if (m_solveCount > 0 && m_options.saveLimit > 0) {
             const auto percent =
@@ -455,8 +533,14 @@ private:
     }
 
     FieldFunction MakeFunction(Value value, const std::string& where, const char* what) {
-        auto program = std::make_shared<const Program>(m_pool, value);
-        return [program, where, what](std::span<const Point> points, std::span<Complex> values) {
+        auto program = MakeProgram(value);
+        return [program, where, what, work = m_pointWork](std::span<const Point> points,
+                                                          std::span<Complex> values) {
+            try {
+                work->Charge(points.size(), *program);
+            } catch (const ScriptError& e) {
+                throw LocatedError(where + e.what());
+            }
             program->Evaluate(points, values);
             const std::size_t n = std::min(points.size(), values.size());
             for (std::size_t i = 0; i < n; ++i) {
@@ -470,6 +554,7 @@ private:
     // ---- expressions ----
 
     Value Lower(const Expr& e, Mode mode) {
+        Charge(1);
         switch (e.kind) {
         case Expr::Kind::Number:
             return Value::Of(e.number);
@@ -536,6 +621,7 @@ private:
                 throw ScriptError(e.name + "(...) needs a point given by numbers");
             if (!std::isfinite(x.constant.real()) || !std::isfinite(y.constant.real()))
                 throw ScriptError("the point of " + e.name + "(...) is not finite");
+            Charge(kPointSearchOperations);
             return Value::Of(m_host.SolutionAt(x.constant.real(), y.constant.real()));
         }
         if (m_variables.count(e.name))
@@ -594,7 +680,10 @@ private:
     std::set<int> m_labels;
     std::string m_solution; ///< the unknown of the last solve, empty before
     std::vector<Complex> m_saved;
-    std::uint64_t m_statements = 0;
+    std::shared_ptr<PointWork> m_pointWork;
+    std::uint64_t m_operations = 0;
+    std::uint64_t m_nextCancelCheck = kCancelCheckInterval;
+    std::size_t m_memory = 0; ///< bytes of the run's data besides the graph's nodes
     std::size_t m_borderPoints = 0;
     bool m_meshBuilt = false;
     int m_meshBudget = 0;

@@ -16,6 +16,13 @@ constexpr int kMaxExpressionDepth = 200;
 constexpr int kMaxBlockDepth = 32;
 constexpr std::size_t kMaxSummary = 120;
 constexpr std::size_t kMaxExpressionNodes = 20'000'000;
+// Estimated bytes of the syntax tree: a statement or solve line (twice its size, for the
+// growth of the lists that hold it), an expression node with its allocation, an operand of a
+// chain.
+constexpr std::size_t kStatementBytes = 2 * sizeof(Stmt);
+constexpr std::size_t kSolveItemBytes = 2 * sizeof(SolveItem);
+constexpr std::size_t kExprBytes = sizeof(Expr) + 16;
+constexpr std::size_t kOperandBytes = sizeof(ExprPtr) + sizeof(BinaryOp) + 8;
 
 bool IsKeyword(std::string_view name) {
     static constexpr std::string_view kKeywords[] = {
@@ -36,7 +43,8 @@ bool IsKeywordOnly(std::string_view name) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : m_text(text), m_lexer(text) {}
+    Parser(std::string_view text, std::size_t memoryLimit)
+        : m_text(text), m_lexer(text), m_memoryLimit(memoryLimit) {}
 
     Script Parse() {
         Script script;
@@ -108,6 +116,8 @@ private:
             if (isClose(Peek()) || Peek().kind == Token::Kind::End)
                 return statements;
             statements.push_back(ParseStatement());
+            const Stmt& added = statements.back();
+            Charge(kStatementBytes + added.text.capacity() + added.name.capacity());
             if (Peek().Is(";"))
                 Next();
             else if (!isClose(Peek()))
@@ -282,6 +292,7 @@ private:
                 Fail("a solve block holds onbdy(...) and pde(...) lines, not " + Describe(Peek()));
             }
             item.text = Summarize(m_text.substr(m_statementBegin, m_lastEnd - m_statementBegin));
+            Charge(kSolveItemBytes + item.text.capacity());
             s.items.push_back(std::move(item));
             if (!Peek().Is(";") && !Peek().Is("}"))
                 Fail("expected ';' but found " + Describe(Peek()));
@@ -321,7 +332,16 @@ private:
         if (++m_nodes > kMaxExpressionNodes)
             Fail("the script is too large (more than " + std::to_string(kMaxExpressionNodes) +
                  " terms)");
+        Charge(kExprBytes);
         return std::make_unique<Expr>();
+    }
+
+    // Counts bytes of the syntax tree; beyond the limit the script is refused.
+    void Charge(std::size_t bytes) {
+        m_bytes += bytes;
+        if (m_bytes > m_memoryLimit)
+            throw ScriptError("the script is too large to be read (more than " +
+                              std::to_string(m_memoryLimit >> 20) + " MiB for its statements)");
     }
 
     ExprPtr MakeChain(ExprPtr first, int line) {
@@ -341,6 +361,7 @@ private:
         ExprPtr chain = MakeChain(std::move(first), Peek().line);
         while (match(Peek(), op)) {
             Next();
+            Charge(kOperandBytes);
             chain->ops.push_back(op);
             chain->operands.push_back((this->*sub)());
         }
@@ -429,6 +450,7 @@ private:
         if (IsKeyword(t.text))
             Fail("expected a value but found " + Describe(t));
         e->name = std::string(Next().text);
+        Charge(e->name.capacity());
         if (!Peek().Is("(")) {
             e->kind = Expr::Kind::Name;
             return e;
@@ -463,6 +485,8 @@ private:
     std::deque<Token> m_lookahead;
     std::size_t m_lastEnd = 0; ///< end of the last token taken
     std::size_t m_nodes = 0;   ///< expression nodes made so far
+    std::size_t m_memoryLimit;
+    std::size_t m_bytes = 0; ///< estimated bytes of the syntax tree so far
     std::size_t m_statementBegin = 0;
     int m_depth = 0;
     int m_blockDepth = 0;
@@ -493,8 +517,8 @@ std::string Summarize(std::string_view text) {
     return out;
 }
 
-Script ParseScript(std::string_view text) {
-    return Parser(text).Parse();
+Script ParseScript(std::string_view text, std::size_t memoryLimit) {
+    return Parser(text, memoryLimit).Parse();
 }
 
 } // namespace fem::script

@@ -1,0 +1,171 @@
+// The command line of owave: help and version on standard output, usage errors with a hint
+// and exit status 2, -o/--out in every command that writes, and the manual page.
+
+#include "cli/owave_runner.h"
+
+#include "kw_version.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace owave_runner;
+
+const char* const kCommands[] = {"dump",  "build",  "run-script", "script",
+                                 "solve", "render", "animate",    "probe"};
+
+std::string Example(const char* name) {
+    return std::string(KW_EXAMPLES_DIR) + "/" + name;
+}
+
+TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+    ScratchDir scratch("help");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
+        const Result r = RunOwave(args, scratch.Path());
+        EXPECT_EQ(r.exitCode, 0) << args[0];
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: owave COMMAND", 0), 0u) << r.out;
+        for (const char* command : kCommands)
+            EXPECT_NE(r.out.find(std::string("owave ") + command + " "), std::string::npos)
+                << command;
+    }
+    for (const char* flag : {"--version", "-V"}) {
+        const Result r = RunOwave({flag}, scratch.Path());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, std::string("owave (Kestro Orvendale Waves) ") + KW_VERSION + "\n");
+        EXPECT_TRUE(r.err.empty());
+    }
+    // COMMAND --help, also where other arguments stand before it; nothing runs.
+    for (const char* command : kCommands) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command, "--help"},
+              {command, Example("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
+            const Result r = RunOwave(args, scratch.Path());
+            EXPECT_EQ(r.exitCode, 0) << command;
+            EXPECT_TRUE(r.err.empty()) << command << ": " << r.err;
+            EXPECT_EQ(r.out.rfind(std::string("usage: owave ") + command + " ", 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("--help"), std::string::npos) << r.out;
+        }
+        EXPECT_FALSE(fs::exists(scratch / "x")) << command;
+    }
+}
+
+TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
+    ScratchDir scratch("usage-errors");
+    const std::string f = Example("point-source.wve");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"solve", f, "--frobnicate"}, "unknown option --frobnicate"},
+        {{"solve", f, "-x"}, "unknown option -x"},
+        {{"solve", f, "-o"}, "--out needs a value"},
+        {{"solve", f, "-o", "a.csv", "--out", "b.csv"}, "--out is given twice"},
+        {{"render", f, "--time", "1"}, "--out is required"},
+        {{"dump", f, "--frobnicate"}, "usage: owave dump"},
+        {{"build", "a.json", "--frobnicate"}, "usage: owave build"},
+        {{"run-script", "s.txt", "-o", "a", "--values", "b"}, "--values is given twice"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunOwave(c.args, scratch.Path());
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: owave"), std::string::npos) << r.err;
+    }
+}
+
+// -o and --out name the same output everywhere; the older --values of run-script still works.
+TEST(OwaveCommandLine, DashOAndDashDashOutWriteTheSameFile) {
+    ScratchDir scratch("out");
+    const std::string f = Example("point-source.wve");
+    const std::string json = (scratch / "in.json").string();
+    WriteText(json, ReadText(Example("point-source.json")));
+    const std::string script = (scratch / "s.txt").string();
+    WriteText(script, "{v:=1+2*I;\n\tsave('temp.dta',v);\n\t}");
+    const struct {
+        std::vector<std::string> args; // the output's name follows
+        std::vector<std::string> spellings;
+    } cases[] = {
+        {{"dump", f}, {"-o", "--out"}},
+        {{"build", json}, {"-o", "--out"}},
+        {{"run-script", script}, {"-o", "--out", "--values"}},
+        {{"script", f, "--accuracy", "1"}, {"-o", "--out"}},
+        {{"probe", f, "--at", "1,1", "--frames", "2", "--accuracy", "1"}, {"-o", "--out"}},
+    };
+    for (const auto& c : cases) {
+        const Result toStdout = RunOwave(c.args, scratch.Path());
+        std::vector<std::string> written;
+        for (const std::string& spelling : c.spellings) {
+            const fs::path out = scratch / ("out-" + spelling.substr(spelling.rfind('-') + 1));
+            std::vector<std::string> args = c.args;
+            args.push_back(spelling);
+            args.push_back(out.string());
+            const Result r = RunOwave(args, scratch.Path());
+            EXPECT_EQ(r.exitCode, 0) << c.args[0] << " " << spelling << ": " << r.err;
+            written.push_back(ReadText(out));
+        }
+        for (const std::string& text : written) {
+            EXPECT_FALSE(text.empty()) << c.args[0];
+            EXPECT_EQ(text, written.front()) << c.args[0];
+        }
+        // build writes no standard output, run-script writes its values only when asked to.
+        if (c.args[0] != "build" && c.args[0] != "run-script") {
+            EXPECT_EQ(toStdout.out, written.front()) << c.args[0];
+        }
+    }
+}
+
+TEST(OwaveCommandLine, TimingsEndWithANewline) {
+    ScratchDir scratch("timings");
+    const std::string script = (scratch / "s.txt").string();
+    WriteText(script, "{v:=1;\n\tsave('temp.dta',v);\n\t}");
+    const Result r = RunOwave({"run-script", script, "--timings"}, scratch.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_NE(r.out.find("operations"), std::string::npos) << r.out;
+}
+
+// Every command and option that the help names is in the manual page, which is installed.
+TEST(OwaveCommandLine, TheManualPagesDescribeEveryCommand) {
+    ScratchDir scratch("man");
+    const std::string page = ReadText(std::string(KW_SOURCE_DIR) + "/res/man/owave.1");
+    ASSERT_FALSE(page.empty());
+    for (const char* command : kCommands) {
+        const Result help = RunOwave({command, "--help"}, scratch.Path());
+        std::string name = command;
+        std::string escaped;
+        for (char ch : name)
+            escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_NE(page.find("\\fB" + escaped + "\\fR"), std::string::npos) << command;
+        // Each long option of the command's help, as troff writes it (\-\-name).
+        std::size_t at = 0;
+        while ((at = help.out.find("--", at)) != std::string::npos) {
+            std::size_t end = at + 2;
+            while (
+                end < help.out.size() &&
+                (std::isalnum(static_cast<unsigned char>(help.out[end])) || help.out[end] == '-'))
+                ++end;
+            std::string option;
+            for (char ch : help.out.substr(at, end - at))
+                option += ch == '-' ? std::string("\\-") : std::string(1, ch);
+            EXPECT_NE(page.find(option), std::string::npos) << command << " " << option;
+            at = end;
+        }
+    }
+    const std::string cmake = ReadText(std::string(KW_SOURCE_DIR) + "/CMakeLists.txt");
+    EXPECT_NE(cmake.find("res/man/orvendale-waves.1 res/man/owave.1"), std::string::npos);
+    EXPECT_NE(cmake.find("${CMAKE_INSTALL_MANDIR}/man1"), std::string::npos);
+}
+
+} // namespace
