@@ -19,7 +19,8 @@ public:
         if (std::getenv("KW_TEST_PROCESS_FOLDER"))
             return;
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "kw-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "kw-test-XXXXXX").string();
         if (ec || !::mkdtemp(pattern.data()))
             return;
         m_root = pattern;

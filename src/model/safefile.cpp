@@ -129,8 +129,8 @@ std::optional<std::string> SafeFileWriter::Open(const fs::path& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path temp = folder / TemporaryFileName(targetName, nameMax);
         // O_EXCL: the name is made here and now, never opened through anything that exists.
-        const int fd = ::open(temp.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        const int fd = ::open(
+            temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -182,8 +182,8 @@ std::optional<std::string> SafeFileWriter::Commit() {
         error = errno;
     m_fd = -1;
     // What stands at the target may have changed since Open.
-    std::optional<std::string> refused = error ? std::optional<std::string>(Reason(error))
-                                               : CheckReplaceable(m_target);
+    std::optional<std::string> refused =
+        error ? std::optional<std::string>(Reason(error)) : CheckReplaceable(m_target);
     if (!refused && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         refused = Reason(errno);
     if (refused) {

@@ -2,6 +2,8 @@
 // and names it can write however long the target's name is.
 #include "model/safefile.h"
 
+#include "devicenode.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -75,7 +77,8 @@ TEST_F(SafeFileTest, ALinkToARegularFileIsWrittenThroughAndStaysALink) {
 TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileWithAReasonAndTouchesNothing) {
     ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(m_dir / "folder");
-    fs::create_symlink("/dev/null", m_dir / "to-null");
+    const fs::path device = TestDeviceNode(m_dir);
+    fs::create_symlink(device, m_dir / "to-null");
     fs::create_symlink("fifo", m_dir / "to-fifo");
     fs::create_symlink("missing", m_dir / "dangling");
     fs::create_symlink("loop2", m_dir / "loop1");
@@ -85,7 +88,7 @@ TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileWithAReasonAndTouchesNothing) {
         fs::path path;
         const char* reason; // part of the reason
     } cases[] = {
-        {"/dev/null", "not a regular file"},
+        {device, "not a regular file"},
         {m_dir / "fifo", "not a regular file"},
         {m_dir / "folder", "folder"},
         {m_dir / "to-null", "not a regular file"},
@@ -102,7 +105,7 @@ TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileWithAReasonAndTouchesNothing) {
     }
     EXPECT_EQ(Names(), before);
     EXPECT_EQ(fs::status(m_dir / "fifo").type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
     EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
 }
 

@@ -1,5 +1,6 @@
 // The experiment record: the 208-byte new document, header and version checks, damaged files
 // of every kind left unread with the document unchanged, and the file API on disk.
+#include "devicenode.h"
 #include "model/file_bytes.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -475,8 +476,10 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
 
     // A FIFO, a device and a link to one are refused and stay what they are.
     ASSERT_EQ(::mkfifo((m_dir / "fifo.wve").c_str(), 0600), 0);
-    fs::create_symlink("/dev/null", m_dir / "null.wve");
-    for (const fs::path& path : {m_dir / "fifo.wve", m_dir / "null.wve", fs::path("/dev/null")}) {
+    const fs::path device = TestDeviceNode(m_dir);
+    fs::create_symlink(device, m_dir / "null.wve");
+    const std::size_t entries = EntryCount();
+    for (const fs::path& path : {m_dir / "fifo.wve", m_dir / "null.wve", device}) {
         doc.SetModifiedFlag(true);
         const auto refused = SaveWaveDocFile(doc, path);
         ASSERT_TRUE(refused) << path;
@@ -484,13 +487,14 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(fs::status(m_dir / "fifo.wve").type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+    EXPECT_EQ(EntryCount(), entries);
 
     // The longest names a folder takes are saved.
     const fs::path longName = m_dir / (std::string(246, 'x') + ".wve");
     ASSERT_FALSE(SaveWaveDocFile(doc, longName));
     EXPECT_EQ(ReadAll(longName), bytes);
-    EXPECT_EQ(EntryCount(), 5u); // real, link, fifo, null and the long name: nothing else
+    EXPECT_EQ(EntryCount(), entries + 1);
 }
 
 TEST_F(WaveDocFileOnDisk, ADocumentTheLoaderWouldRefuseIsNotWritten) {
