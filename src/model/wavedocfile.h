@@ -13,6 +13,9 @@
 inline constexpr const char* kWaveFileHeader = "Kestro Wave Workbench";
 /// The only file version this program reads and writes.
 inline constexpr std::int32_t kWaveFileVersion = 256;
+/// The MIME type of experiment files and of Workbench objects on the clipboard. Files are
+/// told by their first 22 bytes: the length byte 21 and the header string.
+inline constexpr const char* kWaveMimeType = "application/x-kestro-orvendale-wave";
 /// Bytes of the saved window placement (eleven 4-byte integers).
 inline constexpr std::int32_t kWindowPlacementBytes = 44;
 /// Files larger than this are refused before they are read (64 MiB).
