@@ -1,14 +1,22 @@
 // Test main for the Qt layers: a QApplication on the offscreen platform, so the tests run
 // without a display.
+#include "processfolders.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // Settings, temporary files and other per-user files go to folders of this process,
+    // never the user's own nor another test's.
+    const TestProcessFolders folders;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and other per-user files go to a test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return status;
 }

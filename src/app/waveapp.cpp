@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/splash.h"
 #include "field/runservices.h"
+#include "model/safefile.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "view/printing.h"
@@ -12,8 +13,10 @@
 #include "kw_version.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -238,11 +241,18 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
     QApplication::processEvents();
 
     const QImage picture = frame.grab().toImage();
-    const bool saved = picture.save(options.snapshot, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool encoded = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+    const auto failure = encoded
+                             ? WriteFileSafely(QFile::encodeName(options.snapshot).toStdString(),
+                                               std::string_view(png.constData(), png.size()))
+                             : std::optional<std::string>("the picture could not be encoded");
     if (view->RunState() != 0)
         view->Execute(ViewCommand::Stop);
-    if (!saved) {
-        *error = QString("cannot write %1").arg(options.snapshot);
+    if (failure) {
+        *error =
+            QString("cannot write %1: %2").arg(options.snapshot, QString::fromStdString(*failure));
         return 1;
     }
     frame.close();

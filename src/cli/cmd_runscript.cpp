@@ -6,6 +6,7 @@
 #include "cli/usage.h"
 
 #include "fem/solver.h"
+#include "model/safefile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,31 +55,14 @@ std::optional<std::string> ReadText(const fs::path& path, std::string& error) {
     return text.str();
 }
 
-// Writes text through a temporary file renamed over path ("-": standard output).
+// Writes text through the safe writer ("-": standard output).
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
     if (path == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return true;
     }
-    const fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        error = "cannot write " + path;
+    if (auto failure = WriteFileSafely(path, text)) {
+        error = "cannot write " + path + ": " + *failure;
         return false;
     }
     return true;

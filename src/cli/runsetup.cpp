@@ -2,6 +2,7 @@
 
 #include "field/construct.h"
 #include "field/experiment.h"
+#include "model/safefile.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
 
@@ -147,32 +148,13 @@ void HeadlessRun::Fail(const std::string& text) const {
 }
 
 std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
     if (path == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
             std::fflush(stdout) != 0)
             return std::string("cannot write to standard output");
         return std::nullopt;
     }
-    const fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return "cannot write " + path;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return "cannot write " + path + ": " + ec.message();
-    }
+    if (auto failure = WriteFileSafely(path, bytes))
+        return "cannot write " + path + ": " + *failure;
     return std::nullopt;
 }

@@ -98,6 +98,6 @@ private:
     CVector2 m_vMax;
 };
 
-/// Writes bytes to path through a temporary file in the same folder renamed over it; "-" is
-/// standard output. A message on failure.
+/// Writes bytes to path through the safe writer (model/safefile.h); "-" is standard output. A
+/// message on failure.
 std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes);

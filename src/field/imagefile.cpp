@@ -1,5 +1,7 @@
 #include "field/imagefile.h"
 
+#include "model/safefile.h"
+
 #include <gif_lib.h>
 #include <png.h>
 
@@ -13,12 +15,6 @@ namespace {
 constexpr int kTableColours = 8;
 constexpr int kGreys = 256 - kTableColours;
 
-std::filesystem::path TempPathFor(const std::filesystem::path& path) {
-    std::filesystem::path temp = path;
-    temp += ".part";
-    return temp;
-}
-
 std::string PathText(const std::filesystem::path& path) {
     return path.string();
 }
@@ -28,16 +24,15 @@ std::string GifReason(int error) {
     return text ? text : "error " + std::to_string(error);
 }
 
-// Moves a finished file over its target; a message on failure.
-std::optional<std::string> Publish(const std::filesystem::path& temp,
-                                   const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return "Can't write file " + PathText(path) + ".";
-    }
-    return std::nullopt;
+// The message of a failed write.
+std::string CantWrite(const std::filesystem::path& path, const std::string& reason) {
+    return "Can't write file " + PathText(path) + ": " + reason;
+}
+
+// giflib hands the encoded bytes here; they go straight to the safe writer's temporary file.
+int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* writer = static_cast<SafeFileWriter*>(gif->UserData);
+    return writer->Write(bytes, static_cast<std::size_t>(length)) ? length : 0;
 }
 
 struct Palette {
@@ -98,15 +93,22 @@ std::optional<std::string> WritePng(const std::filesystem::path& path, const Ima
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    const std::filesystem::path temp = TempPathFor(path);
-    if (!png_image_write_to_file(&png, PathText(temp).c_str(), 0, rgb.data(), 0, nullptr)) {
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
         const std::string reason = png.message;
         png_image_free(&png);
-        std::error_code error;
-        std::filesystem::remove(temp, error);
-        return "Can't write file " + PathText(path) + ": " + reason;
+        return CantWrite(path, reason);
     }
-    return Publish(temp, path);
+    std::vector<std::uint8_t> encoded(size);
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        const std::string reason = png.message;
+        png_image_free(&png);
+        return CantWrite(path, reason);
+    }
+    encoded.resize(size);
+    if (auto failure = WriteFileSafely(path, encoded))
+        return CantWrite(path, *failure);
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadPng(const std::filesystem::path& path, Image& image) {
@@ -163,8 +165,7 @@ void GifAnimation::Discard() {
     int error = 0;
     EGifCloseFile(static_cast<GifFileType*>(m_pFile), &error);
     m_pFile = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove(m_tempPath, ignored);
+    m_pWriter.reset();
 }
 
 std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path, int width,
@@ -173,14 +174,17 @@ std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path,
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
         return std::string("A GIF picture must be 1 to 65535 pixels wide and high.");
     m_path = path;
-    m_tempPath = TempPathFor(path);
     m_nWidth = width;
     m_nHeight = height;
     m_nDelay = std::clamp(delayCentiseconds, 0, 65535);
+    auto writer = std::make_unique<SafeFileWriter>();
+    if (auto refused = writer->Open(path))
+        return CantWrite(path, *refused);
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(PathText(m_tempPath).c_str(), false, &error);
+    GifFileType* gif = EGifOpen(writer.get(), WriteGifBytes, &error);
     if (!gif)
-        return "Can't write file " + PathText(path) + ": " + GifReason(error);
+        return CantWrite(path, GifReason(error));
+    m_pWriter = std::move(writer);
     m_pFile = gif;
     EGifSetGifVersion(gif, true);
 
@@ -208,7 +212,7 @@ std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path,
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
         const std::string reason = GifReason(gif->Error);
         Discard();
-        return "Can't write file " + PathText(path) + ": " + reason;
+        return CantWrite(path, reason);
     }
     m_row.resize(static_cast<std::size_t>(width));
     return std::nullopt;
@@ -231,13 +235,13 @@ std::optional<std::string> GifAnimation::AddFrame(const Image& frame) {
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
             GIF_ERROR ||
         EGifPutImageDesc(gif, 0, 0, m_nWidth, m_nHeight, false, nullptr) == GIF_ERROR)
-        return "Can't write file " + PathText(m_path) + ": " + GifReason(gif->Error);
+        return CantWrite(m_path, GifReason(gif->Error));
     for (int y = 0; y < m_nHeight; ++y) {
         const Colour* row = &frame.pixels[static_cast<std::size_t>(y) * m_nWidth];
         for (int x = 0; x < m_nWidth; ++x)
             m_row[static_cast<std::size_t>(x)] = PaletteIndex(row[x]);
         if (EGifPutLine(gif, m_row.data(), m_nWidth) == GIF_ERROR)
-            return "Can't write file " + PathText(m_path) + ": " + GifReason(gif->Error);
+            return CantWrite(m_path, GifReason(gif->Error));
     }
     return std::nullopt;
 }
@@ -248,10 +252,10 @@ std::optional<std::string> GifAnimation::Close() {
         return std::string("The GIF file is not open.");
     m_pFile = nullptr;
     int error = 0;
-    if (EGifCloseFile(gif, &error) == GIF_ERROR) {
-        std::error_code ignored;
-        std::filesystem::remove(m_tempPath, ignored);
-        return "Can't write file " + PathText(m_path) + ": " + GifReason(error);
-    }
-    return Publish(m_tempPath, m_path);
+    std::unique_ptr<SafeFileWriter> writer = std::move(m_pWriter);
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        return CantWrite(m_path, GifReason(error)); // the writer's destructor drops the file
+    if (auto failure = writer->Commit())
+        return CantWrite(m_path, *failure);
+    return std::nullopt;
 }

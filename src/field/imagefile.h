@@ -2,15 +2,18 @@
 // Picture files for the command-line renderer: PNG stills and animated GIFs.
 
 #include "model/canvas.h"
+#include "model/safefile.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-/// Writes image as an 8-bit RGB PNG file. The file is written under a temporary name and
-/// renamed over path when complete. Returns a message for the user on failure.
+/// Writes image as an 8-bit RGB PNG file through the safe writer (model/safefile.h): the
+/// target is replaced only by a complete file, and only when it is a regular file or new.
+/// Returns a message for the user on failure.
 std::optional<std::string> WritePng(const std::filesystem::path& path, const Image& image);
 
 /// Reads a PNG file of any colour type into image as 8-bit RGB. Pictures of more than
@@ -29,13 +32,14 @@ public:
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     /// Starts a file of width by height pixels whose frames show for delayCentiseconds each
-    /// and repeat for ever. Returns a message on failure.
+    /// and repeat for ever, written through the safe writer (model/safefile.h). Returns a
+    /// message on failure.
     std::optional<std::string> Open(const std::filesystem::path& path, int width, int height,
                                     int delayCentiseconds);
     /// Appends a frame of the size given to Open.
     std::optional<std::string> AddFrame(const Image& frame);
-    /// Finishes the file and renames it over the path given to Open; a GIF that is not
-    /// closed is discarded.
+    /// Finishes the file and puts it in place of the path given to Open; a GIF that is not
+    /// closed is discarded and the path keeps what it had.
     std::optional<std::string> Close();
 
     /// The palette index of a colour.
@@ -46,9 +50,9 @@ public:
 private:
     void Discard();
 
-    void* m_pFile = nullptr; // the open giflib writer, owned
+    void* m_pFile = nullptr;                   // the open giflib writer, owned
+    std::unique_ptr<SafeFileWriter> m_pWriter; // where giflib's bytes go
     std::filesystem::path m_path;
-    std::filesystem::path m_tempPath;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nDelay = 0;

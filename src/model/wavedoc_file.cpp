@@ -144,8 +144,9 @@ void CheckSettings(const SavedSettings& s) {
     RequireSetting(s.sizeWorkbench.cx >= 1 && s.sizeWorkbench.cx <= 4000 &&
                        s.sizeWorkbench.cy >= 1 && s.sizeWorkbench.cy <= 3000,
                    "m_sizeWorkbench");
-    RequireSetting(s.zoom >= 0.125 && s.zoom <= 16, "m_dZoom");
-    RequireSetting(std::isfinite(s.worldScale) && s.worldScale > 0, "m_dWorldScale");
+    RequireSetting(s.zoom >= kMinZoom && s.zoom <= kMaxZoom, "m_dZoom");
+    RequireSetting(s.worldScale >= kMinWorldScale && s.worldScale <= kMaxWorldScale,
+                   "m_dWorldScale");
     RequireSetting(std::isfinite(s.units.m_dScale) && s.units.m_dScale >= 0 &&
                        s.units.m_dScale <= 1e100,
                    "m_units.m_dScale");

@@ -1,14 +1,10 @@
 #include "model/wavedocfile.h"
 
-#include <atomic>
+#include "model/safefile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <random>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,28 +19,12 @@ std::string CantSave(const fs::path& path, const std::string& why) {
     return "Can't save file \"" + path.string() + "\": " + why + ".";
 }
 
-// A name for the temporary file beside the target that no other save uses at the same time.
-fs::path TemporaryPathFor(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    const std::string name = "." + target.filename().string() + ".tmp-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(random());
-    return target.parent_path() / name;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+// The first line of a message, without its closing full stop.
+std::string FirstSentence(const std::string& message) {
+    std::string line = message.substr(0, message.find('\n'));
+    if (!line.empty() && line.back() == '.')
+        line.pop_back();
+    return line;
 }
 
 } // namespace
@@ -71,39 +51,16 @@ std::optional<LoadError> LoadWaveDocFile(CWaveDoc& doc, const fs::path& path) {
 
 std::optional<std::string> SaveWaveDocFile(CWaveDoc& doc, const fs::path& path) {
     const std::vector<std::uint8_t> bytes = doc.SaveToBytes();
+    // A file that the loader would refuse is not written: it could never be opened again.
+    if (bytes.size() > kMaxWaveFileBytes)
+        return CantSave(path, "the file would be larger than 64 MiB");
+    CWaveDoc reread(doc.GetFactory());
+    if (const auto refused = reread.LoadFromBytes(bytes))
+        return CantSave(path,
+                        "it could not be opened again (" + FirstSentence(refused->message) + ")");
 
-    // Saving through a link replaces the file it points to, not the link.
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(path, ec)) {
-        target = fs::weakly_canonical(path, ec);
-        if (ec)
-            return CantSave(path, ec.message());
-    }
-    if (fs::is_directory(target, ec))
-        return CantSave(path, "it is a folder");
-
-    const fs::path temp = TemporaryPathFor(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return CantSave(path, std::strerror(errno));
-    // A file that already exists keeps its permissions.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        ::unlink(temp.c_str());
-        return CantSave(path, std::strerror(error));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return CantSave(path, std::strerror(error));
-    }
+    if (auto failure = WriteFileSafely(path, bytes))
+        return CantSave(path, *failure);
     doc.SetModifiedFlag(false);
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Experiment files on disk: reading with a size limit, and saving through a temporary file
-// that replaces the target only once it is complete.
+// Experiment files on disk: reading with a size limit, and saving through the safe writer, so
+// that the target is replaced only once the new file is complete.
 
 #include "model/wavedoc.h"
 
@@ -13,10 +13,24 @@
 inline constexpr const char* kWaveFileHeader = "Kestro Wave Workbench";
 /// The only file version this program reads and writes.
 inline constexpr std::int32_t kWaveFileVersion = 256;
+/// The MIME type of experiment files and of Workbench objects on the clipboard. Files are
+/// told by their first 22 bytes: the length byte 21 and the header string.
+inline constexpr const char* kWaveMimeType = "application/x-kestro-orvendale-wave";
 /// Bytes of the saved window placement (eleven 4-byte integers).
 inline constexpr std::int32_t kWindowPlacementBytes = 44;
 /// Files larger than this are refused before they are read (64 MiB).
 inline constexpr std::uintmax_t kMaxWaveFileBytes = 64u << 20;
+
+/// The zoom factors a file may hold: the view keeps its zoom in [0.125, 16].
+inline constexpr double kMinZoom = 0.125;
+inline constexpr double kMaxZoom = 16;
+/// The world scales a file may hold (the view draws world scale * 5000 pixels per metre at
+/// zoom 1). Every document the program makes has 0.02. Below 0.005 a Workbench spans
+/// kilometres, thousands of the shortest waves; above 1 the sample step of the field, at the
+/// largest zoom, comes near the micrometre resolution of the solver scripts' numbers (at 1 it
+/// is 100 micrometres, written to 0.5 %), so the field would no longer be computed faithfully.
+inline constexpr double kMinWorldScale = 0.005;
+inline constexpr double kMaxWorldScale = 1;
 
 inline constexpr const char* kWrongFormatMessage = "Wrong format file!\nCan't open file.";
 inline constexpr const char* kWrongVersionMessage = "Wrong version!\nCan't open file.";
@@ -28,7 +42,9 @@ std::string DamagedFileMessage(const std::string& detail);
 /// the user is returned (also for files that cannot be read or are larger than 64 MiB).
 std::optional<LoadError> LoadWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);
 
-/// Saves doc to path through a temporary file in the same folder that is renamed over the
-/// target, so a failed save leaves the previous file as it was. Returns the message of a
-/// failure; on success the document is no longer modified.
+/// Saves doc to path through the safe writer (model/safefile.h): a failed save leaves the
+/// previous file as it was; a folder, a device, a FIFO or a link to one is refused; a link to
+/// a regular file is saved through. A document the loader would refuse (settings out of
+/// range, more than 64 MiB) is not written. Returns the message of a failure; on success the
+/// document is no longer modified.
 std::optional<std::string> SaveWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);

@@ -39,9 +39,10 @@ void CWaveSlit::Serialize(CArchive& ar) {
     }
     const int slits = ar.ReadInt();
     // The wall points are allocated for the count, so it must be plausible: at least one
-    // opening, no more than the rest of the data has bytes, and no more than kMaxSlits (the
-    // property page takes two digits; every opening adds walls to every solver script).
-    if (slits < 1 || slits > kMaxSlits || static_cast<std::size_t>(slits) > ar.Remaining())
+    // opening and no more than kMaxSlits (the property page takes two digits; every opening
+    // adds walls to every solver script). The same rule holds wherever the slit stands in the
+    // file.
+    if (slits < 1 || slits > kMaxSlits)
         throw ArchiveError("damaged slit record: " + std::to_string(slits) + " openings");
     m_nSlits = slits;
     m_dSlitWidth = ar.ReadDouble();

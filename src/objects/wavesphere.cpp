@@ -3,12 +3,12 @@
 #include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
+#include "model/safefile.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,16 +16,6 @@ namespace {
 
 // A sector's contour has the world radius of this many pixels at the current zoom.
 constexpr int kSectorRadiusPixels = 50;
-
-// Writes text to path as a new (or truncated) text file; false when any step fails.
-bool WriteTextFile(const std::filesystem::path& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    const bool written = std::fputs(text.c_str(), file) >= 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
-}
 
 } // namespace
 
@@ -156,7 +146,7 @@ bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
     const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
                                                                    : exp.GetWorkFolder() / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (!WriteTextFile(path, line + line)) {
+    if (WriteFileSafely(path, line + line)) {
         if (m_pView)
             m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
                                  "' can't be written!");

@@ -54,20 +54,25 @@ std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
 
 void PutObjectsOnClipboard(const std::vector<std::uint8_t>& bytes) {
     auto* data = new QMimeData; // handed over to the clipboard
-    data->setData(QString::fromLatin1(kWaveMimeType),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                             static_cast<qsizetype>(bytes.size())));
+    const QByteArray objects(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
+    data->setData(QString::fromLatin1(kWaveMimeType), objects);
+    data->setData(QString::fromLatin1(kOldWaveMimeType), objects);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
 bool ClipboardHoldsObjects() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString::fromLatin1(kWaveMimeType));
+    return data && (data->hasFormat(QString::fromLatin1(kWaveMimeType)) ||
+                    data->hasFormat(QString::fromLatin1(kOldWaveMimeType)));
 }
 
 QByteArray ClipboardObjectBytes() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return {};
-    return data->data(QString::fromLatin1(kWaveMimeType));
+    for (const char* type : {kWaveMimeType, kOldWaveMimeType})
+        if (data->hasFormat(QString::fromLatin1(type)))
+            return data->data(QString::fromLatin1(type));
+    return {};
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Workbench objects on the clipboard: the selected objects written as an object list in the
-// encoding of the experiment file (the list part only, without the file header), under a
-// private MIME type.
+// encoding of the experiment file (the list part only, without the file header), under the
+// MIME type of experiment files.
 
 #include "model/archive.h"
+#include "model/wavedocfile.h"
 
 #include <QByteArray>
 
@@ -15,8 +16,9 @@
 
 class CWaveObList;
 
-/// The MIME type of Workbench objects on the clipboard.
-inline constexpr const char* kWaveMimeType = "application/x-kestro-wave";
+/// The name under which earlier versions put Workbench objects on the clipboard; still read,
+/// and still written beside kWaveMimeType so that they can paste what this one copies.
+inline constexpr const char* kOldWaveMimeType = "application/x-kestro-wave";
 
 /// The message shown when the clipboard holds our type but the bytes cannot be read.
 inline constexpr const char* kDamagedClipboardMessage =
@@ -34,9 +36,11 @@ std::vector<std::uint8_t> EncodeSelectedObjects(const CWaveObList& list,
 std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
                                            const ObjectFactory& factory, std::string* error);
 
-/// Replaces the system clipboard's contents by bytes under kWaveMimeType.
+/// Replaces the system clipboard's contents by bytes under kWaveMimeType (and
+/// kOldWaveMimeType).
 void PutObjectsOnClipboard(const std::vector<std::uint8_t>& bytes);
-/// Does the system clipboard hold data under kWaveMimeType?
+/// Does the system clipboard hold data under kWaveMimeType or kOldWaveMimeType?
 bool ClipboardHoldsObjects();
-/// The bytes under kWaveMimeType on the system clipboard (empty when there are none).
+/// The bytes under kWaveMimeType on the system clipboard, else those under kOldWaveMimeType
+/// (empty when there are none).
 QByteArray ClipboardObjectBytes();

@@ -2,13 +2,17 @@
 
 #include "field/imagefile.h"
 
+#include "devicenode.h"
+
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -129,10 +133,45 @@ TEST_F(PictureFiles, UnclosedGifIsDiscarded) {
         ASSERT_EQ(gif.AddFrame(Image(3, 3)), std::nullopt);
     }
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(folder / "dropped.gif.part"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no temporary file is left";
     GifAnimation unopened;
     EXPECT_TRUE(unopened.AddFrame(Image(3, 3)));
     EXPECT_TRUE(unopened.Close());
+}
+
+TEST_F(PictureFiles, WritesCannotBeRedirectedAndOnlyRegularFilesAreReplaced) {
+    namespace fs = std::filesystem;
+    // Links at the names the writers once used point at a file that must stay as it is.
+    std::ofstream(folder / "victim") << "keep";
+    for (const char* name : {"field.png.part", "run.gif.part"})
+        fs::create_symlink(folder / "victim", folder / name);
+    ASSERT_EQ(WritePng(folder / "field.png", Sample(5, 5)), std::nullopt);
+    GifAnimation gif;
+    ASSERT_EQ(gif.Open(folder / "run.gif", 3, 3, 5), std::nullopt);
+    ASSERT_EQ(gif.AddFrame(Image(3, 3)), std::nullopt);
+    ASSERT_EQ(gif.Close(), std::nullopt);
+    std::ifstream victim(folder / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+
+    // A FIFO, a device and a link to one are refused, for stills and animations alike.
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    const fs::path device = TestDeviceNode(folder);
+    fs::create_symlink(device, folder / "null.gif");
+    for (const fs::path& path : {folder / "fifo.png", folder / "null.gif", device}) {
+        const auto still = WritePng(path, Sample(2, 2));
+        ASSERT_TRUE(still) << path;
+        EXPECT_EQ(*still, "Can't write file " + path.string() + ": it is not a regular file");
+        GifAnimation refused;
+        EXPECT_TRUE(refused.Open(path, 2, 2, 5)) << path;
+    }
+    EXPECT_EQ(fs::status(folder / "fifo.png").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    names.erase("null-device");
+    EXPECT_EQ(names, (std::set<std::string>{"victim", "field.png.part", "run.gif.part", "field.png",
+                                            "run.gif", "fifo.png", "null.gif"}));
 }
 
 } // namespace

@@ -25,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -423,6 +425,15 @@ TEST_F(MeasurePanelTest, ExportWritesTheRecordedSamplesAsCsv) {
     QString error;
     EXPECT_FALSE(dialog->ExportCsv(folder.filePath("missing/observer1.csv"), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A FIFO (or a device) is refused, not replaced by a regular file.
+    const QString fifo = folder.filePath("fifo.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(dialog->ExportCsv(fifo, &error));
+    EXPECT_EQ(error, "it is not a regular file");
+    EXPECT_EQ(std::filesystem::status(QFile::encodeName(fifo).toStdString()).type(),
+              std::filesystem::file_type::fifo);
 }
 
 } // namespace

@@ -1,14 +1,22 @@
 // The run folder: private, made on first use, and on destruction it removes the files it
-// recorded and nothing else.
+// recorded and nothing else; an ending signal removes it too, and stale folders of ended
+// processes are swept.
 
 #include "model/runfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +78,141 @@ TEST(RunFolder, EmptyFolderIsRemovedAndAnUnusedOneNeverMade) {
     EXPECT_FALSE(fs::exists(path));
     RunFolder unused;
     EXPECT_FALSE(unused.Exists());
+}
+
+} // namespace
+
+namespace {
+
+// A temporary directory of the test's own, made the process's TMPDIR while it lives.
+class RunFolderOnDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kw-runfolder-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        m_base = pattern;
+        if (const char* tmp = std::getenv("TMPDIR"))
+            m_savedTmp = tmp;
+        ::setenv("TMPDIR", m_base.c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_savedTmp)
+            ::setenv("TMPDIR", m_savedTmp->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        fs::remove_all(m_base);
+    }
+    std::set<std::string> Names(const fs::path& folder) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    // The id of a process that has just ended.
+    static pid_t EndedProcess() {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }
+    fs::path m_base;
+    std::optional<std::string> m_savedTmp;
+};
+
+TEST_F(RunFolderOnDisk, IsNamedByTheProcessAndAnEndingSignalRemovesIt) {
+    {
+        RunFolder folder;
+        const auto path = folder.Path();
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->parent_path(), m_base);
+        const std::string name = path->filename().string();
+        const std::string start = "kestro-waves-" + std::to_string(::getpid()) + "-";
+        EXPECT_EQ(name.rfind(start, 0), 0u) << name;
+        EXPECT_EQ(name.size(), start.size() + 6) << name;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signo);
+        EXPECT_EXIT(
+            {
+                RunFolder folder;
+                const auto path = folder.Path();
+                Touch(*path / "sphere1.dta");
+                Touch(*path / "temp.dta");
+                folder.Record("sphere1.dta");
+                folder.Record("temp.dta");
+                ::raise(signo);
+                for (;;)
+                    ::pause();
+            },
+            testing::KilledBySignal(signo), "");
+        // The death test's process runs this fixture again, inside m_base.
+        for (const auto& entry : fs::recursive_directory_iterator(m_base))
+            EXPECT_EQ(entry.path().filename().string().find("kestro-waves-"), std::string::npos)
+                << entry.path();
+    }
+}
+
+TEST_F(RunFolderOnDisk, StaleFoldersOfEndedProcessesAreRemovedAndNothingElse) {
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string prefix = "kestro-waves-";
+    auto make = [&](const std::string& name, std::initializer_list<const char*> files) {
+        fs::create_directory(m_base / name);
+        for (const char* file : files)
+            Touch(m_base / name / file);
+    };
+    make(prefix + dead + "-aB3dE6", {"temp.dta", "sphere1.dta", "sphere12.dta"});
+    make(prefix + dead + "-keepsx", {"temp.dta", "notes.txt", "sphere.dta", "sphere1.dta.bak"});
+    make(prefix + dead + "-held00", {"temp.dta"});
+    make(prefix + std::to_string(::getpid()) + "-mine00", {"temp.dta"});
+    make(prefix + dead + "-short", {"temp.dta"});
+    make("other-" + dead + "-abcdef", {"temp.dta"});
+    make("target", {"temp.dta"});
+    fs::create_directory_symlink(m_base / "target", m_base / (prefix + dead + "-link00"));
+    // A process elsewhere holds this folder locked.
+    const int held = ::open((m_base / (prefix + dead + "-held00")).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int heldByChild = [&] {
+        // flock locks belong to the open file, so another open of the folder is refused.
+        return ::open((m_base / (prefix + dead + "-held00")).c_str(), O_RDONLY | O_DIRECTORY);
+    }();
+    ASSERT_NE(::flock(heldByChild, LOCK_EX | LOCK_NB), 0);
+    ::close(heldByChild);
+    if (::geteuid() == 0) {
+        make(prefix + dead + "-other0", {"temp.dta"});
+        ASSERT_EQ(::chown((m_base / (prefix + dead + "-other0")).c_str(), 4321, 4321), 0);
+    }
+
+    EXPECT_EQ(RemoveStaleRunFolders(m_base), 1);
+    ::close(held);
+
+    EXPECT_FALSE(fs::exists(m_base / (prefix + dead + "-aB3dE6")));
+    EXPECT_EQ(Names(m_base / (prefix + dead + "-keepsx")),
+              (std::set<std::string>{"notes.txt", "sphere.dta", "sphere1.dta.bak"}));
+    for (const std::string name :
+         {prefix + dead + "-held00", prefix + std::to_string(::getpid()) + "-mine00",
+          prefix + dead + "-short", "other-" + dead + "-abcdef", std::string("target")})
+        EXPECT_EQ(Names(m_base / name), std::set<std::string>{"temp.dta"}) << name;
+    EXPECT_TRUE(fs::is_symlink(m_base / (prefix + dead + "-link00")));
+    if (::geteuid() == 0)
+        EXPECT_TRUE(fs::exists(m_base / (prefix + dead + "-other0") / "temp.dta"));
+}
+
+TEST_F(RunFolderOnDisk, ALiveFolderIsNeverTakenForAStaleOne) {
+    RunFolder folder;
+    const auto path = folder.Path();
+    ASSERT_TRUE(path);
+    Touch(*path / "temp.dta");
+    folder.Record("temp.dta");
+    // Renamed to the name an ended process would have given it, it stays locked by us.
+    const fs::path renamed =
+        m_base / ("kestro-waves-" + std::to_string(EndedProcess()) + "-live00");
+    fs::rename(*path, renamed);
+    EXPECT_EQ(RemoveStaleRunFolders(m_base), 0);
+    EXPECT_TRUE(fs::exists(renamed / "temp.dta"));
+    fs::rename(renamed, *path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The experiment record: the 208-byte new document, header and version checks, damaged files
 // of every kind left unread with the document unchanged, and the file API on disk.
+#include "devicenode.h"
 #include "model/file_bytes.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -312,6 +313,16 @@ TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
         {"zoom 0", WithDouble(empty, 82, 0.0), "m_dZoom"},
         {"zoom NaN", WithDouble(empty, 82, std::nan("")), "m_dZoom"},
         {"world scale -0.02", WithDouble(empty, 90, -0.02), "m_dWorldScale"},
+        {"world scale 5.9e-41", WithDouble(empty, 90, 5.9e-41), "m_dWorldScale"},
+        {"world scale 0.0049", WithDouble(empty, 90, 0.0049), "m_dWorldScale"},
+        {"world scale 1.01", WithDouble(empty, 90, 1.01), "m_dWorldScale"},
+        {"world scale 1000", WithDouble(empty, 90, 1000.0), "m_dWorldScale"},
+        {"world scale 1e4", WithDouble(empty, 90, 1e4), "m_dWorldScale"},
+        {"world scale NaN", WithDouble(empty, 90, std::nan("")), "m_dWorldScale"},
+        {"world scale infinite", WithDouble(empty, 90, INFINITY), "m_dWorldScale"},
+        {"zoom 0.124", WithDouble(empty, 82, 0.124), "m_dZoom"},
+        {"zoom 16.5", WithDouble(empty, 82, 16.5), "m_dZoom"},
+        {"zoom infinite", WithDouble(empty, 82, INFINITY), "m_dZoom"},
         {"unit system 3", WithInt(empty, 106, 3), "m_nSystem"},
         {"distance unit 4", WithInt(empty, 110, 4), "m_nUnit"},
         {"rotation unit 2", WithInt(empty, 122, 2), "m_nUnit"},
@@ -368,6 +379,24 @@ TEST_F(WaveDocFileOnDisk, SavesAndLoadsBack) {
     ASSERT_FALSE(LoadWaveDocFile(loaded, path));
     EXPECT_EQ(loaded.m_dWaveSpeed, 0.8);
     EXPECT_EQ(loaded.GetObjects()->GetCount(), 2u);
+}
+
+TEST(WaveDocFile, EveryZoomTheViewTakesAndTheWorldScalesOfTheRangeLoadBack) {
+    // Zoom In and Out reach the powers of two from 0.125 to 16, fitting the Workbench to the
+    // window any factor between them; every document the program makes has world scale 0.02.
+    const struct {
+        double zoom, worldScale;
+    } cases[] = {{0.125, 0.02}, {16, 0.02}, {0.3, 0.02}, {1 / 3.0, 0.02}, {15.99, 0.02},
+                 {1, 0.005},    {1, 1},     {16, 1},     {0.125, 0.005}};
+    for (const auto& c : cases) {
+        CWaveDoc doc(DotFactory());
+        doc.m_dZoom = c.zoom;
+        doc.m_dWorldScale = c.worldScale;
+        CWaveDoc loaded(DotFactory());
+        EXPECT_FALSE(loaded.LoadFromBytes(doc.SaveToBytes())) << c.zoom << " " << c.worldScale;
+        EXPECT_EQ(loaded.m_dZoom, c.zoom);
+        EXPECT_EQ(loaded.m_dWorldScale, c.worldScale);
+    }
 }
 
 TEST(WaveDocFile, EveryCoordinateScaleTheUnitsDialogTakesLoadsBack) {
@@ -431,4 +460,56 @@ TEST_F(WaveDocFileOnDisk, RefusesMissingFoldersAndOversizedFiles) {
     ASSERT_TRUE(tooLarge);
     EXPECT_NE(tooLarge->message.find("64 MiB"), std::string::npos) << tooLarge->message;
     marked.ExpectUnchanged("after the refused files");
+}
+
+TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
+    CWaveDoc doc(DotFactory());
+    const auto bytes = doc.SaveToBytes();
+    doc.SetModifiedFlag(true);
+
+    // A link to an experiment file: the file is replaced, the link stays.
+    std::ofstream(m_dir / "real.wve") << "old";
+    fs::create_symlink("real.wve", m_dir / "link.wve");
+    ASSERT_FALSE(SaveWaveDocFile(doc, m_dir / "link.wve"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.wve"));
+    EXPECT_EQ(ReadAll(m_dir / "real.wve"), bytes);
+
+    // A FIFO, a device and a link to one are refused and stay what they are.
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.wve").c_str(), 0600), 0);
+    const fs::path device = TestDeviceNode(m_dir);
+    fs::create_symlink(device, m_dir / "null.wve");
+    const std::size_t entries = EntryCount();
+    for (const fs::path& path : {m_dir / "fifo.wve", m_dir / "null.wve", device}) {
+        doc.SetModifiedFlag(true);
+        const auto refused = SaveWaveDocFile(doc, path);
+        ASSERT_TRUE(refused) << path;
+        EXPECT_EQ(*refused, "Can't save file \"" + path.string() + "\": it is not a regular file.");
+        EXPECT_TRUE(doc.IsModified());
+    }
+    EXPECT_EQ(fs::status(m_dir / "fifo.wve").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+    EXPECT_EQ(EntryCount(), entries);
+
+    // The longest names a folder takes are saved.
+    const fs::path longName = m_dir / (std::string(246, 'x') + ".wve");
+    ASSERT_FALSE(SaveWaveDocFile(doc, longName));
+    EXPECT_EQ(ReadAll(longName), bytes);
+    EXPECT_EQ(EntryCount(), entries + 1);
+}
+
+TEST_F(WaveDocFileOnDisk, ADocumentTheLoaderWouldRefuseIsNotWritten) {
+    const fs::path path = m_dir / "scale.wve";
+    std::ofstream(path) << "old";
+    for (const double scale : {1000.0, 5.9e-41}) {
+        CWaveDoc doc(DotFactory());
+        doc.m_dWorldScale = scale;
+        doc.SetModifiedFlag(true);
+        const auto refused = SaveWaveDocFile(doc, path);
+        ASSERT_TRUE(refused) << scale;
+        EXPECT_NE(refused->find("could not be opened again"), std::string::npos) << *refused;
+        EXPECT_NE(refused->find("m_dWorldScale"), std::string::npos) << *refused;
+        EXPECT_TRUE(doc.IsModified());
+    }
+    EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(EntryCount(), 1u);
 }

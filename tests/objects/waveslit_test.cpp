@@ -288,4 +288,35 @@ TEST_F(SlitTest, LoadingRefusesImpossibleOpeningCounts) {
     }
 }
 
+TEST_F(SlitTest, OneOpeningCountRuleWhereverTheSlitStandsInTheFile) {
+    // The slit as the last record of a file, and with another object's bytes behind it.
+    for (const bool last : {true, false}) {
+        for (const int count : {1, 52, 53, 99, 1000, 1001}) {
+            SCOPED_TRACE(std::to_string(count) + (last ? " openings, last" : " openings"));
+            std::vector<std::uint8_t> bytes;
+            {
+                CArchive out(bytes);
+                WriteBaseRecord(out, kTypeSlit);
+                out.WriteInt(count);
+                out.WriteDouble(0.01);
+                out.WriteDouble(0.06);
+                out.WriteVector({1, 1});
+                out.WriteVector({2, 1});
+                out.WriteInt(0);
+                if (!last)
+                    out.WriteBytes(std::vector<std::uint8_t>(4096, 0));
+            }
+            CArchive in(bytes, [](std::string_view) { return std::unique_ptr<CWaveObj>(); });
+            CWaveSlit loaded;
+            if (count <= CWaveSlit::kMaxSlits) {
+                loaded.Serialize(in);
+                EXPECT_EQ(loaded.m_nSlits, count);
+                EXPECT_EQ(loaded.m_pWallPoints.size(), 2u * count + 2);
+            } else {
+                EXPECT_THROW(loaded.Serialize(in), ArchiveError);
+            }
+        }
+    }
+}
+
 } // namespace

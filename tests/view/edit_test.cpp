@@ -249,6 +249,25 @@ TEST_F(ViewEditTest, CutThenUndoRestoresAndSecondUndoRemovesAgain) {
     EXPECT_NEAR(Objects().GetAt(0)->m_vPos.x, 1 + kPasteDx, 1e-12);
 }
 
+TEST_F(ViewEditTest, ObjectsTravelUnderTheFileTypeAndTheOldNameIsStillRead) {
+    AddSphere("S1", 1, 1);
+    view->Execute(ViewCommand::Copy);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray bytes = data->data("application/x-kestro-orvendale-wave");
+    EXPECT_FALSE(bytes.isEmpty());
+    // Earlier versions read their own name only.
+    EXPECT_EQ(data->data("application/x-kestro-wave"), bytes);
+
+    // What an earlier version put on the clipboard pastes.
+    auto* old = new QMimeData;
+    old->setData("application/x-kestro-wave", bytes);
+    QGuiApplication::clipboard()->setMimeData(old);
+    EXPECT_TRUE(ClipboardHoldsObjects());
+    view->Execute(ViewCommand::Paste);
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"S1", "S1"}));
+}
+
 TEST_F(ViewEditTest, UndoAndRedoOfObjectChanges) {
     struct Case {
         const char* change;

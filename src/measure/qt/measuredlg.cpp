@@ -2,16 +2,17 @@
 
 #include "measure/measurecsv.h"
 #include "measure/qt/measureplot.h"
+#include "model/safefile.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -210,13 +211,9 @@ void CMeasureDlg::OnChannelToggled() {
 
 bool CMeasureDlg::ExportCsv(const QString& path, QString* error) {
     const std::string text = MeasureCsv(m_record);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    if (auto failure = WriteFileSafely(QFile::encodeName(path).toStdString(), text)) {
         if (error)
-            *error = file.errorString();
+            *error = QString::fromStdString(*failure);
         return false;
     }
     return true;

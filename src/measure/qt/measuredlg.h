@@ -54,8 +54,9 @@ public:
     /// The detector is going away: the panel forgets it and never calls it again.
     void Detach();
 
-    /// Writes the recorded samples as CSV to path (through a temporary file, so a failed
-    /// write leaves an existing file alone); on failure the reason goes to error.
+    /// Writes the recorded samples as CSV to path through the safe writer (a failed write
+    /// leaves an existing file alone; a device or FIFO is refused); on failure the reason
+    /// goes to error.
     bool ExportCsv(const QString& path, QString* error);
 
     // The controls, for the tests.

@@ -1,0 +1,11 @@
+// Test main for the layers below the toolkit line: every test process works in folders of
+// its own.
+#include "processfolders.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    const TestProcessFolders folders;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
