@@ -10,6 +10,7 @@
 #include "view/helpwindow.h"
 #include "view/messageboxsink.h"
 #include "view/printing.h"
+#include "view/sounds.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -209,6 +210,16 @@ void CMainFrame::createActions() {
     connect(m_pStatusBarAct, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
 
+    m_pSoundAct = new QAction(tr("So&und"), this);
+    m_pSoundAct->setCheckable(true);
+    SetPrompt(m_pSoundAct, tr("Play the program's sounds while the field is constructed\nSound"));
+    // Only the user's choice is remembered (triggered, not toggled by the settings).
+    connect(m_pSoundAct, &QAction::triggered, this, [this](bool on) {
+        SetSoundsEnabled(on);
+        if (m_bPersistent)
+            AppSettings().setValue("sound", on);
+    });
+
     struct ToolAction {
         ViewCommand command;
         const char* text;
@@ -321,6 +332,7 @@ void CMainFrame::createMenus() {
     m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_pToolBarAct);
     m_pViewMenu->addAction(m_pStatusBarAct);
+    m_pViewMenu->addAction(m_pSoundAct);
     m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_commands[ViewCommand::RunningDisplay]);
 
@@ -393,6 +405,9 @@ void CMainFrame::readSettings() {
     m_bGeometryRestored = restoreGeometry(settings.value("mainWindow/geometry").toByteArray());
     restoreState(settings.value("mainWindow/state").toByteArray());
     statusBar()->setVisible(settings.value("mainWindow/statusBar", true).toBool());
+    const bool sound = settings.value("sound", true).toBool();
+    SetSoundsEnabled(sound);
+    m_pSoundAct->setChecked(sound);
     updateRecentFileActions();
 }
 

@@ -154,6 +154,7 @@ private:
     QAction* m_pQuitAct = nullptr;
     QAction* m_pToolBarAct = nullptr;
     QAction* m_pStatusBarAct = nullptr;
+    QAction* m_pSoundAct = nullptr;
     QAction* m_pCascadeAct = nullptr;
     QAction* m_pTileAct = nullptr;
     QAction* m_pArrangeAct = nullptr;

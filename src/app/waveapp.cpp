@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <iostream>
@@ -267,9 +268,17 @@ int CWaveApp::Print(const AppOptions& options, QString* error) {
         return 1;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(options.file).fileName());
+    // The PDF is printed into a private folder first and reaches its name through the safe
+    // writer, as every other file the program writes.
+    QTemporaryDir scratch;
+    const QString scratchPdf = scratch.filePath("page.pdf");
     if (!options.printToPdf.isEmpty()) {
+        if (!scratch.isValid()) {
+            *error = QString("cannot write %1: no temporary folder").arg(options.printToPdf);
+            return 1;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(options.printToPdf);
+        printer.setOutputFileName(scratchPdf);
     } else if (QPrinterInfo::defaultPrinter().isNull()) {
         *error = "there is no default printer (--print-to-pdf OUT.pdf prints into a file)";
         return 1;
@@ -281,6 +290,21 @@ int CWaveApp::Print(const AppOptions& options, QString* error) {
                      ? QString("the printer %1 cannot print").arg(printer.printerName())
                      : QString("cannot write %1").arg(options.printToPdf);
         return 1;
+    }
+    if (!options.printToPdf.isEmpty()) {
+        QFile pdf(scratchPdf);
+        if (!pdf.open(QIODevice::ReadOnly)) {
+            *error = QString("cannot write %1").arg(options.printToPdf);
+            return 1;
+        }
+        const QByteArray bytes = pdf.readAll();
+        if (const auto failure =
+                WriteFileSafely(QFile::encodeName(options.printToPdf).toStdString(),
+                                std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+            *error = QString("cannot write %1: %2")
+                         .arg(options.printToPdf, QString::fromStdString(*failure));
+            return 1;
+        }
     }
     return 0;
 }

@@ -64,7 +64,7 @@ TEST(OwaveOutputs, OnlyRegularFilesAreReplacedAndPlantedLinksRedirectNothing) {
         }
         // Links at every name a temporary file of out has ever had.
         const std::string out = std::string("out-") + w.name;
-        for (const std::string& suffix : {".part", ".tmp", ".tmp-1"})
+        for (const char* suffix : {".part", ".tmp", ".tmp-1"})
             fs::create_symlink(scratch / "victim", scratch / (out + suffix));
         const Result r = RunOwave(w.args(folder, (scratch / out).string()), scratch.Path());
         EXPECT_EQ(r.exitCode, 0) << r.err;

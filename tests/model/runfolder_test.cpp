@@ -191,13 +191,16 @@ TEST_F(RunFolderOnDisk, StaleFoldersOfEndedProcessesAreRemovedAndNothingElse) {
     EXPECT_FALSE(fs::exists(m_base / (prefix + dead + "-aB3dE6")));
     EXPECT_EQ(Names(m_base / (prefix + dead + "-keepsx")),
               (std::set<std::string>{"notes.txt", "sphere.dta", "sphere1.dta.bak"}));
-    for (const std::string name :
-         {prefix + dead + "-held00", prefix + std::to_string(::getpid()) + "-mine00",
-          prefix + dead + "-short", "other-" + dead + "-abcdef", std::string("target")})
+    const std::string kept[] = {prefix + dead + "-held00",
+                                prefix + std::to_string(::getpid()) + "-mine00",
+                                prefix + dead + "-short", "other-" + dead + "-abcdef", "target"};
+    for (const std::string& name : kept) {
         EXPECT_EQ(Names(m_base / name), std::set<std::string>{"temp.dta"}) << name;
+    }
     EXPECT_TRUE(fs::is_symlink(m_base / (prefix + dead + "-link00")));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_TRUE(fs::exists(m_base / (prefix + dead + "-other0") / "temp.dta"));
+    }
 }
 
 TEST_F(RunFolderOnDisk, ALiveFolderIsNeverTakenForAStaleOne) {

@@ -344,6 +344,8 @@ TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds)
 TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     doc->m_nAccuracy = 3;
     view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    // The first work folder of a process starts its one signal watcher: not a worker.
+    ASSERT_TRUE(doc->GetRunFolder().Path().has_value());
     const int threadsBefore = ThreadCount();
     view->Execute(ViewCommand::Run);
     ASSERT_TRUE(view->IsStarting());
