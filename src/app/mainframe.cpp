@@ -471,20 +471,23 @@ CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
 void CMainFrame::PlaceClear(CChildFrame* child) {
     if (child->isMaximized() || child->isMinimized())
         return;
-    const int step = std::max(8, child->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // One title bar (the offset of the document in its window) down and right.
+    const int step = std::max(20, child->widget() ? child->widget()->y() : 0);
     const QSize area = m_pMdiArea->viewport()->size();
     QPoint at = child->pos();
     auto taken = [&](QPoint p) {
         for (CChildFrame* other : Children())
-            if (other != child && other->isVisible() && !other->isMinimized() && other->pos() == p)
+            if (other != child && !other->isHidden() && !other->isMinimized() && other->pos() == p)
                 return true;
         return false;
     };
     for (int tries = 0; tries < 64 && taken(at); ++tries) {
         at += QPoint(step, step);
-        // Back to the top-left corner when the window would leave the work area.
-        if (at.x() + child->width() / 2 > area.width() ||
-            at.y() + child->height() / 2 > area.height())
+        // Back to the top-left corner when the window would leave the work area (once the
+        // area has its size: before the main window shows, it has none).
+        const bool laidOut = area.width() > child->width() && area.height() > child->height();
+        if (laidOut && (at.x() + child->width() / 2 > area.width() ||
+                        at.y() + child->height() / 2 > area.height()))
             at = QPoint((tries + 1) % 4 * step / 4, (tries + 1) % 4 * step / 4);
     }
     child->move(at);

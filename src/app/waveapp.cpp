@@ -40,7 +40,7 @@ public:
 };
 
 const char* const CWaveApp::kUsage =
-    "usage: orvendale-waves [FILE.wve] [--snapshot OUT.png [--run-frames N | --step] "
+    "usage: orvendale-waves [FILE.wve...] [--snapshot OUT.png [--run-frames N | --step] "
     "[--size WxH]] [--print | --print-to-pdf OUT.pdf] (--help lists the options)";
 
 namespace {
@@ -72,8 +72,8 @@ struct CommandLine {
             "Kestro Orvendale Waves: lay out a two-dimensional wave experiment and watch its "
             "field.");
         parser.addOptions({snapshot, runFrames, step, size, print, printToPdf});
-        parser.addPositionalArgument("FILE", "The experiment file (.wve) to open or print.",
-                                     "[FILE.wve]");
+        parser.addPositionalArgument(
+            "FILE", "The experiment files (.wve) to open, or the one to print.", "[FILE.wve...]");
     }
 };
 
@@ -94,12 +94,9 @@ bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QS
         return true;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        *error = QString("only one file may be named: %1").arg(files[1]);
-        return false;
-    }
     if (!files.isEmpty())
         result.file = files[0];
+    result.moreFiles = files.mid(1);
     result.snapshot = parser.value(line.snapshot);
     if (parser.isSet(line.snapshot) && result.snapshot.isEmpty()) {
         *error = "--snapshot needs a file name";
@@ -147,6 +144,10 @@ bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QS
         *error = "--print, --print-to-pdf and --snapshot exclude each other";
         return false;
     }
+    if ((printing || !result.snapshot.isEmpty()) && !result.moreFiles.isEmpty()) {
+        *error = QString("only one file may be named: %1").arg(result.moreFiles[0]);
+        return false;
+    }
     if (printing && result.file.isEmpty()) {
         *error = "--print and --print-to-pdf need the experiment file to print";
         return false;
@@ -180,8 +181,11 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
 
     if (options.file.isEmpty()) {
         m_pMainFrame->NewDocument();
-    } else if (!m_pMainFrame->OpenFile(options.file)) {
-        // The message box has told why; the program goes on with an empty window.
+    } else {
+        // A file that cannot be opened has said why in a message box; the program goes on
+        // with the others (or an empty window).
+        for (const QString& file : QStringList(options.file) + options.moreFiles)
+            m_pMainFrame->OpenFile(file);
     }
     if (options.splash) {
         // The splash shows for a second while the event loop runs (the window system stays

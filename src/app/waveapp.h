@@ -16,8 +16,10 @@ class StderrMessageSink;
 
 /// What the command line asks for.
 struct AppOptions {
-    /// The experiment file to open; empty for a new document.
+    /// The experiment file to open (the first named); empty for a new document.
     QString file;
+    /// Further files to open, each in its own window (the interactive program only).
+    QStringList moreFiles;
     /// The picture to write in snapshot mode; empty for the interactive program.
     QString snapshot;
     /// Frames to run before the snapshot (0: no run).
