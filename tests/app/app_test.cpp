@@ -181,6 +181,26 @@ TEST(AppCommandLine, ParsesHelpVersionAndPrinting) {
     EXPECT_TRUE(CWaveApp::VersionText().startsWith("orvendale-waves (Kestro Orvendale Waves) "));
 }
 
+TEST(AppCommandLine, OpensEveryNamedFile) {
+    AppOptions options;
+    QString error;
+    ASSERT_TRUE(CWaveApp::ParseCommandLine({"a.wve", "b.wve", "c.wve"}, &options, &error))
+        << error.toStdString();
+    EXPECT_EQ(options.file, "a.wve");
+    EXPECT_EQ(options.moreFiles, QStringList({"b.wve", "c.wve"}));
+
+    CWaveApp app;
+    options = AppOptions{};
+    options.file = Example("glass-disc.wve");
+    options.moreFiles = {Example("double-slit.wve")};
+    ASSERT_EQ(app.InitInstance(options, &error), -1) << error.toStdString();
+    const auto children = app.MainFrame()->Children();
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_TRUE(children[1]->windowTitle().startsWith("double-slit.wve"));
+    EXPECT_NE(children[0]->pos(), children[1]->pos()) << "the second window cascades";
+    app.MainFrame()->close();
+}
+
 TEST(AppCommandLine, RefusesBadLines) {
     const QList<QStringList> bad = {
         {"--snapshot"},
@@ -190,7 +210,8 @@ TEST(AppCommandLine, RefusesBadLines) {
         {"--snapshot", "o.png", "--size", "10x10"},
         {"--snapshot", "o.png", "--size", "640"},
         {"--step"},
-        {"a.wve", "b.wve"},
+        {"a.wve", "b.wve", "--snapshot", "o.png"},
+        {"--print", "a.wve", "b.wve"},
         {"--frobnicate"},
         {"-x"},
         {"--print"},
