@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fem::script::InterpreterOptions options;
     options.workFolder = "/nonexistent/kw-fuzz"; // point files are fuzzed below, not read
     options.saveLimit = 10000;
-    options.statementLimit = 200000;
+    options.operationLimit = 2000000;
     options.nodeLimit = 20000;
     options.borderPointLimit = 100000;
     int reports = 0;
