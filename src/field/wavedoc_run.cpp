@@ -20,6 +20,17 @@ void Show(RunServices& services, const std::string& text) {
         sink->ShowMessage(text);
 }
 
+// The end of a run start, constructed or not: the looping sound stops, then the notification
+// plays; a failed start ends the run first. Returns ok.
+bool EndRunStart(CWaveDoc& doc, RunServices& services, bool ok) {
+    if (!ok)
+        doc.EndExperiment();
+    services.StopLoop();
+    if (ok)
+        services.PlayNotification();
+    return ok;
+}
+
 } // namespace
 
 std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
@@ -44,14 +55,8 @@ bool CWaveDoc::StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 
     m_pExperiment = std::unique_ptr<CWaveExperiment, ExperimentDeleter>(
         MakeRunExperiment(*this, nWidth, nHeight, vMin, vMax).release(), &DeleteExperiment);
 
-    if (Construct(*m_pObjects, m_pExperiment.get(), vMin, vMax, services)) {
-        services.StopLoop();
-        services.PlayNotification();
-        return true;
-    }
-    EndExperiment();
-    services.StopLoop();
-    return false;
+    return EndRunStart(*this, services,
+                       Construct(*m_pObjects, m_pExperiment.get(), vMin, vMax, services));
 }
 
 std::unique_ptr<ConstructionRun> CWaveDoc::BeginExperiment(int nWidth, int nHeight, CVector2 vMin,
@@ -98,14 +103,7 @@ bool CWaveDoc::CompleteExperiment(ConstructionRun& run, RunServices& services) {
     }
     if (!message.empty())
         Show(services, message);
-    if (ok) {
-        services.StopLoop();
-        services.PlayNotification();
-        return true;
-    }
-    EndExperiment();
-    services.StopLoop();
-    return false;
+    return EndRunStart(*this, services, ok);
 }
 
 void CWaveDoc::EndExperiment() {
