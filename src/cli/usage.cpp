@@ -36,20 +36,22 @@ const CommandText kCommands[] = {
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
     {"render",
-     "FILE.wve --time T [--mode greyness|cophaseline|contour] [--no-objects] [--accuracy N] "
+     "FILE.wve --time T [--mode MODE] [--no-objects] [--accuracy N] "
      "-o|--out OUT.png",
      "Draws the running experiment's Workbench at time T (seconds) as a PNG picture.",
      "  --time T           the time of the picture in seconds\n"
-     "  --mode MODE        the display mode: greyness, cophaseline or contour\n"
+     "  --mode MODE        the display mode: greyness, cophaseline, contour, colour,\n"
+     "                     intensity or phase\n"
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the picture to write\n"},
     {"animate",
-     "FILE.wve --frames N [--mode greyness|cophaseline|contour] [--no-objects] [--accuracy N] "
+     "FILE.wve --frames N [--mode MODE] [--no-objects] [--accuracy N] "
      "[-o|--out OUT.gif]",
      "Draws N frames of the running experiment, one per time step, as an animated GIF.",
      "  --frames N         the number of frames\n"
-     "  --mode MODE        the display mode: greyness, cophaseline or contour\n"
+     "  --mode MODE        the display mode: greyness, cophaseline, contour, colour,\n"
+     "                     intensity or phase\n"
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the animation to write (default: FILE.gif)\n"},

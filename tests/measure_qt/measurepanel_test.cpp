@@ -175,7 +175,9 @@ TEST_F(MeasurePanelTest, ARunRecordsTheFieldAtTheMovingObserverAndThePausedCurso
         EXPECT_DOUBLE_EQ(record.Time(i), t);
         EXPECT_NEAR(record.Value(1, i), x, 1e-9);
         EXPECT_NEAR(record.Value(2, i), 1.8, 1e-9);
-        EXPECT_DOUBLE_EQ(record.Value(0, i), p[i]);
+        // The field where the observer is (its path is summed frame by frame, so its place
+        // may differ from x in the last bits).
+        EXPECT_NEAR(record.Value(0, i), p[i], 1e-9);
     }
     EXPECT_NE(p[0], p[2]) << "the field at the observer changes in time";
 
@@ -290,7 +292,7 @@ TEST_F(MeasurePanelTest, AScreenShowsTheFieldAlongItsLengthAfterAStep) {
         SCOPED_TRACE(i);
         const double y = 2.8 - 2.6 * i / 260;
         EXPECT_NEAR(record.Value(2, i), y, 1e-9);
-        EXPECT_DOUBLE_EQ(record.Value(0, i), experiment->ValueAt(3.6, y, &view->Core(), 0.1));
+        EXPECT_NEAR(record.Value(0, i), experiment->ValueAt(3.6, y, &view->Core(), 0.1), 1e-9);
         varies = varies || record.Value(0, i) != record.Value(0, 0);
     }
     EXPECT_TRUE(varies);
