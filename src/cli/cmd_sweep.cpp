@@ -75,8 +75,8 @@ int CmdSweep(const Args& args) {
         return 1;
     }
     const auto out = line.values.find("--out");
-    if (auto failure =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, SweepCsv(sweep.Points()))) {
+    if (auto failure = WriteOutputFile(out == line.values.end() ? "-" : out->second,
+                                       SweepCsv(sweep.Points()))) {
         run.Fail(*failure);
         return 1;
     }

@@ -24,9 +24,9 @@ std::vector<FrequencyComponent> ComponentsAtPoint(const CWaveExperiment& exp, CV
         if (solution.m_bMerged || !(solution.m_dFrequency != 0))
             continue;
         const double quarterPeriod = 0.25 / solution.m_dFrequency;
-        components.push_back({solution.m_dFrequency,
-                              CVector2(solution.ValueAt(px, py, 0.0),
-                                       solution.ValueAt(px, py, quarterPeriod))});
+        components.push_back(
+            {solution.m_dFrequency,
+             CVector2(solution.ValueAt(px, py, 0.0), solution.ValueAt(px, py, quarterPeriod))});
     }
     return components;
 }

@@ -103,8 +103,8 @@ std::optional<std::string> CheckSweep(const CWaveDoc& doc, const CWaveObj* obser
 std::string SweepCsv(const std::vector<SweepPoint>& points) {
     std::string text = "f (Hz),amplitude,phase (rad),re,im\n";
     for (const SweepPoint& p : points) {
-        text += Number(p.frequency) + "," + Number(p.Magnitude()) + "," + Number(p.Phase()) +
-                "," + Number(p.amplitude.x) + "," + Number(p.amplitude.y) + "\n";
+        text += Number(p.frequency) + "," + Number(p.Magnitude()) + "," + Number(p.Phase()) + "," +
+                Number(p.amplitude.x) + "," + Number(p.amplitude.y) + "\n";
     }
     return text;
 }
@@ -173,14 +173,14 @@ bool FrequencySweep::StartStep(int index) {
             if (auto* source = dynamic_cast<RadiatingSource*>(obj.get()))
                 source->m_dFrequency = frequency;
         // Greyness: the steps need the field's values only, no phase map or contour picture.
-        step->experiment = std::make_unique<CWaveExperiment>(
-            m_nWidth, m_nHeight, m_dWaveSpeed, CWaveExperiment::kGreyness, m_dPhaseLevel,
-            m_nContourNumber);
+        step->experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
+                                                             CWaveExperiment::kGreyness,
+                                                             m_dPhaseLevel, m_nContourNumber);
         step->experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
         // Steps that run at once write their point files under numbers of their own.
         step->experiment->m_nSphereFileCount = m_nNextSphereFile;
-        std::optional<ConstructPlan> plan = PrepareConstruct(
-            *step->objects, step->experiment.get(), m_vMin, m_vMax, *m_pServices);
+        std::optional<ConstructPlan> plan =
+            PrepareConstruct(*step->objects, step->experiment.get(), m_vMin, m_vMax, *m_pServices);
         m_nNextSphereFile = step->experiment->m_nSphereFileCount;
         if (!plan) {
             m_strError = "The field at " + Hz(frequency) + " Hz can't be computed!";
@@ -188,9 +188,9 @@ bool FrequencySweep::StartStep(int index) {
         }
         // The steps that run at once share the machine's memory.
         plan->memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
-        step->run = std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(),
-                                                      m_vMin, m_vMax, m_nThreadsPerStep,
-                                                      [this] { Note(); });
+        step->run =
+            std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(), m_vMin,
+                                              m_vMax, m_nThreadsPerStep, [this] { Note(); });
     } catch (const std::bad_alloc&) {
         m_strError = "The field can't be computed!\nout of memory";
         return false;
@@ -216,9 +216,8 @@ void FrequencySweep::FinishStep(Step& step) {
     point.frequency = m_frequencies[static_cast<std::size_t>(step.index)];
     point.amplitude = AmplitudeAtPoint(*step.experiment, m_vObserver, &m_view);
     // Steps end in any order; the points stay in ascending frequency.
-    const auto at = std::lower_bound(
-        m_points.begin(), m_points.end(), point.frequency,
-        [](const SweepPoint& p, double f) { return p.frequency < f; });
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequency,
+                                     [](const SweepPoint& p, double f) { return p.frequency < f; });
     m_points.insert(at, point);
     ++m_nDoneSteps;
 }
@@ -283,7 +282,8 @@ bool FrequencySweep::IsFinished() const {
 }
 
 int FrequencySweep::ProgressRange() const {
-    return static_cast<int>(m_frequencies.size()) * RunProgress::kStepsPerSource * m_nSourcesPerStep;
+    return static_cast<int>(m_frequencies.size()) * RunProgress::kStepsPerSource *
+           m_nSourcesPerStep;
 }
 
 int FrequencySweep::Progress() const {

@@ -155,8 +155,7 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
     for (int i = 0; i < 2; ++i) {
         const double expected = std::remainder(
             2 * kPi * (points[i + 1].frequency - points[i].frequency) * r / kWaveSpeed, 2 * kPi);
-        const double turned =
-            std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kPi);
+        const double turned = std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kPi);
         EXPECT_NEAR(turned, expected, 0.35) << "between step " << i << " and " << i + 1;
     }
     EXPECT_EQ(source->m_dFrequency, 1.0);
