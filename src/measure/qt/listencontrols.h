@@ -50,8 +50,8 @@ private:
     void SetListening(bool on);
     void OnQuietCheck();
 
-    CWaveView* m_pView;     // not owned
-    CWaveObj* m_pObserver;  // not owned; null once detached
+    CWaveView* m_pView;    // not owned
+    CWaveObj* m_pObserver; // not owned; null once detached
     std::shared_ptr<ListenTone> m_pTone;
     QPushButton* m_pButton = nullptr; // owned by the widget tree
     QSlider* m_pVolume = nullptr;     // owned by the widget tree

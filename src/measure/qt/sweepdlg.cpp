@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -78,9 +78,9 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     form->addRow(tr("&From (Hz):"), m_pFrom);
     form->addRow(tr("&To (Hz):"), m_pTo);
     form->addRow(tr("S&teps:"), m_pSteps);
-    auto* range = new QLabel(tr("The sources allow %1 Hz to %2 Hz at this wave speed.")
-                                 .arg(HzText(low), HzText(high)),
-                             this);
+    auto* range = new QLabel(
+        tr("The sources allow %1 Hz to %2 Hz at this wave speed.").arg(HzText(low), HzText(high)),
+        this);
     range->setWordWrap(true);
     form->addRow(range);
 
@@ -183,8 +183,7 @@ bool CSweepDlg::StartSweep() {
         HeadlessRunServices::DefaultWorkerThreads(), [noted, self] {
             // Worker thread: one queued look at a time.
             if (!noted->exchange(true) && self)
-                QMetaObject::invokeMethod(self.data(), &CSweepDlg::OnChanged,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(self.data(), &CSweepDlg::OnChanged, Qt::QueuedConnection);
         });
     m_pProgress->setRange(0, m_pSweep->ProgressRange());
     m_pProgress->setValue(0);
