@@ -157,8 +157,10 @@ bool CSweepDlg::StartSweep() {
         refusal = "The frequencies must be numbers of hertz!";
     else if (!doc)
         refusal = "There are no objects!";
-    else
-        settings.fromHz = *from, settings.toHz = *to;
+    if (from && to) {
+        settings.fromHz = *from;
+        settings.toHz = *to;
+    }
     if (!refusal)
         refusal = CheckSweep(*doc, m_pObserver, settings);
     if (!refusal) {
