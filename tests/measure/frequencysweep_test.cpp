@@ -1,6 +1,7 @@
 // The frequency sweep at an observer: which sweeps are refused, the frequencies and the CSV,
-// Cancel, and the resonances of a closed cavity of smooth walls, fed through a narrow opening
-// by a source outside, which must show at f = (c / 2) sqrt((m / a)^2 + (n / b)^2).
+// Cancel, the resonances of a closed cavity of smooth walls, fed through a narrow opening by a
+// source outside, which must show at f = (c / 2) sqrt((m / a)^2 + (n / b)^2), and the cut-offs
+// m c / (2 d) of the modes between two parallel smooth walls.
 
 #include "measure/frequencysweep.h"
 
@@ -212,6 +213,42 @@ TEST_F(SweepTest, ClosedCavityShowsItsResonances) {
     ASSERT_EQ(peaks.size(), theory.size()) << "peaks at " << found;
     for (std::size_t k = 0; k < theory.size(); ++k)
         EXPECT_NEAR(peaks[k], theory[k], 0.03 * theory[k]) << "peaks at " << found;
+}
+
+TEST_F(SweepTest, WaveguideModesSetInAtTheirCutOffs) {
+    // Two smooth walls d = 0.5 m apart along an 8 m Workbench: the guide's mode m carries waves
+    // only above its cut-off m c / (2 d). A source and an observer 3 m apart inside it, a
+    // quarter of d above the lower wall (where modes 1 and 2 are strong): below a cut-off the
+    // mode dies out on the way, above it arrives, so the amplitude jumps there.
+    doc.m_sizeWorkbench = CSize(800, 300);
+    constexpr double d = 0.5;
+    AddWall(CVector2(0.1, 1.25), CVector2(7.9, 1.25));
+    AddWall(CVector2(0.1, 1.25 + d), CVector2(7.9, 1.25 + d));
+    AddSource(CVector2(2.0, 1.25 + d / 4), 0.5);
+    CWaveObserver* observer = AddObserver(CVector2(5.0, 1.25 + d / 4));
+    const struct {
+        int mode;
+        SweepSettings settings;
+    } cases[] = {{1, {0.45, 0.6, 31}}, {2, {0.92, 1.12, 31}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const double cutOff = c.mode * kWaveSpeed / (2 * d);
+        const std::vector<SweepPoint> points = Sweep(*observer, c.settings);
+        ASSERT_EQ(points.size(), 31u);
+        // The steepest rise from one step to the next.
+        std::size_t jump = 0;
+        double rise = 0;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const double ratio = points[i + 1].Magnitude() / points[i].Magnitude();
+            if (ratio > rise) {
+                rise = ratio;
+                jump = i;
+            }
+        }
+        const double at = (points[jump].frequency + points[jump + 1].frequency) / 2;
+        EXPECT_NEAR(at, cutOff, 0.03 * cutOff);
+        EXPECT_GT(rise, 3) << "a jump, not a wobble, at " << at << " Hz";
+    }
 }
 
 } // namespace
