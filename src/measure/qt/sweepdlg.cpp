@@ -77,7 +77,7 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     auto* form = new QFormLayout;
     form->addRow(tr("&From (Hz):"), m_pFrom);
     form->addRow(tr("&To (Hz):"), m_pTo);
-    form->addRow(tr("S&teps:"), m_pSteps);
+    form->addRow(tr("St&eps:"), m_pSteps);
     auto* range = new QLabel(
         tr("The sources allow %1 Hz to %2 Hz at this wave speed.").arg(HzText(low), HzText(high)),
         this);
@@ -98,7 +98,7 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
 
     m_pStart = new QPushButton(tr("&Start"), this);
     m_pCancel = new QPushButton(tr("&Cancel"), this);
-    m_pExport = new QPushButton(tr("&Export CSV..."), this);
+    m_pExport = new QPushButton(tr("E&xport CSV..."), this);
     auto* close = new QPushButton(tr("C&lose"), this);
     for (QPushButton* button : {m_pStart, m_pCancel, m_pExport, close})
         button->setAutoDefault(false);

@@ -56,6 +56,20 @@ void SweepPlot::paintEvent(QPaintEvent*) {
     if (largest > 0)
         painter.drawText(QRect(0, plot.top(), plot.left() - 2, margin),
                          Qt::AlignRight | Qt::AlignTop, QString::asprintf("%.3g", largest));
+    // The legend, in the curves' colours, above the plot's right end.
+    const QString amplitude = tr("amplitude");
+    const QString phase = m_bPhase ? tr("phase -\u03c0 .. \u03c0") : QString();
+    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    int right = plot.right();
+    if (!phase.isEmpty()) {
+        painter.setPen(QColor(0, 0, 255));
+        painter.drawText(QRect(plot.left(), 0, right - plot.left(), plot.top()),
+                         Qt::AlignRight | Qt::AlignVCenter, phase);
+        right -= metrics.horizontalAdvance(phase) + gap;
+    }
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawText(QRect(plot.left(), 0, right - plot.left(), plot.top()),
+                     Qt::AlignRight | Qt::AlignVCenter, amplitude);
     painter.restore();
 
     if (m_points.empty())
