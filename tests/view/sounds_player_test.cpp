@@ -23,9 +23,9 @@ TEST(SoundsPlayerTest, EverySoundLoadsFromTheResources) {
         effect.setSource(QUrl(QStringLiteral("qrc") + resource));
         QElapsedTimer clock;
         clock.start();
-        while ((effect.status() == QSoundEffect::Loading ||
-                effect.status() == QSoundEffect::Null) &&
-               clock.elapsed() < 10000)
+        while (
+            (effect.status() == QSoundEffect::Loading || effect.status() == QSoundEffect::Null) &&
+            clock.elapsed() < 10000)
             QGuiApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(effect.status(), QSoundEffect::Ready);
     }
