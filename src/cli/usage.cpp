@@ -61,6 +61,16 @@ const CommandText kCommands[] = {
      "  --frames N         the number of frames\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
+    {"sweep",
+     "FILE.wve --observer NAME --from F1 --to F2 --steps N [--accuracy N] [-o|--out FILE.csv]",
+     "Solves the experiment for N frequencies from F1 to F2 (hertz), every source radiating each "
+     "in turn, and writes the complex amplitude at the observer as CSV.",
+     "  --observer NAME    the observer, by its name\n"
+     "  --from F1          the first frequency in hertz\n"
+     "  --to F2            the last frequency in hertz\n"
+     "  --steps N          the number of frequencies, 2 to 1000 (the program offers 40)\n"
+     "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
+     "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
 };
 
 const CommandText* Find(const std::string& name) {

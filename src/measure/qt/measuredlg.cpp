@@ -1,6 +1,7 @@
 #include "measure/qt/measuredlg.h"
 
 #include "measure/measurecsv.h"
+#include "measure/qt/listencontrols.h"
 #include "measure/qt/measureplot.h"
 #include "model/safefile.h"
 #include "view/waveview.h"
@@ -100,6 +101,11 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     connect(m_pPlot, &MeasurePlot::plotResized, this, &CMeasureDlg::SyncControls);
     connect(m_pExport, &QPushButton::clicked, this, &CMeasureDlg::OnExport);
 
+    if (m_record.Kind() == kMeasureObserver) {
+        m_pListen = new ListenControls(view, detector, this);
+        grid->addWidget(m_pListen, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
     SyncControls();
     adjustSize();
 }
@@ -148,6 +154,8 @@ void CMeasureDlg::ResetRecord() {
 
 void CMeasureDlg::AddSample(double t) {
     m_record.AddSample(t);
+    if (m_pListen)
+        m_pListen->OnSample(t);
     SyncControls();
 }
 
@@ -179,6 +187,8 @@ void CMeasureDlg::ShowPanel(bool show) {
 }
 
 void CMeasureDlg::Detach() {
+    if (m_pListen)
+        m_pListen->Detach();
     m_record.Detach();
 }
 
@@ -187,6 +197,8 @@ void CMeasureDlg::reject() {
     // The detector drops its panel object, which lets this window delete itself later; the
     // record forgets the detector first, so nothing here reaches it again.
     if (CWaveObj* detector = m_record.Detector()) {
+        if (m_pListen)
+            m_pListen->Detach();
         m_record.Detach();
         detector->MeasureWindowClosed();
     }

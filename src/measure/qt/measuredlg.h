@@ -11,6 +11,7 @@
 #include <array>
 
 class CWaveView;
+class ListenControls;
 class MeasurePlot;
 class QCheckBox;
 class QLabel;
@@ -76,6 +77,8 @@ public:
     QLabel* TimeValueLabel() const { return m_pTime; }
     /// Export CSV...
     QPushButton* ExportButton() const { return m_pExport; }
+    /// The Listen button and volume (observer only; null for a screen).
+    ListenControls* Listen() const { return m_pListen; }
 
 public slots:
     /// Escape and the close box: the detector forgets the panel and the window goes.
@@ -104,4 +107,5 @@ private:
     std::array<QCheckBox*, MeasureRecord::kChannels> m_pShow{}; // owned by the widget tree
     std::array<QLabel*, MeasureRecord::kChannels> m_pLabel{};   // owned by the widget tree
     std::array<QLabel*, MeasureRecord::kChannels> m_pValue{};   // owned by the widget tree
+    ListenControls* m_pListen = nullptr;                        // owned by the widget tree
 };
