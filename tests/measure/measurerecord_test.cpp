@@ -302,7 +302,10 @@ TEST_F(ScreenRecord, CursorStartsAtTheFirstPointAndReadsAnyPoint) {
     EXPECT_EQ(record.Label(1), "x =");
     EXPECT_EQ(record.ValueText(1), "1m");
     EXPECT_EQ(record.ValueText(0), CUnitSystem::FormatNumber(record.Value(0, 0)));
-    record.SetCursorPosition(51);
+    // The 100 points are stretched over the plot's 147 columns: column 75 shows point 50.
+    EXPECT_DOUBLE_EQ(record.ColumnScale(), 1.47);
+    record.SetCursorPosition(75);
+    EXPECT_EQ(record.CursorIndex(), 50);
     EXPECT_EQ(record.ValueText(1), "1.5m");
     EXPECT_EQ(record.ValueText(2), "1m");
 
