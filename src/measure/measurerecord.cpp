@@ -128,10 +128,6 @@ void MeasureRecord::RecordObserver(double t) {
     if (m_nSamples >= kCapacity)
         return;
     const CWaveExperiment* experiment = Experiment();
-    const double bound = experiment ? experiment->m_dTotalMax : 0.0;
-    m_dMin[kChannelP] = -bound;
-    m_dMax[kChannelP] = bound;
-
     const int n = m_nSamples;
     const auto k = static_cast<std::size_t>(n);
     const CVector2 position = m_pDetector->m_vPos;
@@ -160,6 +156,7 @@ void MeasureRecord::RecordObserver(double t) {
 
     m_nSamples = n + 1;
     m_bSampled = true;
+    ApplyValueRange();
     AnalyseObserver();
     // The plot follows the newest sample.
     if (m_nSamples - m_nWidth > 0) {
@@ -174,9 +171,6 @@ void MeasureRecord::RecordObserver(double t) {
 
 void MeasureRecord::SampleScreen(double t) {
     const CWaveExperiment* experiment = Experiment();
-    const double bound = experiment ? experiment->m_dTotalMax : 0.0;
-    m_dMin[kChannelP] = -bound;
-    m_dMax[kChannelP] = bound;
     for (int i = 0; i < m_nSamples; ++i) {
         const auto k = static_cast<std::size_t>(i);
         m_dValue[kChannelP][k] =
@@ -186,7 +180,8 @@ void MeasureRecord::SampleScreen(double t) {
         m_dTime[k] = t;
     }
     m_bSampled = true;
-    UpdateIntensity(t);
+    ApplyValueRange();
+    UpdateIntensity();
     m_strTime = FormatTime(t);
     if (m_bCursor)
         ReadOut(CursorIndex());
@@ -362,7 +357,7 @@ void MeasureRecord::AnalyseObserver() {
     }
 }
 
-void MeasureRecord::UpdateIntensity(double t) {
+void MeasureRecord::UpdateIntensity() {
     const CWaveExperiment* experiment = Experiment();
     if (!experiment || !m_pDetector)
         return;
@@ -405,7 +400,6 @@ void MeasureRecord::UpdateIntensity(double t) {
         }
         ++m_nIntensityFrames;
     }
-    (void)t;
     m_dIntensityMax = 0;
     for (int i = 0; i < m_nSamples; ++i)
         m_dIntensityMax = std::max(m_dIntensityMax, m_dIntensity[static_cast<std::size_t>(i)]);
@@ -575,4 +569,29 @@ double MeasureRecord::ValueAtRow(int c, double y) const {
     if (!(range > 0) || !std::isfinite(range))
         return m_dMin[ch];
     return m_dMin[ch] + offset * 1.5 * range / m_nHeight;
+}
+
+void MeasureRecord::SetValueFit(bool fit) {
+    m_bFit = fit;
+    if (m_bSampled)
+        ApplyValueRange();
+}
+
+void MeasureRecord::ApplyValueRange() {
+    // P runs between minus and plus the sum of the sources' maxima, or the largest recorded
+    // value when fitted.
+    const CWaveExperiment* experiment = Experiment();
+    double bound = experiment ? experiment->m_dTotalMax : 0.0;
+    if (m_bFit && m_bSampled) {
+        double peak = 0;
+        for (int i = 0; i < m_nSamples; ++i) {
+            const double v = std::abs(m_dValue[kChannelP][static_cast<std::size_t>(i)]);
+            if (std::isfinite(v))
+                peak = std::max(peak, v);
+        }
+        if (peak > 0)
+            bound = peak;
+    }
+    m_dMin[kChannelP] = -bound;
+    m_dMax[kChannelP] = bound;
 }

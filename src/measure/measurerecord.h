@@ -156,6 +156,11 @@ public:
     /// A screen's length in metres (0 for an observer).
     double ScreenLength() const { return m_dScreenLength; }
 
+    /// Fits the P range to the largest value recorded (observer) or along the screen, instead
+    /// of the sum of the sources' maxima; initially off.
+    void SetValueFit(bool fit);
+    bool ValueFit() const { return m_bFit; }
+
     /// Is channel c drawn? Initially only P.
     bool IsShown(int c) const { return m_bShow[static_cast<std::size_t>(c)]; }
     /// Draws channel c or not.
@@ -257,10 +262,12 @@ private:
     void ReadOut(int index);
     std::string FormatChannel(int c, double v) const;
     std::string FormatTime(double t) const;
+    /// The P range from the run's maximum or, fitted, from the recorded values.
+    void ApplyValueRange();
     /// The analysis and its read-outs after a new observer sample.
     void AnalyseObserver();
-    /// The intensity of a screen at the new time t.
-    void UpdateIntensity(double t);
+    /// The intensity of a screen after a new sample.
+    void UpdateIntensity();
     /// The theory's curve, orders, maxima and texts from the current intensity.
     void UpdateTheory();
     std::vector<PlotSegment> CurveSegments(const std::vector<double>& values, bool intensity) const;
@@ -289,6 +296,7 @@ private:
     std::string m_strTime;
     std::string m_strTimeLabel = "t =";
 
+    bool m_bFit = false;
     SignalEstimate m_estimate;
     int m_nPhaseSource = -1;
     double m_dRelativePhase = 0;

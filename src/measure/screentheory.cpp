@@ -76,8 +76,7 @@ bool SlitTheory::ScreenPosition(double sinTheta, double& s) const {
     return true;
 }
 
-TheoryResult ScreenTheory(const CWaveObList& objects, const CWaveScreen& screen,
-                          double waveSpeed) {
+TheoryResult ScreenTheory(const CWaveObList& objects, const CWaveScreen& screen, double waveSpeed) {
     TheoryResult result;
     const CWavePlane* plane = nullptr;
     const CWaveSlit* slit = nullptr;
@@ -219,8 +218,8 @@ std::vector<CurveMaximum> FindMaxima(std::span<const double> positions,
         const double denominator = a - 2 * b + c;
         double offset = denominator < 0 ? 0.5 * (a - c) / denominator : 0;
         offset = std::clamp(offset, -0.5, 0.5);
-        const double step = offset >= 0 ? positions[i + 1] - positions[i]
-                                        : positions[i] - positions[i - 1];
+        const double step =
+            offset >= 0 ? positions[i + 1] - positions[i] : positions[i] - positions[i - 1];
         maxima.push_back({positions[i] + offset * step, b - 0.25 * (a - c) * offset});
     }
     return maxima;

@@ -18,11 +18,11 @@ constexpr double kFresnelLimit = 1.0;
 
 /// A plane wave through a slit object towards a screen, in world metres.
 struct SlitTheory {
-    int slits = 1;         ///< n openings
-    double width = 0;      ///< a: the width of one opening
-    double spacing = 0;    ///< d: centre to centre of neighbouring openings (0 for one)
-    double aperture = 0;   ///< the whole opening: (n - 1) d + a
-    double wavelength = 0; ///< lambda = c / f
+    int slits = 1;           ///< n openings
+    double width = 0;        ///< a: the width of one opening
+    double spacing = 0;      ///< d: centre to centre of neighbouring openings (0 for one)
+    double aperture = 0;     ///< the whole opening: (n - 1) d + a
+    double wavelength = 0;   ///< lambda = c / f
     double sinIncidence = 0; ///< sin of the plane wave's angle to the slit's normal
     double distance = 0;     ///< L: from the slit's centre to the screen's line
     double fresnel = 0;      ///< a^2 / (lambda L) with a the whole opening
@@ -55,14 +55,13 @@ struct TheoryResult {
 /// The theory for screen among objects at wave speed c (m/s): one plane wave as the only
 /// source, one slit object, the wave coming to the slit from the side away from the screen.
 /// Refused with a message otherwise, and when the screen is too close for the far field.
-TheoryResult ScreenTheory(const CWaveObList& objects, const CWaveScreen& screen,
-                          double waveSpeed);
+TheoryResult ScreenTheory(const CWaveObList& objects, const CWaveScreen& screen, double waveSpeed);
 
 /// A predicted order on the screen: m, its angle and its distance from the screen's end 1.
 struct OrderMark {
     int order = 0;
     double sinAngle = 0;
-    double position = 0; ///< metres from end 1
+    double position = 0;  ///< metres from end 1
     bool minimum = false; ///< a single slit's minimum a sin(theta) = m lambda
 };
 

@@ -93,8 +93,7 @@ double WrapPhase(double radians) {
     return wrapped;
 }
 
-SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> v,
-                             double periods) {
+SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> v, double periods) {
     SignalEstimate estimate;
     const std::size_t n = std::min(t.size(), v.size());
     if (n < 6)
@@ -109,8 +108,8 @@ SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> 
     const std::vector<double> crossings = ZeroCrossings(t, v);
     if (crossings.size() < 3 || !(crossings.back() > crossings.front()))
         return estimate;
-    const double coarse = (static_cast<double>(crossings.size()) - 1) / 2 /
-                          (crossings.back() - crossings.front());
+    const double coarse =
+        (static_cast<double>(crossings.size()) - 1) / 2 / (crossings.back() - crossings.front());
 
     // The window: the last few periods at that frequency, with three samples per period.
     const double tEnd = t[n - 1];
@@ -213,6 +212,5 @@ double DopplerFrequency(const SourceSight& source, CVector2 p, CVector2 velocity
                         double waveSpeed) {
     if (!(waveSpeed > 0))
         return source.frequency;
-    return source.frequency *
-           (1 - CVector2::Dot(velocity, WaveDirectionAt(source, p)) / waveSpeed);
+    return source.frequency * (1 - CVector2::Dot(velocity, WaveDirectionAt(source, p)) / waveSpeed);
 }

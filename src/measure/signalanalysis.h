@@ -18,9 +18,9 @@ struct SignalEstimate {
     double amplitude = 0;
     double phase = 0; ///< radians in (-pi, pi]
     double offset = 0;
-    int first = 0;   ///< the first sample of the analysed window
-    int last = 0;    ///< the last sample of the analysed window
-    double rms = 0;  ///< the root mean square of the fit's residual
+    int first = 0;  ///< the first sample of the analysed window
+    int last = 0;   ///< the last sample of the analysed window
+    double rms = 0; ///< the root mean square of the fit's residual
 };
 
 /// The number of periods the analysis looks at (fewer when the signal is shorter).
@@ -53,8 +53,7 @@ CVector2 WaveDirectionAt(const SourceSight& source, CVector2 p);
 
 /// The frequency heard by an observer at p moving with velocity (m/s): f (1 - v cos(theta) / c)
 /// with theta between the motion and the direction of the wave from the source.
-double DopplerFrequency(const SourceSight& source, CVector2 p, CVector2 velocity,
-                        double waveSpeed);
+double DopplerFrequency(const SourceSight& source, CVector2 p, CVector2 velocity, double waveSpeed);
 
 /// An angle brought into (-pi, pi].
 double WrapPhase(double radians);

@@ -54,6 +54,22 @@ TEST_F(ObserverRecord, RecordsTheFieldAtItsMovingPositionWithTimeAndPlace) {
     EXPECT_FALSE(record.HasSamples());
 }
 
+TEST_F(ObserverRecord, FitSpansThePRangeOverTheRecordedValues) {
+    auto observer = MakeObserver(CVector2(1.0, 1.5), 0.4);
+    observer->PrepareScript(nullptr);
+    MeasureRecord& record = RecordOf(*observer);
+    record.SetValueFit(true);
+    observer->AdvanceTime(1.0); // P = FieldAt(1.4)
+    observer->AdvanceTime(1.5); // P = -FieldAt(1.6)
+    EXPECT_DOUBLE_EQ(record.Max(0), FieldAt(1.6));
+    EXPECT_DOUBLE_EQ(record.Min(0), -FieldAt(1.6));
+    EXPECT_EQ(record.PlotY(0, FieldAt(1.6)), record.PlotHeight() / 6);
+    // Back to the experiment's bound at once.
+    record.SetValueFit(false);
+    EXPECT_EQ(record.Max(0), kTotalMax);
+    EXPECT_EQ(record.Min(0), -kTotalMax);
+}
+
 TEST_F(ObserverRecord, ReadOutsUseTheDocumentUnitsButPStaysANumber) {
     doc.m_units.m_nUnit[kQuantityDistance] = 2; // cm
     doc.m_units.m_nUnit[kQuantityTime] = 1;     // minutes

@@ -219,8 +219,7 @@ TEST_F(ScreenTheoryScene, ASolvedDoubleSlitShowsItsFirstOrdersWhereTheTheoryPuts
         SCOPED_TRACE(mark.order);
         // Distances from the central order, measured against predicted.
         const double predicted = mark.position - orders[1].position;
-        const CurveMaximum* found =
-            NearestMaximum(record.MeasuredMaxima(), mark.position, 0.5);
+        const CurveMaximum* found = NearestMaximum(record.MeasuredMaxima(), mark.position, 0.5);
         ASSERT_NE(found, nullptr);
         const double measured = found->position - orders[1].position;
         if (mark.order == 0)

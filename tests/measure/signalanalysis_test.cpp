@@ -57,8 +57,8 @@ TEST(AnalyseSignal, FindsFrequencyAmplitudeAndPhaseOfASampledSine) {
         EXPECT_NEAR(WrapPhase(e.phase - c.phase), 0, 1e-5);
         EXPECT_NEAR(e.offset, c.offset, 1e-6);
         // The window holds the last few periods only.
-        const double window = s.t[static_cast<std::size_t>(e.last)] -
-                              s.t[static_cast<std::size_t>(e.first)];
+        const double window =
+            s.t[static_cast<std::size_t>(e.last)] - s.t[static_cast<std::size_t>(e.first)];
         EXPECT_LE(window, kAnalysisPeriods / c.frequency * 1.05);
         EXPECT_EQ(e.last, c.count - 1);
     }

@@ -463,9 +463,19 @@ TEST_F(MeasurePanelTest, AnObserverPanelReadsOutFrequencyAmplitudePhaseAndDopple
     EXPECT_TRUE(still.contains("A = ")) << still.toStdString();
     EXPECT_TRUE(still.contains("to Spherical Wave1")) << still.toStdString();
     EXPECT_FALSE(still.contains("expected")) << still.toStdString();
+    // Fit P: the axis spans the recorded values.
+    ASSERT_NE(moving->FitBox(), nullptr);
+    moving->FitBox()->setChecked(true);
+    EXPECT_TRUE(moving->Record().ValueFit());
+    EXPECT_LT(moving->Record().Max(0), doc->GetExperiment()->m_dTotalMax);
     const QString shifted = moving->AnalysisLabel()->text();
     EXPECT_TRUE(shifted.contains("Spherical Wave1: 2.")) << shifted.toStdString();
     EXPECT_TRUE(shifted.contains("expected")) << shifted.toStdString();
+    if (const char* folder = std::getenv("KW_SCREENSHOT_DIR")) {
+        moving->resize(640, 480);
+        QApplication::processEvents();
+        EXPECT_TRUE(moving->grab().save(QDir(folder).filePath("observer-readouts.png")));
+    }
     view->Execute(ViewCommand::Stop);
 }
 

@@ -121,7 +121,15 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
 
     // The buttons in one row, so that a panel may gain more of them.
     m_pButtons = new QHBoxLayout;
+    m_pFit = new QCheckBox(tr("Fit P"), this);
+    m_pFit->setToolTip(tr("The P axis spans the recorded values instead of the largest value "
+                          "of the whole field"));
+    m_pButtons->addWidget(m_pFit);
     m_pButtons->addStretch(1);
+    connect(m_pFit, &QCheckBox::toggled, this, [this](bool fit) {
+        m_record.SetValueFit(fit);
+        m_pPlot->update();
+    });
     if (m_record.Kind() == kMeasureScreen) {
         m_pTheory = new QPushButton(tr("Theory"), this);
         m_pTheory->setCheckable(true);

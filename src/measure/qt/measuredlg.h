@@ -87,6 +87,8 @@ public:
     /// observer).
     QCheckBox* ValueBox() const { return m_pShowValue; }
     QCheckBox* IntensityBox() const { return m_pShowIntensity; }
+    /// Fit: the P axis spans the recorded values instead of the sum of the sources' maxima.
+    QCheckBox* FitBox() const { return m_pFit; }
     /// Screen: the Theory button that overlays the far-field law (null for an observer).
     QPushButton* TheoryButton() const { return m_pTheory; }
     /// Screen: the theory's read-out, or the reason it is refused.
@@ -117,6 +119,7 @@ private:
     QPushButton* m_pExport = nullptr;                           // owned by the widget tree
     QHBoxLayout* m_pButtons = nullptr;                          // owned by the widget tree
     QLabel* m_pAnalysis = nullptr;                              // owned by the widget tree
+    QCheckBox* m_pFit = nullptr;                                // owned by the widget tree
     QCheckBox* m_pShowValue = nullptr;                          // owned by the widget tree
     QCheckBox* m_pShowIntensity = nullptr;                      // owned by the widget tree
     QPushButton* m_pTheory = nullptr;                           // owned by the widget tree
