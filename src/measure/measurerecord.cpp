@@ -541,7 +541,8 @@ void MeasureRecord::UpdateTheory() {
     for (std::size_t k = 0; k < m_orders.size(); ++k) {
         const OrderMark& mark = m_orders[k];
         std::string line = (mark.minimum ? "minimum m = " : "m = ") + std::to_string(mark.order) +
-                           ": " + distance(mark.position) + ", " + angle(mark.sinAngle);
+                           ": s = " + distance(mark.position) +
+                           ", \u03b8 = " + angle(mark.sinAngle);
         if (!mark.minimum) {
             double tolerance = m_dScreenLength;
             if (k > 0)
@@ -550,7 +551,7 @@ void MeasureRecord::UpdateTheory() {
                 tolerance = std::min(tolerance, (m_orders[k + 1].position - mark.position) / 2);
             const CurveMaximum* found = NearestMaximum(m_maxima, mark.position, tolerance);
             if (found)
-                line += "; measured " + distance(found->position) + ", " +
+                line += "; measured s = " + distance(found->position) + ", \u03b8 = " +
                         angle(theory.SinAngleAt(theory.ScreenPoint(found->position)));
             else if (measured)
                 line += "; no measured maximum";
