@@ -73,6 +73,12 @@ int CmdProbe(const Args& args) {
         text.append(row, static_cast<std::size_t>(length));
     }
     if (frequency) {
+        for (const SourceSight& source : CollectSources(*run.Doc().GetObjects())) {
+            if (!FramesEnoughFor(source.frequency, timeStep)) {
+                run.Fail(kTimeStepTooLong);
+                return 1;
+            }
+        }
         const SignalEstimate e = AnalyseSignal(times, values);
         if (!e.valid) {
             run.Fail("the signal has too few periods or too few frames per period for a "

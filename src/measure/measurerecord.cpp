@@ -313,26 +313,40 @@ void MeasureRecord::AnalyseObserver() {
     const auto n = static_cast<std::size_t>(m_nSamples);
     m_estimate = AnalyseSignal(std::span<const double>(m_dTime.data(), n),
                                std::span<const double>(m_dValue[kChannelP].data(), n));
+    const CWaveDoc* doc =
+        m_pDetector && m_pDetector->m_pView ? m_pDetector->m_pView->GetDocument() : nullptr;
+    std::vector<SourceSight> sources;
+    if (doc)
+        sources = CollectSources(*doc->GetObjects());
+    const CWaveExperiment* experiment = Experiment();
+    const double waveSpeed =
+        experiment ? experiment->m_dWaveSpeed : (doc ? doc->m_dWaveSpeed : 0.0);
+    CVector2 velocity;
+    if (const auto* observer = dynamic_cast<const CWaveObserver*>(m_pDetector))
+        velocity = CVector2(observer->m_dVelocity, 0).Rotate(observer->m_dAngle);
+    // A source faster than the frames can follow would show a false, lower frequency.
+    const double step = m_dTime[1] - m_dTime[0];
+    const double shift = waveSpeed > 0 ? 1 + velocity.Length() / waveSpeed : 1;
+    for (const SourceSight& source : sources) {
+        if (!FramesEnoughFor(source.frequency * shift, step)) {
+            m_estimate = {};
+            m_strFrequency = kTimeStepTooLong;
+            return;
+        }
+    }
     if (!m_estimate.valid)
         return;
+
     const CUnitSystem& units = Units();
     std::string label;
     m_strFrequency =
         "f = " + units.FormatValue(kQuantityFrequency, m_estimate.frequency, label) + " " + label;
     m_strAmplitude = "A = " + CUnitSystem::FormatNumber(m_estimate.amplitude);
-
-    if (!m_pDetector || !m_pDetector->m_pView || !m_pDetector->m_pView->GetDocument())
+    if (!doc)
         return;
-    const CWaveDoc* doc = m_pDetector->m_pView->GetDocument();
-    const std::vector<SourceSight> sources = CollectSources(*doc->GetObjects());
-    const CWaveExperiment* experiment = Experiment();
-    const double waveSpeed = experiment ? experiment->m_dWaveSpeed : doc->m_dWaveSpeed;
     // Theory at the middle of the analysed window, where the measured frequency belongs.
     const auto middle = static_cast<std::size_t>((m_estimate.first + m_estimate.last) / 2);
     const CVector2 position(m_dValue[kChannelX][middle], m_dValue[kChannelY][middle]);
-    CVector2 velocity;
-    if (const auto* observer = dynamic_cast<const CWaveObserver*>(m_pDetector))
-        velocity = CVector2(observer->m_dVelocity, 0).Rotate(observer->m_dAngle);
     double nearest = HUGE_VAL;
     for (std::size_t k = 0; k < sources.size(); ++k) {
         const double expected = DopplerFrequency(sources[k], position, velocity, waveSpeed);

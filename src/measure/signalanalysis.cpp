@@ -84,6 +84,10 @@ std::vector<double> ZeroCrossings(std::span<const double> t, std::span<const dou
 
 } // namespace
 
+bool FramesEnoughFor(double frequency, double timeStep) {
+    return !(std::abs(frequency) * timeStep * kMinFramesPerPeriod > 1);
+}
+
 double WrapPhase(double radians) {
     if (!std::isfinite(radians))
         return 0;

@@ -25,6 +25,16 @@ struct SignalEstimate {
 
 /// The number of periods the analysis looks at (fewer when the signal is shorter).
 constexpr double kAnalysisPeriods = 4;
+/// The fewest frames per period with which a frequency can be measured; with fewer the
+/// recorded signal shows a false, lower frequency (aliasing).
+constexpr double kMinFramesPerPeriod = 3;
+/// What the read-outs say instead of a false frequency.
+inline constexpr const char* kTimeStepTooLong =
+    "The time step is too long to measure the frequency: at least three frames per period are "
+    "needed.";
+
+/// Can a signal of this frequency (Hz) be measured from frames timeStep seconds apart?
+bool FramesEnoughFor(double frequency, double timeStep);
 
 /// Frequency, amplitude and phase of the samples (times t in seconds, ascending, and values v
 /// of the same length) over the last `periods` periods: a first estimate from the zero

@@ -46,6 +46,27 @@ TEST_F(ObserverReadOut, AnObserverAtRestMeasuresTheSourceFrequency) {
     EXPECT_NE(record.PhaseText().find("Spherical Wave1"), std::string::npos);
 }
 
+TEST_F(ObserverReadOut, ATimeStepTooLongForTheFrequencyShowsNoFalseFrequency) {
+    // 0.5 s frames see a 1.5 Hz wave at a false 0.5 Hz.
+    LoadExample("doppler.wve");
+    doc.m_dTimeStep = 0.5;
+    Start({"Observer2"});
+    Advance(40);
+    const MeasureRecord& record = RecordOf("Observer2");
+    EXPECT_FALSE(record.Estimate().valid);
+    EXPECT_EQ(record.FrequencyText(), kTimeStepTooLong);
+    EXPECT_EQ(record.AmplitudeText(), "");
+    // The samples themselves would have given the false frequency.
+    std::vector<double> t, v;
+    for (int i = 0; i < record.SampleCount(); ++i) {
+        t.push_back(record.Time(i));
+        v.push_back(record.Value(MeasureRecord::kChannelP, i));
+    }
+    const SignalEstimate aliased = AnalyseSignal(t, v);
+    ASSERT_TRUE(aliased.valid);
+    EXPECT_NEAR(aliased.frequency, 0.5, 0.01);
+}
+
 TEST_F(ObserverReadOut, ThePhaseIsTheLagOfTheTravelledDistance) {
     // Two observers at rest a quarter of a wave length apart on one ray from the source: the
     // farther one lags by 90 degrees more.
