@@ -55,10 +55,12 @@ const CommandText kCommands[] = {
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the animation to write (default: FILE.gif)\n"},
-    {"probe", "FILE.wve --at X,Y --frames N [--accuracy N] [-o|--out OUT.txt]",
-     "Writes the field at the point X,Y (metres) frame by frame: \"t value\" lines.",
+    {"probe", "FILE.wve --at X,Y --frames N [--frequency] [--accuracy N] [-o|--out OUT.txt]",
+     "Writes the field at the point X,Y (metres) frame by frame: \"t value\" lines; with\n"
+     "--frequency the frequency, amplitude and phase measured from those frames instead.",
      "  --at X,Y           the point in metres\n"
      "  --frames N         the number of frames\n"
+     "  --frequency        print the measured frequency (Hz), amplitude and phase (degrees)\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
     {"sweep",

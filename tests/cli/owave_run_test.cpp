@@ -394,6 +394,35 @@ TEST_F(PointSourceRun, ProbeGivesTheRealAndThenTheTurnedFieldAtAGridPoint) {
     }
 }
 
+TEST_F(PointSourceRun, ProbeMeasuresTheFrequencyOfTheFieldOrSaysWhyNot) {
+    ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
+    // 1.5 Hz sampled every 0.1 s: 60 frames are nine periods.
+    const Result r = RunOwave(
+        {"probe", File(), "--at", "3.1,1.7", "--frames", "60", "--frequency", "--accuracy", "1"},
+        scratch->Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string word, unit;
+    double frequency = 0, amplitude = 0;
+    lines >> word >> frequency >> unit;
+    EXPECT_EQ(word, "frequency");
+    EXPECT_EQ(unit, "Hz");
+    EXPECT_NEAR(frequency, 1.5, 0.0015) << r.out;
+    lines >> word >> amplitude;
+    EXPECT_EQ(word, "amplitude");
+    EXPECT_GT(amplitude, 0);
+    lines >> word;
+    EXPECT_EQ(word, "phase") << r.out;
+
+    // Too few frames for a period and a half.
+    const Result few = RunOwave(
+        {"probe", File(), "--at", "3.1,1.7", "--frames", "5", "--frequency", "--accuracy", "1"},
+        scratch->Path());
+    EXPECT_EQ(few.exitCode, 1);
+    EXPECT_NE(few.err.find("too few periods"), std::string::npos) << few.err;
+    EXPECT_TRUE(few.out.empty());
+}
+
 TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {
     ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
     const fs::path png = *scratch / "field.png";
