@@ -36,6 +36,7 @@ struct SolvedRun {
     SolvedRun() {
         view.m_pMessages = &messages;
         doc.m_dZoom = 6;
+        doc.m_dWaveSpeed = 1.0;
         struct Source {
             double frequency, x, y;
             int colour;

@@ -7,6 +7,7 @@
 void AmplitudeCache::Clear() {
     m_bValid = false;
     m_layers.clear();
+    m_spare.clear();
     m_generation = -1;
 }
 
@@ -50,11 +51,14 @@ void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups, const Pict
 
     std::vector<std::vector<std::complex<float>>> layers(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        // Reuse the old buffer when nothing of it is kept and the size fits.
+        // Every pixel is written below (copied or evaluated): a buffer of the right size is
+        // reused as it is, the old layer itself when nothing of it is kept.
         if (!overlap && g < m_layers.size() && m_layers[g].size() == count)
             layers[g] = std::move(m_layers[g]);
+        else if (g < m_spare.size() && m_spare[g].size() == count)
+            layers[g] = std::move(m_spare[g]);
         else
-            layers[g].assign(count, {});
+            layers[g].resize(count);
         if (overlap) {
             for (int y = bottom; y < top; ++y) {
                 const auto* src = m_layers[g].data() +
@@ -66,6 +70,7 @@ void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups, const Pict
             }
         }
     }
+    m_spare = std::move(m_layers);
     m_layers = std::move(layers);
     m_lattice = lattice;
     m_generation = generation;

@@ -51,5 +51,7 @@ private:
     int m_generation = -1;
     bool m_bValid = false;
     std::vector<std::vector<std::complex<float>>> m_layers;
+    // The layers of the area before the last, reused so that a scroll allocates nothing.
+    std::vector<std::vector<std::complex<float>>> m_spare;
     long long m_lastEvaluated = 0;
 };

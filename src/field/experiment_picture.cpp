@@ -48,6 +48,22 @@ inline int AngleIndex(double x, double y) {
     return k & 255;
 }
 
+// The phase colour at hue index hue and brightness b in [0, 1]: 64 brightness steps of the
+// hue circle, looked up.
+Colour PhaseColour(int hue, double b) {
+    static const std::vector<Colour> table = [] {
+        std::vector<Colour> t(64 * 256);
+        for (int level = 0; level < 64; ++level)
+            for (int h = 0; h < 256; ++h)
+                t[static_cast<std::size_t>(level) * 256 + h] =
+                    Darken(PhaseTable()[static_cast<std::size_t>(h)], level / 63.0);
+        return t;
+    }();
+    const double q = b * 63 + 0.5;
+    const int level = q >= 63 ? 63 : (q > 0 ? static_cast<int>(q) : 0);
+    return table[static_cast<std::size_t>(level) * 256 + static_cast<std::size_t>(hue)];
+}
+
 double Percentile(std::vector<double> values, double share) {
     if (values.empty())
         return 0;
@@ -221,66 +237,69 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                           mode == kCophaseline || mode == kContour ? kNoPixel : Rgb(128, 128, 128));
                 return;
             }
+            // One row at a time, while it is in the cache.
+            std::vector<double> re(static_cast<std::size_t>(width)),
+                im(static_cast<std::size_t>(width));
             switch (mode) {
             case kGreyness:
-            case kColour: {
-                std::vector<double> values(end - begin, 0.0);
-                for (int g = 0; g < groups; ++g) {
-                    const std::complex<float>* a = cache.Layer(g);
-                    const double c = factors[static_cast<std::size_t>(g)].c;
-                    const double s = factors[static_cast<std::size_t>(g)].s;
-                    for (std::size_t k = begin; k < end; ++k)
-                        values[k - begin] += a[k].real() * c - a[k].imag() * s;
-                }
-                if (mode == kGreyness) {
-                    const double scale = m_dTotalMax / 127;
-                    const bool usable = scale > 0 && std::isfinite(scale);
-                    for (std::size_t k = begin; k < end; ++k)
-                        out[k] = usable ? static_cast<Colour>(GreyLevel(values[k - begin], scale)) *
-                                              0x010101u
-                                        : Rgb(128, 128, 128);
-                } else {
-                    const auto& table = DivergingTable(m_colourScale);
-                    const double inverse = 1 / m_dAmplitudeScale;
-                    for (std::size_t k = begin; k < end; ++k)
-                        out[k] = table[static_cast<std::size_t>(
-                            DivergingIndex(values[k - begin] * inverse))];
-                }
-                break;
-            }
-            case kIntensity: {
-                std::vector<double> values(end - begin, 0.0);
-                for (int g = 0; g < groups; ++g) {
-                    const std::complex<float>* a = cache.Layer(g);
-                    for (std::size_t k = begin; k < end; ++k)
-                        values[k - begin] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
-                                                    static_cast<double>(a[k].imag()) * a[k].imag());
-                }
-                const auto& table = IntensityTable();
-                const double inverse = 1 / m_dIntensityScale;
-                for (std::size_t k = begin; k < end; ++k)
-                    out[k] = table[static_cast<std::size_t>(
-                        SequentialIndex(values[k - begin] * inverse))];
-                break;
-            }
+            case kColour:
+            case kIntensity:
             case kPhase: {
-                // The analytic signal: the sum of a e^(-i omega t).
-                std::vector<double> re(end - begin, 0.0), im(end - begin, 0.0);
-                for (int g = 0; g < groups; ++g) {
-                    const std::complex<float>* a = cache.Layer(g);
-                    const double c = factors[static_cast<std::size_t>(g)].c;
-                    const double s = factors[static_cast<std::size_t>(g)].s;
-                    for (std::size_t k = begin; k < end; ++k) {
-                        re[k - begin] += a[k].real() * c - a[k].imag() * s;
-                        im[k - begin] += a[k].real() * s + a[k].imag() * c;
+                const auto& diverging = DivergingTable(m_colourScale);
+                const auto& intensityTable = IntensityTable();
+                const double greyScale = m_dTotalMax / 127;
+                const bool greyUsable = greyScale > 0 && std::isfinite(greyScale);
+                const double inverseAmplitude = 1 / m_dAmplitudeScale;
+                const double inverseIntensity = 1 / m_dIntensityScale;
+                for (int r = rowBegin; r < rowEnd; ++r) {
+                    const std::size_t row = static_cast<std::size_t>(r) * width;
+                    std::fill(re.begin(), re.end(), 0.0);
+                    std::fill(im.begin(), im.end(), 0.0);
+                    for (int g = 0; g < groups; ++g) {
+                        const std::complex<float>* a = cache.Layer(g) + row;
+                        if (mode == kIntensity) {
+                            for (int k = 0; k < width; ++k)
+                                re[k] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
+                                                static_cast<double>(a[k].imag()) * a[k].imag());
+                            continue;
+                        }
+                        // The real field is Re(a e^(-i omega t)); the phase needs its imaginary
+                        // part too (the analytic signal).
+                        const double c = factors[static_cast<std::size_t>(g)].c;
+                        const double s = factors[static_cast<std::size_t>(g)].s;
+                        for (int k = 0; k < width; ++k)
+                            re[k] += a[k].real() * c - a[k].imag() * s;
+                        if (mode == kPhase)
+                            for (int k = 0; k < width; ++k)
+                                im[k] += a[k].real() * s + a[k].imag() * c;
                     }
-                }
-                const auto& table = PhaseTable();
-                const double inverse = 1 / m_dAmplitudeScale;
-                for (std::size_t k = begin; k < end; ++k) {
-                    const double x = re[k - begin], y = im[k - begin];
-                    out[k] = Darken(table[static_cast<std::size_t>(AngleIndex(x, y))],
-                                    std::sqrt(x * x + y * y) * inverse);
+                    Colour* target = out + row;
+                    switch (mode) {
+                    case kGreyness:
+                        for (int k = 0; k < width; ++k)
+                            target[k] =
+                                greyUsable
+                                    ? static_cast<Colour>(GreyLevel(re[k], greyScale)) * 0x010101u
+                                    : Rgb(128, 128, 128);
+                        break;
+                    case kColour:
+                        for (int k = 0; k < width; ++k)
+                            target[k] = diverging[static_cast<std::size_t>(
+                                DivergingIndex(re[k] * inverseAmplitude))];
+                        break;
+                    case kIntensity:
+                        for (int k = 0; k < width; ++k)
+                            target[k] = intensityTable[static_cast<std::size_t>(
+                                SequentialIndex(re[k] * inverseIntensity))];
+                        break;
+                    default:
+                        for (int k = 0; k < width; ++k) {
+                            const double x = re[k], y = im[k];
+                            target[k] = PhaseColour(AngleIndex(x, y),
+                                                    std::sqrt(x * x + y * y) * inverseAmplitude);
+                        }
+                        break;
+                    }
                 }
                 break;
             }
