@@ -188,6 +188,8 @@ void CMainFrame::createActions() {
                       tr("Zoom in. (To zoom out, use Ctrl + zoom tool)\nZoom"))
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Reset, tr("R&eset"), tr("Zoom 100% and scroll home.\nReset"));
+    MakeCommandAction(ViewCommand::FitWorkbench, tr("&Fit Workbench"),
+                      tr("Zoom so that the whole Workbench fills the window.\nFit Workbench"));
     MakeCommandAction(ViewCommand::Rulers, tr("&Rulers"), tr("Show or hide the rulers\nRulers"))
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Grid, tr("&Grid"), tr("Show or hide the grid\nGrid"))
@@ -325,6 +327,7 @@ void CMainFrame::createMenus() {
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomIn]);
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomOut]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Reset]);
+    m_pViewMenu->addAction(m_commands[ViewCommand::FitWorkbench]);
     m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_commands[ViewCommand::Rulers]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Grid]);
@@ -456,6 +459,11 @@ void CMainFrame::updateRecentFileActions() {
 }
 
 CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
+    // A window the program maximised while it was alone returns to its own size: the new one
+    // cascades with it (and is not maximised with it on activation).
+    for (CChildFrame* other : Children())
+        if (other->IsMaximisedForFit())
+            other->showNormal();
     m_pMdiArea->addSubWindow(child);
     child->show();
     PlaceClear(child);
@@ -551,7 +559,17 @@ CChildFrame* CMainFrame::NewDocument() {
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
     doc->SetTitle("Untitled-" + std::to_string(++m_nUntitled));
     doc->SetModifiedFlag(false);
-    return AddChild(new CChildFrame(std::move(doc)));
+    CChildFrame* child = AddChild(new CChildFrame(std::move(doc)));
+    FitNewWindow(child);
+    return child;
+}
+
+void CMainFrame::FitNewWindow(CChildFrame* child) {
+    if (!m_bFitNewWindows)
+        return;
+    if (Children().size() == 1 && !child->isMinimized())
+        child->MaximiseForFit();
+    child->GetView()->SetAutoFit(true);
 }
 
 CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
@@ -581,6 +599,7 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     AddChild(child);
     child->ApplyPlacement();
     PlaceClear(child);
+    FitNewWindow(child);
     return child;
 }
 

@@ -54,6 +54,12 @@ public:
     /// recent files, no window geometry.
     void SetPersistent(bool persistent) { m_bPersistent = persistent; }
 
+    /// Do New and Open fit the Workbench to the window (CWaveView::SetAutoFit) and maximise a
+    /// document window that is the only one? On by default; printing from the command line
+    /// turns it off, so that the page shows the file's zoom.
+    void SetFitNewWindows(bool fit) { m_bFitNewWindows = fit; }
+    bool FitNewWindows() const { return m_bFitNewWindows; }
+
     /// Shows the window as it was left at the last exit, or maximised at the first start.
     void ShowAtStart();
     /// The status bar's lock-key panes.
@@ -111,6 +117,10 @@ private:
     void addRecentFile(const QString& path);
     void updateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
+    /// A new document window fills the work area when it is the only one (a window the
+    /// program maximised so returns to its own size when another one opens), and its view
+    /// fits the Workbench to the window.
+    void FitNewWindow(CChildFrame* child);
     /// Moves a new document window down and right, one title bar at a time, off every other
     /// window's top-left corner, so that new windows cascade instead of covering each other.
     void PlaceClear(CChildFrame* child);
@@ -127,6 +137,7 @@ private:
     LockKeyIndicators* m_pLockKeys = nullptr; // owned by the status bar
     bool m_bGeometryRestored = false;
     bool m_bPersistent = true;
+    bool m_bFitNewWindows = true;
     bool m_bSettingCaption = false;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;

@@ -267,6 +267,8 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
 int CWaveApp::Print(const AppOptions& options, QString* error) {
     CMainFrame& frame = *m_pMainFrame;
     frame.SetPersistent(false);
+    // The page shows the file's own zoom, whatever the size of a window that never shows.
+    frame.SetFitNewWindows(false);
     CChildFrame* child = frame.OpenFile(options.file, error);
     if (!child)
         return 1;
