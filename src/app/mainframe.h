@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 class CChildFrame;
+struct LoadError;
 class LockKeyIndicators;
 class QAction;
 class QCloseEvent;
@@ -41,6 +43,18 @@ public:
     /// on failure returns null and stores the loader's message in *error when given, else
     /// shows it in a message box.
     CChildFrame* OpenFile(const QString& path, QString* error = nullptr);
+
+    /// Opens an example of the gallery (a file name of Examples()) as an untitled copy: a new
+    /// document with the example's contents and its name, not modified, whose Save asks for a
+    /// file. Null, with *error (or a message box), when the program has no such example.
+    CChildFrame* OpenExample(const QString& file, QString* error = nullptr);
+    /// File, Examples: shows the gallery (one at a time), non-modal.
+    void ShowExamples();
+    /// The gallery shown, or null.
+    QWidget* ExampleGallery() const;
+    /// At the first start without a file: shows the gallery once and remembers in the settings
+    /// that it was shown (a window that is not persistent shows nothing).
+    void ShowExamplesOnFirstStart();
 
     /// The active document window, or null.
     CChildFrame* ActiveChild() const;
@@ -117,6 +131,9 @@ private:
     void addRecentFile(const QString& path);
     void updateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
+    /// A file or example that could not be opened: its message into *error when given, else
+    /// in a message box.
+    void ReportOpenFailure(const LoadError& failure, QString* error);
     /// A new document window fills the work area when it is the only one (a window the
     /// program maximised so returns to its own size when another one opens), and its view
     /// fits the Workbench to the window.
@@ -153,6 +170,7 @@ private:
 
     QAction* m_pNewAct = nullptr;
     QAction* m_pOpenAct = nullptr;
+    QAction* m_pExamplesAct = nullptr;
     QAction* m_pCloseAct = nullptr;
     QAction* m_pSaveAct = nullptr;
     QAction* m_pSaveAsAct = nullptr;
@@ -175,6 +193,7 @@ private:
     QList<QAction*> m_documentOnly;
     std::map<ViewCommand, QAction*> m_commands;
     std::unique_ptr<QPrinter> m_pPrinter;
+    QPointer<QWidget> m_pGallery;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_statusConnection;

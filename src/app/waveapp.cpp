@@ -195,13 +195,18 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
         splash->CentreOverOwner();
         splash->show();
         m_pSplash = splash;
-        QTimer::singleShot(CSplashDialog::kSplashMs, m_pMainFrame.get(), [this] {
+        const bool examples = options.examplesAtFirstStart && options.file.isEmpty();
+        QTimer::singleShot(CSplashDialog::kSplashMs, m_pMainFrame.get(), [this, examples] {
             if (m_pSplash)
                 m_pSplash->close();
             m_pMainFrame->ShowAtStart();
+            if (examples)
+                m_pMainFrame->ShowExamplesOnFirstStart();
         });
     } else {
         m_pMainFrame->ShowAtStart();
+        if (options.examplesAtFirstStart && options.file.isEmpty())
+            m_pMainFrame->ShowExamplesOnFirstStart();
     }
     return -1;
 }

@@ -16,16 +16,27 @@ TEST(NextZoom, StepsToTheNextPowerOfTwoAboveOrBelow) {
         bool out;
         double next;
     } cases[] = {
-        {1.37, false, 2},      {1.37, true, 1},      {2, false, 4},       {2, true, 1},
-        {1, false, 2},         {1, true, 0.5},       {0.2, true, 0.125},  {0.2, false, 0.25},
-        {0.125, true, 0.125},  {10, false, 16},      {16, false, 16},     {16, true, 8},
-        {15.99, true, 8},      {3.999, false, 4},    {0.126, true, 0.125},
+        {1.37, false, 2},
+        {1.37, true, 1},
+        {2, false, 4},
+        {2, true, 1},
+        {1, false, 2},
+        {1, true, 0.5},
+        {0.2, true, 0.125},
+        {0.2, false, 0.25},
+        {0.125, true, 0.125},
+        {10, false, 16},
+        {16, false, 16},
+        {16, true, 8},
+        {15.99, true, 8},
+        {3.999, false, 4},
+        {0.126, true, 0.125},
         // A zoom within rounding noise of a power of two is that power.
-        {2 * (1 + 1e-13), false, 4}, {2 * (1 - 1e-13), true, 1},
+        {2 * (1 + 1e-13), false, 4},
+        {2 * (1 - 1e-13), true, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CWaveView::NextZoom(c.zoom, c.out), c.next)
-            << c.zoom << (c.out ? " out" : " in");
+        EXPECT_EQ(CWaveView::NextZoom(c.zoom, c.out), c.next) << c.zoom << (c.out ? " out" : " in");
 }
 
 class FractionalZoomTest : public ToolsFixture {
