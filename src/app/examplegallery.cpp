@@ -48,8 +48,8 @@ QPixmap FramedThumbnail(const QString& file, QSize size, int ratio) {
         return pixmap;
     QPainter painter(&pixmap);
     painter.setPen(QPen(QColor(128, 128, 128), ratio));
-    painter.drawRect(QRectF(pixmap.rect()).adjusted(ratio / 2.0, ratio / 2.0, -ratio / 2.0,
-                                                     -ratio / 2.0));
+    painter.drawRect(
+        QRectF(pixmap.rect()).adjusted(ratio / 2.0, ratio / 2.0, -ratio / 2.0, -ratio / 2.0));
     painter.end();
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
@@ -135,8 +135,9 @@ CExampleGallery::CExampleGallery(QWidget* parent) : QDialog(parent) {
     m_pList->setWordWrap(true);
     for (const ExampleEntry& example : Examples()) {
         auto* item = new QListWidgetItem(m_pList);
-        item->setText(QStringLiteral("%1\n%2\n%3")
-                          .arg(example.title, example.description, tr("Shows: ") + example.teaches));
+        item->setText(
+            QStringLiteral("%1\n%2\n%3")
+                .arg(example.title, example.description, tr("Shows: ") + example.teaches));
         item->setIcon(QIcon(FramedThumbnail(example.file, thumbnail, ratio)));
         item->setData(Qt::UserRole, example.file);
         item->setToolTip(example.file);

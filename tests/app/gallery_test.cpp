@@ -40,8 +40,7 @@ QAction* FileMenuAction(CMainFrame& frame, const QString& text) {
 } // namespace
 
 TEST(ExampleGallery, ListsEveryShippedExampleWithItsLinesAndItsBytes) {
-    const QStringList shipped =
-        QDir(KW_EXAMPLES_DIR).entryList({"*.wve"}, QDir::Files, QDir::Name);
+    const QStringList shipped = QDir(KW_EXAMPLES_DIR).entryList({"*.wve"}, QDir::Files, QDir::Name);
     QStringList listed;
     for (const ExampleEntry& example : Examples()) {
         SCOPED_TRACE(example.file.toStdString());
@@ -54,9 +53,9 @@ TEST(ExampleGallery, ListsEveryShippedExampleWithItsLinesAndItsBytes) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         const std::vector<unsigned char> embedded = ExampleBytes(example.file);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(embedded.data()),
-                             qsizetype(embedded.size())),
-                  bytes);
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())),
+            bytes);
     }
     listed.sort();
     EXPECT_EQ(listed, shipped) << "every example once, and no other";
