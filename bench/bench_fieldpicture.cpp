@@ -108,7 +108,10 @@ void BM_FieldEvaluateView(benchmark::State& state) {
     }
     state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
 }
-BENCHMARK(BM_FieldEvaluateView)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FieldEvaluateView)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A scroll of range(0) pixels right and up, and back, each followed by a frame.
 void BM_FieldScroll(benchmark::State& state) {
@@ -123,7 +126,12 @@ void BM_FieldScroll(benchmark::State& state) {
     }
     state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
 }
-BENCHMARK(BM_FieldScroll)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FieldScroll)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

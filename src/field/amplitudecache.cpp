@@ -14,9 +14,9 @@ void AmplitudeCache::Evaluate(const std::vector<AmplitudeFiller>& groups, const 
     if (sub.width <= 0 || sub.height <= 0)
         return;
     const int width = m_lattice.area.width;
-    const PictureLattice part{{m_lattice.area.left + sub.left, m_lattice.area.bottom + sub.bottom,
-                               sub.width, sub.height},
-                              m_lattice.step};
+    const PictureLattice part{
+        {m_lattice.area.left + sub.left, m_lattice.area.bottom + sub.bottom, sub.width, sub.height},
+        m_lattice.step};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         std::complex<float>* first =
             m_layers[g].data() + static_cast<std::size_t>(sub.bottom) * width + sub.left;
@@ -30,13 +30,13 @@ void AmplitudeCache::Evaluate(const std::vector<AmplitudeFiller>& groups, const 
     m_lastEvaluated += static_cast<long long>(sub.width) * sub.height;
 }
 
-void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups,
-                          const PictureLattice& lattice, int generation) {
+void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups, const PictureLattice& lattice,
+                          int generation) {
     m_lastEvaluated = 0;
     const PixelArea& to = lattice.area;
     const PixelArea from = m_lattice.area;
-    const bool same = m_bValid && generation == m_generation &&
-                      groups.size() == m_layers.size() && lattice.step == m_lattice.step;
+    const bool same = m_bValid && generation == m_generation && groups.size() == m_layers.size() &&
+                      lattice.step == m_lattice.step;
     if (same && from == to)
         return;
     const std::size_t count = static_cast<std::size_t>(std::max(0, to.width)) *
@@ -60,8 +60,8 @@ void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups,
                 const auto* src = m_layers[g].data() +
                                   static_cast<std::size_t>(y - from.bottom) * from.width +
                                   (left - from.left);
-                auto* dst = layers[g].data() +
-                            static_cast<std::size_t>(y - to.bottom) * to.width + (left - to.left);
+                auto* dst = layers[g].data() + static_cast<std::size_t>(y - to.bottom) * to.width +
+                            (left - to.left);
                 std::copy(src, src + (right - left), dst);
             }
         }

@@ -21,9 +21,8 @@ struct PictureLattice {
 /// Fills rows [rowBegin, rowEnd) of an area's lattice of field pixels with a group's complex
 /// amplitudes: row r (counted within the area) at out + (r - rowBegin) * stride, area.width
 /// values each. Called on several threads at once for disjoint rows.
-using AmplitudeFiller = std::function<void(const PictureLattice& lattice, int rowBegin,
-                                           int rowEnd, std::complex<float>* out,
-                                           std::size_t stride)>;
+using AmplitudeFiller = std::function<void(const PictureLattice& lattice, int rowBegin, int rowEnd,
+                                           std::complex<float>* out, std::size_t stride)>;
 
 /// The amplitude layers of the area last asked for.
 class AmplitudeCache {
