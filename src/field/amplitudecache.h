@@ -14,8 +14,8 @@
 /// picture step: picture pixel (c, r) of an area is field pixel ((left + c) step, (bottom + r)
 /// step).
 struct PictureLattice {
-    PixelArea area; ///< in picture pixels
-    int step = 1;   ///< field pixels per picture pixel
+    PixelArea area;  ///< in picture pixels
+    double step = 1; ///< field pixels per picture pixel (1 / 2 on a screen of twice the density)
 };
 
 /// Fills rows [rowBegin, rowEnd) of an area's lattice of field pixels with a group's complex

@@ -109,6 +109,10 @@ void CWaveExperiment::FinishConstruct() {
     m_cache.Clear();
 }
 
+void CWaveExperiment::SetPixelRatio(int ratio) {
+    m_nPixelRatio = std::clamp(ratio, 1, 4);
+}
+
 PixelArea CWaveExperiment::ComputedArea() const {
     return {m_ptOrigin.x, m_ptOrigin.y, m_sizeArea.cx, m_sizeArea.cy};
 }
@@ -153,10 +157,13 @@ void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
     m_ptOrigin = CPoint(x0, y0);
     const PixelArea area = ComputedArea();
     if (DrawsFromFields() || HasColourScale(m_nDisplayMode)) {
-        m_cache.Fill(GroupFillers(), {area, 1}, m_nGeneration);
+        const int ratio = m_nPixelRatio;
+        const PixelArea fine{area.left * ratio, area.bottom * ratio, area.width * ratio,
+                             area.height * ratio};
+        m_cache.Fill(GroupFillers(), {fine, 1.0 / ratio}, m_nGeneration);
         // The contour lines do not move: painted once for an area.
         if (m_nDisplayMode == kContour && m_bContourTileValid && m_contourTileArea == area &&
-            m_pixels.size() == static_cast<std::size_t>(area.width) * area.height)
+            m_pixels.size() == static_cast<std::size_t>(fine.width) * fine.height)
             return;
         PaintFromCache(m_cache, t, m_pixels);
         m_bContourTileValid = m_nDisplayMode == kContour;
@@ -244,9 +251,12 @@ void CWaveExperiment::Draw(Canvas* pDC, int left, int top, int right, int bottom
     const PixelArea area = ComputedArea();
     const CPoint bottomLeft(left, bottom);
     if (DrawsFromFields() || HasColourScale(m_nDisplayMode)) {
-        // Compute painted the pixels already.
-        if (m_pixels.size() >= static_cast<std::size_t>(area.width) * area.height)
-            pDC->DrawPixels(bottomLeft, area.width, area.height, m_pixels);
+        // Compute painted the pixels already, at the screen's density.
+        const PixelArea& fine = m_cache.Lattice().area;
+        if (fine.width == area.width * m_nPixelRatio &&
+            fine.height == area.height * m_nPixelRatio &&
+            m_pixels.size() >= static_cast<std::size_t>(fine.width) * fine.height)
+            pDC->DrawFinePixels(bottomLeft, fine.width, fine.height, m_nPixelRatio, m_pixels);
         return;
     }
     if (m_nDisplayMode == kGreyness) {

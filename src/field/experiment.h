@@ -108,6 +108,10 @@ public:
     std::vector<std::pair<double, std::complex<double>>> AmplitudesAt(double x, double y,
                                                                       const CViewCore* pView) const;
 
+    /// Device pixels per field pixel of the screen the pictures go to (1 .. 4): the colour
+    /// pictures are computed at that density, sharp on a High-DPI screen.
+    void SetPixelRatio(int ratio);
+    int PixelRatio() const { return m_nPixelRatio; }
     /// Forgets the amplitudes of the area on screen: the next Compute evaluates them all again
     /// (as after a zoom).
     void ForgetPictureCache() { m_cache.Clear(); }
@@ -193,6 +197,7 @@ private:
     AmplitudeCache m_cache;
     int m_nGeneration = 0;
     bool m_bPrintMarks = false; // cophase marks in black, while rendering for print
+    int m_nPixelRatio = 1;
     // Per-solution contour bottoms (the smallest modulus on its grid).
     std::vector<double> m_contourBottom;
 

@@ -353,8 +353,8 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
 }
 
 void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
-    const int width = static_cast<int>((m_nWidth + step - 1) / step);
-    const int height = static_cast<int>((m_nHeight + step - 1) / step);
+    const int width = (m_nWidth + step - 1) / step;
+    const int height = (m_nHeight + step - 1) / step;
     const std::vector<AmplitudeFiller> fillers = GroupFillers();
     const bool marks = m_nDisplayMode == kCophaseline || m_nDisplayMode == kContour;
     const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / std::max(1, width)));
@@ -366,7 +366,7 @@ void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
     for (int row = 0; row < height; row += stripRows) {
         const int rows = std::min(stripRows, height - row);
         AmplitudeCache strip;
-        strip.Fill(fillers, {{0, row, width, rows}, step}, 0);
+        strip.Fill(fillers, {{0, row, width, rows}, static_cast<double>(step)}, 0);
         PaintFromCache(strip, t, pixels);
         if (step == 1) {
             pDC->DrawPixels(CPoint(0, -row), width, rows, pixels);

@@ -144,6 +144,27 @@ public:
                     SetPixel(CPoint(bottomLeft.x + k, bottomLeft.y - r), c);
             }
     }
+    /// A block of pixels finer than the canvas's own: ratio pixels per canvas pixel each way
+    /// (a picture for a High-DPI screen), so width / ratio by height / ratio canvas pixels from
+    /// bottomLeft up, rows as DrawPixels takes them. A canvas without finer pixels draws every
+    /// ratio-th one.
+    virtual void DrawFinePixels(CPoint bottomLeft, int width, int height, int ratio,
+                                std::span<const Colour> rowsBottomUp) {
+        if (ratio <= 1) {
+            DrawPixels(bottomLeft, width, height, rowsBottomUp);
+            return;
+        }
+        if (width <= 0 || height <= 0 ||
+            rowsBottomUp.size() < static_cast<std::size_t>(width) * height)
+            return;
+        const int w = width / ratio, h = height / ratio;
+        std::vector<Colour> coarse(static_cast<std::size_t>(w) * h);
+        for (int r = 0; r < h; ++r)
+            for (int k = 0; k < w; ++k)
+                coarse[static_cast<std::size_t>(r) * w + k] =
+                    rowsBottomUp[static_cast<std::size_t>(r) * ratio * width + k * ratio];
+        DrawPixels(bottomLeft, w, h, coarse);
+    }
     /// Text with the top-left corner of its cell at p.
     virtual void TextOut(CPoint p, const std::string& text) = 0;
     /// Multi-line text in rect, lines broken only at line breaks, each line aligned.

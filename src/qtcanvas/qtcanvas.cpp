@@ -273,7 +273,13 @@ void QtCanvas::SetPixel(CPoint p, Colour colour) {
 
 void QtCanvas::DrawPixels(CPoint bottomLeft, int width, int height,
                           std::span<const Colour> rowsBottomUp) {
-    if (width <= 0 || height <= 0 || rowsBottomUp.size() < static_cast<std::size_t>(width) * height)
+    DrawFinePixels(bottomLeft, width, height, 1, rowsBottomUp);
+}
+
+void QtCanvas::DrawFinePixels(CPoint bottomLeft, int width, int height, int ratio,
+                              std::span<const Colour> rowsBottomUp) {
+    if (width <= 0 || height <= 0 || ratio < 1 ||
+        rowsBottomUp.size() < static_cast<std::size_t>(width) * height)
         return;
     // One transparent block image, top row first; kNoPixel entries stay transparent.
     QImage block(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -283,7 +289,9 @@ void QtCanvas::DrawPixels(CPoint bottomLeft, int width, int height,
         for (int k = 0; k < width; ++k)
             line[k] = row[k] == kNoPixel ? qRgba(0, 0, 0, 0) : (ToQRgb(row[k]) | 0xff000000u);
     }
-    m_painter.drawImage(QPoint(bottomLeft.x, bottomLeft.y - height + 1), block);
+    // A finer block lands pixel for pixel on a painter of that device pixel ratio.
+    block.setDevicePixelRatio(ratio);
+    m_painter.drawImage(QPoint(bottomLeft.x, bottomLeft.y - height / ratio + 1), block);
 }
 
 void QtCanvas::TextOut(CPoint p, const std::string& text) {

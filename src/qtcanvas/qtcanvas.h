@@ -47,6 +47,8 @@ public:
     void SetPixel(CPoint p, Colour colour) override;
     void DrawPixels(CPoint bottomLeft, int width, int height,
                     std::span<const Colour> rowsBottomUp) override;
+    void DrawFinePixels(CPoint bottomLeft, int width, int height, int ratio,
+                        std::span<const Colour> rowsBottomUp) override;
     void TextOut(CPoint p, const std::string& text) override;
     void DrawText(const std::string& text, const CRect& rect, TextAlign align) override;
     CSize GetTextExtent(const std::string& text) override;

@@ -147,8 +147,10 @@ void CWaveView::AdvanceFrames(int n) {
     const CPoint position = ScrollPosition();
     const CRect workbench = GetWorkbenchRect();
     try {
-        if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+        if (CWaveExperiment* experiment = m_pDoc->GetExperiment()) {
+            experiment->SetPixelRatio(qRound(devicePixelRatioF()));
             experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
+        }
         m_pDoc->GetObjects()->AdvanceTimeAll(t);
     } catch (const std::bad_alloc&) {
         // A frame that finds no memory ends the run with a message, never the program; the

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,59 @@ TEST_F(RunFixture, AScrolledViewShowsTheSameField) {
         for (int x = 10; x < 200; x += 5)
             ASSERT_EQ(before.GetImage().At(x, 149 - y), after.GetImage().At(x - 10, 149 - (y - 4)))
                 << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+/// Keeps the last fine block drawn.
+class FineCanvas : public FieldPixelCanvas {
+public:
+    using FieldPixelCanvas::FieldPixelCanvas;
+    void DrawFinePixels(CPoint bottomLeft, int width, int height, int ratio,
+                        std::span<const Colour> rowsBottomUp) override {
+        fineWidth = width;
+        fineHeight = height;
+        fineRatio = ratio;
+        fine.assign(rowsBottomUp.begin(), rowsBottomUp.end());
+        FieldPixelCanvas::DrawFinePixels(bottomLeft, width, height, ratio, rowsBottomUp);
+    }
+    int fineWidth = 0, fineHeight = 0, fineRatio = 0;
+    std::vector<Colour> fine;
+};
+
+// On a screen of twice the density the picture is computed at every device pixel: its even
+// pixels are the ordinary picture, the others lie between them (the field, not a copy).
+TEST_F(RunFixture, AHighDensityScreenGetsAPictureOfItsOwnPixels) {
+    doc.m_dWaveSpeed = 1.0;
+    AddPlane({0.3, 2.9}, {0.3, 0.1}, 5.0);
+    CWaveExperiment* exp = Run();
+    ASSERT_NE(exp, nullptr);
+    exp->m_nDisplayMode = CWaveExperiment::kColour;
+    std::vector<Colour> pictures[2];
+    for (const int ratio : {1, 2}) {
+        exp->SetPixelRatio(ratio);
+        exp->Compute(0.2, 40, 30, 120, 90);
+        FineCanvas canvas(120, 90, Rgb(1, 2, 3));
+        exp->Draw(&canvas, 0, 0, 120, 89);
+        ASSERT_EQ(canvas.fineRatio, ratio);
+        ASSERT_EQ(canvas.fineWidth, 120 * ratio);
+        ASSERT_EQ(canvas.fineHeight, 90 * ratio);
+        pictures[ratio - 1] = canvas.fine;
+    }
+    int between = 0;
+    for (int r = 0; r < 90; ++r)
+        for (int c = 0; c < 120; ++c) {
+            const Colour coarse = pictures[0][static_cast<std::size_t>(r) * 120 + c];
+            const std::size_t at = static_cast<std::size_t>(2 * r) * 240 + 2 * c;
+            ASSERT_EQ(pictures[1][at], coarse) << c << "," << r;
+            const Colour right =
+                pictures[0][static_cast<std::size_t>(r) * 120 + std::min(c + 1, 119)];
+            between += pictures[1][at + 1] != coarse && pictures[1][at + 1] != right ? 1 : 0;
+        }
+    // A wave of 20 field pixels changes colour between most neighbouring pixels.
+    EXPECT_GT(between, 120 * 90 / 4);
 }
 
 } // namespace
