@@ -257,6 +257,17 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
 
 } // namespace
 
+std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs) {
+    std::vector<Complex> solution(static_cast<std::size_t>(matrix.size));
+    if (matrix.size > 0) {
+        const std::string error = RunKlu(matrix, rhs, solution.data());
+        if (!error.empty()) {
+            throw ScriptError(error);
+        }
+    }
+    return solution;
+}
+
 std::optional<std::vector<Complex>>
 SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
                     const std::function<bool(double)>& keepGoing) {

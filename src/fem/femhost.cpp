@@ -534,6 +534,9 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
 
     LinearSystem system = AssembleHelmholtz(impl.mesh, space, input);
     impl.unknowns = system.matrix.size;
+    if (impl.tuning.inspectSystem) {
+        impl.tuning.inspectSystem(system);
+    }
     impl.timings.assemble = Seconds(assembleStart);
     if (!gate.Report(0, 1.0)) {
         return false;
