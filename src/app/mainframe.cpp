@@ -4,6 +4,7 @@
 #include "app/lockkeys.h"
 #include "app/splash.h"
 #include "app/toolbaricons.h"
+#include "measure/qt/sweepdlg.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
@@ -260,6 +261,13 @@ void CMainFrame::createActions() {
 
     MakeCommandAction(ViewCommand::Plot, tr("&Plot..."),
                       tr("Display Plot panel of selected observer or screen.\nMeasure"));
+    m_pSweepAct = new QAction(tr("Frequency &Sweep..."), this);
+    SetPrompt(m_pSweepAct,
+              tr("Plot the amplitude at the selected observer against frequency\nFrequency Sweep"));
+    connect(m_pSweepAct, &QAction::triggered, this, [this] {
+        if (CChildFrame* child = ActiveChild())
+            OpenFrequencySweep(*child->GetView());
+    });
 
     m_pCascadeAct = new QAction(tr("&Cascade"), this);
     SetPrompt(m_pCascadeAct, tr("Arrange windows so they overlap\nCascade Windows"));
@@ -356,6 +364,7 @@ void CMainFrame::createMenus() {
 
     m_pMeasureMenu = menuBar()->addMenu(tr("&Measure"));
     m_pMeasureMenu->addAction(m_commands[ViewCommand::Plot]);
+    m_pMeasureMenu->addAction(m_pSweepAct);
 
     m_pWindowMenu = menuBar()->addMenu(tr("&Window"));
     m_pWindowMenu->addAction(m_pCascadeAct);
@@ -626,6 +635,7 @@ void CMainFrame::updateMenus() {
         if (action->isCheckable())
             action->setChecked(state.checked);
     }
+    m_pSweepAct->setEnabled(hasDocument && CanSweepFrequency(*child->GetView()));
     m_pToolBarAct->setChecked(m_pToolBar->isVisibleTo(this));
     m_pStatusBarAct->setChecked(statusBar()->isVisibleTo(this));
 }

@@ -155,6 +155,7 @@ private:
     QAction* m_pToolBarAct = nullptr;
     QAction* m_pStatusBarAct = nullptr;
     QAction* m_pSoundAct = nullptr;
+    QAction* m_pSweepAct = nullptr;
     QAction* m_pCascadeAct = nullptr;
     QAction* m_pTileAct = nullptr;
     QAction* m_pArrangeAct = nullptr;

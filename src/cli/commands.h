@@ -16,3 +16,4 @@ int CmdSolve(const Args& args);
 int CmdRender(const Args& args);
 int CmdAnimate(const Args& args);
 int CmdProbe(const Args& args);
+int CmdSweep(const Args& args);

@@ -15,8 +15,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"dump", CmdDump},   {"build", CmdBuild},   {"run-script", CmdRunScript}, {"script", CmdScript},
-    {"solve", CmdSolve}, {"render", CmdRender}, {"animate", CmdAnimate},      {"probe", CmdProbe},
+    {"dump", CmdDump},       {"build", CmdBuild}, {"run-script", CmdRunScript},
+    {"script", CmdScript},   {"solve", CmdSolve}, {"render", CmdRender},
+    {"animate", CmdAnimate}, {"probe", CmdProbe}, {"sweep", CmdSweep},
 };
 
 bool IsHelp(const std::string& arg) {

@@ -99,10 +99,13 @@ int HeadlessRun::Open(const RunCommandLine& line) {
     if (const auto it = line.values.find("--mode"); it != line.values.end()) {
         const std::map<std::string, int> modes = {{"greyness", CWaveExperiment::kGreyness},
                                                   {"cophaseline", CWaveExperiment::kCophaseline},
-                                                  {"contour", CWaveExperiment::kContour}};
+                                                  {"contour", CWaveExperiment::kContour},
+                                                  {"colour", CWaveExperiment::kColour},
+                                                  {"intensity", CWaveExperiment::kIntensity},
+                                                  {"phase", CWaveExperiment::kPhase}};
         const auto found = modes.find(it->second);
         if (found == modes.end()) {
-            Fail("--mode must be greyness, cophaseline or contour");
+            Fail("--mode must be greyness, cophaseline, contour, colour, intensity or phase");
             std::fputs(m_usage.c_str(), stderr);
             return 2;
         }

@@ -36,27 +36,41 @@ const CommandText kCommands[] = {
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
     {"render",
-     "FILE.wve --time T [--mode greyness|cophaseline|contour] [--no-objects] [--accuracy N] "
+     "FILE.wve --time T [--mode MODE] [--no-objects] [--accuracy N] "
      "-o|--out OUT.png",
      "Draws the running experiment's Workbench at time T (seconds) as a PNG picture.",
      "  --time T           the time of the picture in seconds\n"
-     "  --mode MODE        the display mode: greyness, cophaseline or contour\n"
+     "  --mode MODE        the display mode: greyness, cophaseline, contour, colour,\n"
+     "                     intensity or phase\n"
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the picture to write\n"},
     {"animate",
-     "FILE.wve --frames N [--mode greyness|cophaseline|contour] [--no-objects] [--accuracy N] "
+     "FILE.wve --frames N [--mode MODE] [--no-objects] [--accuracy N] "
      "[-o|--out OUT.gif]",
      "Draws N frames of the running experiment, one per time step, as an animated GIF.",
      "  --frames N         the number of frames\n"
-     "  --mode MODE        the display mode: greyness, cophaseline or contour\n"
+     "  --mode MODE        the display mode: greyness, cophaseline, contour, colour,\n"
+     "                     intensity or phase\n"
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the animation to write (default: FILE.gif)\n"},
-    {"probe", "FILE.wve --at X,Y --frames N [--accuracy N] [-o|--out OUT.txt]",
-     "Writes the field at the point X,Y (metres) frame by frame: \"t value\" lines.",
+    {"probe", "FILE.wve --at X,Y --frames N [--frequency] [--accuracy N] [-o|--out OUT.txt]",
+     "Writes the field at the point X,Y (metres) frame by frame: \"t value\" lines; with\n"
+     "--frequency the frequency, amplitude and phase measured from those frames instead.",
      "  --at X,Y           the point in metres\n"
      "  --frames N         the number of frames\n"
+     "  --frequency        print the measured frequency (Hz), amplitude and phase (degrees)\n"
+     "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
+     "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
+    {"sweep",
+     "FILE.wve --observer NAME --from F1 --to F2 --steps N [--accuracy N] [-o|--out FILE.csv]",
+     "Solves the experiment for N frequencies from F1 to F2 (hertz), every source radiating each "
+     "in turn, and writes the complex amplitude at the observer as CSV.",
+     "  --observer NAME    the observer, by its name\n"
+     "  --from F1          the first frequency in hertz\n"
+     "  --to F2            the last frequency in hertz\n"
+     "  --steps N          the number of frequencies, 2 to 1000 (the program offers 40)\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
 };

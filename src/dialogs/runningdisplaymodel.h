@@ -22,6 +22,10 @@ public:
     static constexpr int kGreyness = 0;
     static constexpr int kCophaseline = 1;
     static constexpr int kContour = 2;
+    static constexpr int kColour = 3;
+    static constexpr int kIntensity = 4;
+    static constexpr int kPhase = 5;
+    static constexpr int kModeCount = 6;
     /// The accepted time steps, seconds (above 0, up to kMaxTimeStep), and phase levels,
     /// radians (less than two pi either way).
     static constexpr double kMaxTimeStep = 1000;

@@ -169,7 +169,7 @@ struct FemHost::Impl {
     Mesh mesh;
     P2Space space;
     Pslg pslg;
-    Sampler sampler;
+    std::shared_ptr<const Sampler> sampler;
     bool solved = false;
     int unknowns = 0;
     int level = 0;
@@ -252,7 +252,7 @@ double FemHost::EstimateBytes(double unknowns) {
 bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     Impl& impl = *m_impl;
     impl.solved = false;
-    impl.sampler = Sampler();
+    impl.sampler.reset();
     impl.timings = PhaseTimings{};
     impl.refusal.reset();
     ProgressGate gate(progress);
@@ -571,7 +571,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
             sampled[t] = pml->InLayer(centroid) ? 0 : 1;
         }
     }
-    impl.sampler = Sampler(impl.mesh, space, std::move(values), sampled);
+    impl.sampler = std::make_shared<const Sampler>(impl.mesh, space, std::move(values), sampled);
     impl.timings.solve = Seconds(solveStart);
     impl.solved = true;
     gate.Report(1, 1.0);
@@ -579,7 +579,11 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
 }
 
 Complex FemHost::SolutionAt(double x, double y) const {
-    return m_impl->solved ? m_impl->sampler.At(x, y) : Complex(0, 0);
+    return m_impl->solved && m_impl->sampler ? m_impl->sampler->At(x, y) : Complex(0, 0);
+}
+
+std::shared_ptr<const Sampler> FemHost::Field() const {
+    return m_impl->solved ? m_impl->sampler : nullptr;
 }
 
 MeshSnapshot FemHost::Snapshot() const {

@@ -12,6 +12,7 @@
 namespace fem {
 
 struct LinearSystem;
+class Sampler;
 
 /// Knobs for tests and benchmarks; the defaults are what the product uses.
 struct FemTuning {
@@ -33,6 +34,8 @@ public:
     bool Solve(const SolveRequest& request, const Progress& progress) override;
     Complex SolutionAt(double x, double y) const override;
 
+    /// The solution of the last Solve, for evaluating it anywhere (null before).
+    std::shared_ptr<const Sampler> Field() const;
     /// The mesh after Solve (empty before).
     MeshSnapshot Snapshot() const;
     /// Mesh, assembly and solve times of the last Solve (parse and sample stay 0).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fem {
 
@@ -14,6 +15,7 @@ Sampler::Sampler(const Mesh& mesh, const P2Space& space, std::vector<Complex> va
             kept.push_back(t);
         }
     }
+    m_kept = kept;
     if (kept.empty()) {
         return;
     }
@@ -122,6 +124,143 @@ Complex Sampler::At(double x, double y) const {
     return m_values[dofs[0]] * (l0 * (2 * l0 - 1)) + m_values[dofs[1]] * (l1 * (2 * l1 - 1)) +
            m_values[dofs[2]] * (l2 * (2 * l2 - 1)) + m_values[dofs[3]] * (4 * l0 * l1) +
            m_values[dofs[4]] * (4 * l1 * l2) + m_values[dofs[5]] * (4 * l2 * l0);
+}
+
+} // namespace fem
+
+namespace fem {
+
+template <class T>
+void Sampler::EvaluateRowsAs(const PointLattice& lattice, int rowBegin, int rowEnd,
+                             std::complex<T>* out, std::size_t stride) const {
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, lattice.rows);
+    if (rowBegin >= rowEnd || lattice.columns <= 0) {
+        return;
+    }
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        std::complex<T>* row = out + static_cast<std::size_t>(r - rowBegin) * stride;
+        std::fill(row, row + lattice.columns, std::complex<T>(0, 0));
+    }
+    // The lattice's extent, to skip the triangles that miss it.
+    const double xFirst = lattice.x0;
+    const double xLast = lattice.x0 + (lattice.columns - 1) * lattice.dx;
+    const double yFirst = lattice.y0 + rowBegin * lattice.dy;
+    const double yLast = lattice.y0 + (rowEnd - 1) * lattice.dy;
+    const double xLow = std::min(xFirst, xLast), xHigh = std::max(xFirst, xLast);
+    const double yLow = std::min(yFirst, yLast), yHigh = std::max(yFirst, yLast);
+    // A point on an edge belongs to both triangles (the field is continuous there, except
+    // across a cut, where either side will do): the test lets rounding err on the inside.
+    constexpr double kInside = -1e-12;
+
+    for (const int t : m_kept) {
+        const auto& tri = m_triangles[t];
+        const Point& a = m_vertices[tri[0]];
+        const Point& b = m_vertices[tri[1]];
+        const Point& c = m_vertices[tri[2]];
+        if (std::max({a.x, b.x, c.x}) < xLow || std::min({a.x, b.x, c.x}) > xHigh ||
+            std::max({a.y, b.y, c.y}) < yLow || std::min({a.y, b.y, c.y}) > yHigh) {
+            continue;
+        }
+        const double twiceArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (!(std::abs(twiceArea) > 0)) {
+            continue;
+        }
+        // Barycentric coordinate k as an affine function: base + gx x + gy y.
+        const Point* corner[3] = {&a, &b, &c};
+        double base[3], gx[3], gy[3];
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = *corner[(k + 1) % 3];
+            const Point& q = *corner[(k + 2) % 3];
+            gx[k] = -(q.y - p.y) / twiceArea;
+            gy[k] = (q.x - p.x) / twiceArea;
+            base[k] = -(gx[k] * p.x + gy[k] * p.y);
+        }
+        const auto& dofs = m_dofs[t];
+        const Complex v[6] = {m_values[dofs[0]], m_values[dofs[1]], m_values[dofs[2]],
+                              m_values[dofs[3]], m_values[dofs[4]], m_values[dofs[5]]};
+        const auto valueAt = [&](double l0, double l1, double l2) {
+            return v[0] * (l0 * (2 * l0 - 1)) + v[1] * (l1 * (2 * l1 - 1)) +
+                   v[2] * (l2 * (2 * l2 - 1)) + v[3] * (4 * l0 * l1) + v[4] * (4 * l1 * l2) +
+                   v[5] * (4 * l2 * l0);
+        };
+        const double triYLow = std::min({a.y, b.y, c.y});
+        const double triYHigh = std::max({a.y, b.y, c.y});
+        // The lattice rows the triangle's height covers.
+        int r0 = rowBegin, r1 = rowEnd - 1;
+        if (lattice.dy > 0) {
+            r0 = std::max(r0, static_cast<int>(std::ceil((triYLow - lattice.y0) / lattice.dy)) - 1);
+            r1 = std::min(r1,
+                          static_cast<int>(std::floor((triYHigh - lattice.y0) / lattice.dy)) + 1);
+        } else if (lattice.dy < 0) {
+            r0 =
+                std::max(r0, static_cast<int>(std::ceil((triYHigh - lattice.y0) / lattice.dy)) - 1);
+            r1 =
+                std::min(r1, static_cast<int>(std::floor((triYLow - lattice.y0) / lattice.dy)) + 1);
+        }
+        for (int r = r0; r <= r1; ++r) {
+            const double y = lattice.y0 + r * lattice.dy;
+            // Along the row, coordinate k is alpha[k] + gx[k] x: the columns where all three
+            // are at least kInside.
+            double xFrom = -std::numeric_limits<double>::infinity();
+            double xTo = std::numeric_limits<double>::infinity();
+            double alpha[3];
+            for (int k = 0; k < 3; ++k) {
+                alpha[k] = base[k] + gy[k] * y;
+                if (gx[k] > 0) {
+                    xFrom = std::max(xFrom, (kInside - alpha[k]) / gx[k]);
+                } else if (gx[k] < 0) {
+                    xTo = std::min(xTo, (kInside - alpha[k]) / gx[k]);
+                } else if (alpha[k] < kInside) {
+                    xFrom = 1;
+                    xTo = 0;
+                }
+            }
+            if (!(xFrom <= xTo)) {
+                continue;
+            }
+            double cFrom = (xFrom - lattice.x0) / lattice.dx;
+            double cTo = (xTo - lattice.x0) / lattice.dx;
+            if (lattice.dx < 0) {
+                std::swap(cFrom, cTo);
+            }
+            const int c0 = std::max(0, static_cast<int>(std::ceil(cFrom)));
+            const int c1 = std::min(lattice.columns - 1, static_cast<int>(std::floor(cTo)));
+            if (c0 > c1) {
+                continue;
+            }
+            std::complex<T>* row = out + static_cast<std::size_t>(r - rowBegin) * stride;
+            const auto at = [&](int col) {
+                const double x = lattice.x0 + col * lattice.dx;
+                return valueAt(alpha[0] + gx[0] * x, alpha[1] + gx[1] * x, alpha[2] + gx[2] * x);
+            };
+            // A quadratic along the row: three values, then forward differences.
+            Complex u = at(c0);
+            row[c0] = std::complex<T>(static_cast<T>(u.real()), static_cast<T>(u.imag()));
+            if (c1 == c0) {
+                continue;
+            }
+            const Complex u1 = at(c0 + 1);
+            const Complex u2 = c1 >= c0 + 2 ? at(c0 + 2) : u1;
+            Complex d1 = u1 - u;
+            const Complex d2 = (u2 - u1) - d1;
+            for (int col = c0 + 1; col <= c1; ++col) {
+                u += d1;
+                d1 += d2;
+                row[col] = std::complex<T>(static_cast<T>(u.real()), static_cast<T>(u.imag()));
+            }
+        }
+    }
+}
+
+void Sampler::EvaluateRows(const PointLattice& lattice, int rowBegin, int rowEnd,
+                           std::complex<float>* out, std::size_t stride) const {
+    EvaluateRowsAs(lattice, rowBegin, rowEnd, out, stride);
+}
+
+void Sampler::EvaluateRows(const PointLattice& lattice, int rowBegin, int rowEnd, Complex* out,
+                           std::size_t stride) const {
+    EvaluateRowsAs(lattice, rowBegin, rowEnd, out, stride);
 }
 
 } // namespace fem

@@ -142,6 +142,8 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         result.scriptMemory = outcome.memory;
         if (options.keepMesh && outcome.solveCount > 0)
             result.mesh = std::make_shared<const MeshSnapshot>(host.Snapshot());
+        if (options.keepField && outcome.ok)
+            result.field = host.Field();
         result.ok = outcome.ok;
         result.cancelled = outcome.cancelled;
         result.error = std::move(outcome.error);

@@ -16,6 +16,8 @@
 
 namespace fem {
 
+class Sampler;
+
 /// The finished mesh, for drawing it (owave run-script --mesh).
 struct MeshSnapshot {
     std::vector<Point> vertices;
@@ -65,7 +67,8 @@ struct SolverOptions {
     Progress progress;                ///< may be empty; returning false cancels
     double pixelsPerMetre = 100;      ///< zoomed Workbench width in pixels over its width in m
     int contourNumber = 6;
-    bool keepMesh = false; ///< fill SolverResult::mesh
+    bool keepMesh = false;  ///< fill SolverResult::mesh
+    bool keepField = false; ///< fill SolverResult::field
     /// The accuracy level (1 fastest .. 3 slowest) the mesh density follows; 0 reads it from
     /// the script (the buildmesh budget and the outer border's point spacing), for scripts
     /// that come without one.
@@ -91,8 +94,11 @@ struct SolverResult {
     std::uint64_t pointOperations = 0; ///< element operations of its functions over points
     std::size_t scriptMemory = 0;      ///< estimated bytes of the interpreter's data at the end
     std::shared_ptr<const MeshSnapshot> mesh; ///< with keepMesh
-    std::optional<SizeRefusal> tooLarge;      ///< the solve was refused for its size
-    int accuracyLevel = 0;                    ///< the level the mesh followed (after a solve)
+    /// With keepField: the finite-element solution of the last solve, to be evaluated at any
+    /// point (null when nothing was solved).
+    std::shared_ptr<const Sampler> field;
+    std::optional<SizeRefusal> tooLarge; ///< the solve was refused for its size
+    int accuracyLevel = 0;               ///< the level the mesh followed (after a solve)
 };
 
 /// Runs a script (with or without its enclosing braces).

@@ -166,6 +166,7 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
         const std::size_t count = solution.m_pGrid.size();
         // Saving more values than the grid holds is an error of the script.
         options.saveLimit = count;
+        options.keepField = true;
         fem::SolverResult result = fem::RunScript(job.script, options);
         outcome.ok = result.ok;
         outcome.cancelled = result.cancelled;
@@ -182,6 +183,7 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
         const std::size_t n = std::min(count, result.saved.size());
         for (std::size_t k = 0; k < n; ++k)
             solution.m_pGrid[k] = CVector2(result.saved[k].real(), result.saved[k].imag());
+        solution.SetField(std::move(result.field));
     } catch (const std::bad_alloc&) {
         outcome = Outcome{false, false, FailureMessage(job, "out of memory")};
     } catch (const std::exception& e) {

@@ -49,6 +49,9 @@ void CWaveExperiment::Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double 
     m_dMeshStep = worldHeight / (unzoomedHeight / 8) / refinement;
     m_dBorderStep = worldHeight / (unzoomedHeight / 16) / refinement;
     m_dGridStep = worldHeight / (m_nHeight / 8) / refinement;
+    m_vWorldMin = vMin;
+    m_vWorldMax = vMax;
+    m_bHasWorld = vMax.x > vMin.x && vMax.y > vMin.y;
 }
 
 std::optional<std::string> CWaveExperiment::CheckMemory(int nWidth, int nHeight, int nSources,
@@ -100,7 +103,10 @@ void CWaveExperiment::FinishConstruct() {
         for (auto& solution : m_solutions)
             solution->TraceContours(levels);
     }
+    ComputeColourScales();
     m_bContourTileValid = false;
+    ++m_nGeneration;
+    m_cache.Clear();
 }
 
 PixelArea CWaveExperiment::ComputedArea() const {
@@ -146,6 +152,11 @@ void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
     m_sizeArea = CSize(extent(cx, m_nWidth, x0), extent(cy, m_nHeight, y0));
     m_ptOrigin = CPoint(x0, y0);
     const PixelArea area = ComputedArea();
+    if (DrawsFromFields() || HasColourScale(m_nDisplayMode)) {
+        m_cache.Fill(GroupFillers(), {area, 1}, m_nGeneration);
+        PaintFromCache(m_cache, t, m_pixels);
+        return;
+    }
     if (m_nDisplayMode == kGreyness) {
         ComputeGreys(area, t, m_pValues, m_pixels);
     } else if (m_nDisplayMode == kCophaseline) {
@@ -226,6 +237,12 @@ void CWaveExperiment::Draw(Canvas* pDC, int left, int top, int right, int bottom
         return;
     const PixelArea area = ComputedArea();
     const CPoint bottomLeft(left, bottom);
+    if (DrawsFromFields() || HasColourScale(m_nDisplayMode)) {
+        // Compute painted the pixels already.
+        if (m_pixels.size() >= static_cast<std::size_t>(area.width) * area.height)
+            pDC->DrawPixels(bottomLeft, area.width, area.height, m_pixels);
+        return;
+    }
     if (m_nDisplayMode == kGreyness) {
         // Compute turned the values grey already.
         if (m_pixels.size() < static_cast<std::size_t>(area.width) * area.height)
@@ -345,7 +362,9 @@ void CWaveExperiment::Render(Canvas* pDC, double t) {
     if (!pDC || m_solutions.empty() || m_nWidth <= 0 || m_nHeight <= 0)
         return;
     const int step = RenderStep();
-    if (m_nDisplayMode == kGreyness)
+    if (DrawsFromFields() || HasColourScale(m_nDisplayMode))
+        RenderFromCache(pDC, t, step);
+    else if (m_nDisplayMode == kGreyness)
         RenderGreyness(pDC, t, step);
     else if (m_nDisplayMode == kCophaseline)
         RenderCophase(pDC, t, step);
@@ -358,10 +377,4 @@ double CWaveExperiment::PixelValueAt(int px, int py, double t) const {
     for (const auto& solution : m_solutions)
         value += solution->ValueAt(px, py, t);
     return value;
-}
-
-double CWaveExperiment::ValueAt(double x, double y, const CViewCore* pView, double t) const {
-    if (!pView)
-        return 0;
-    return PixelValueAt(pView->MetresToPixels(x), pView->MetresToPixels(y), t);
 }

@@ -3,14 +3,18 @@
 // objects advance while they write their script pieces, and (once solved) one Solution per
 // source with the superposed field and the display settings of the run.
 
+#include "field/amplitudecache.h"
+#include "field/colourmaps.h"
 #include "field/solution.h"
 #include "model/canvas.h"
 #include "model/geometry.h"
 
+#include <complex>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CViewCore;
@@ -19,8 +23,20 @@ class CViewCore;
 /// every frame, deleted at the end of the run.
 class CWaveExperiment {
 public:
-    /// The display modes of a run.
-    enum DisplayMode { kGreyness = 0, kCophaseline = 1, kContour = 2 };
+    /// The display modes of a run: the three classic pictures, then the signed wave on a
+    /// colour scale, the time-averaged intensity (standing still while time runs) and the
+    /// phase as hue with the amplitude as brightness.
+    enum DisplayMode {
+        kGreyness = 0,
+        kCophaseline = 1,
+        kContour = 2,
+        kColour = 3,
+        kIntensity = 4,
+        kPhase = 5
+    };
+    static constexpr int kDisplayModeCount = 6;
+    /// Does the mode draw on a colour scale (with a colour bar beside the field)?
+    static bool HasColourScale(int mode) { return mode >= kColour && mode <= kPhase; }
     /// All solution grids of a run together may take at most this many bytes.
     static constexpr long long kGridMemoryBudget = 512LL << 20;
     /// Printing renders the field with at most this many picture pixels, stretched to size.
@@ -34,8 +50,18 @@ public:
     CWaveExperiment& operator=(const CWaveExperiment&) = delete;
 
     /// Mesh size and steps for accuracy 1, 2 or 3 (h = 0.08 m at the default 100 px/m for
-    /// accuracy 1 and 2, half of it for 3, whatever the zoom).
+    /// accuracy 1 and 2, half of it for 3, whatever the zoom); remembers the Workbench corners
+    /// vMin, vMax (metres) that the field's pixels span.
     void Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double dZoom);
+
+    /// The world point (metres) of field pixel (px, py) (fractions allowed), from the corners
+    /// of Setup: pixel (0, 0) is the Workbench's lower-left corner.
+    CVector2 PixelToWorld(double px, double py) const;
+    /// Has Setup given the field its place in the world?
+    bool HasWorld() const { return m_bHasWorld; }
+    /// Are the pictures drawn from the finite-element solutions (every solution holds its
+    /// field)? Otherwise they are interpolated from the grids.
+    bool DrawsFromFields() const;
 
     /// The folder where objects write solver input files (the point files of full spherical
     /// sources); the script names them relative to it.
@@ -72,9 +98,29 @@ public:
     /// every s-th pixel and stretched to full size.
     void Render(Canvas* pDC, double t);
 
-    /// The superposed real field at world point (x, y) metres at time t; pView (not owned)
-    /// converts metres to field pixels. 0 without a view or outside the field.
+    /// The superposed real field at world point (x, y) metres at time t: each solution's
+    /// finite-element field evaluated at that very point, or, for a solution without one, its
+    /// grid interpolated at the point's place between the grid points (pView, not owned,
+    /// converts metres to field pixels when Setup gave no corners). 0 outside the field.
     double ValueAt(double x, double y, const CViewCore* pView, double t) const;
+    /// The complex amplitude of each unmerged solution at world point (x, y), in solution
+    /// order, with its frequency: the field there is the sum of Re(a e^(-2 pi i f t)).
+    std::vector<std::pair<double, std::complex<double>>> AmplitudesAt(double x, double y,
+                                                                      const CViewCore* pView) const;
+
+    /// Forgets the amplitudes of the area on screen: the next Compute evaluates them all again
+    /// (as after a zoom).
+    void ForgetPictureCache() { m_cache.Clear(); }
+    /// The number of pixels whose amplitudes the last Compute evaluated (0 when it could use
+    /// what it had).
+    long long LastEvaluatedPixels() const { return m_cache.LastEvaluated(); }
+
+    /// Draws the colour bar of the colour modes (nothing in the others) inside rect (device
+    /// pixels, the visible part of the field) at its right edge: the scale with its values.
+    void DrawColourBar(Canvas* pDC, const CRect& rect) const;
+    /// The values at the ends of the colour bar: -scale .. scale for Colour, 0 .. scale for
+    /// Intensity, and for Phase -pi .. pi.
+    std::pair<double, double> ColourBarRange() const;
     /// The superposed real field at field pixel (px, py) at time t.
     double PixelValueAt(int px, int py, double t) const;
 
@@ -101,9 +147,27 @@ public:
     CPoint m_ptOrigin;             ///< its lower-left pixel
     std::vector<double> m_pValues; ///< Greyness: its field values, row by row from the bottom
     double m_dTotalMax = 0;        ///< the sum of the maxima of the unmerged solutions
+    /// The scale of the colour modes, from the grids after construction: the 99th percentile
+    /// of the summed moduli (Colour, Phase) and of the intensity (Intensity), so that the few
+    /// pixels next to a source do not make the rest of the picture dark.
+    double m_dAmplitudeScale = 0;
+    double m_dIntensityScale = 0;
+    DivergingScale m_colourScale = DivergingScale::BlueWhiteRed; ///< of the Colour mode
 
 private:
     PixelArea ComputedArea() const;
+    // The amplitude fillers of the unmerged solutions, one per group (a solution with those
+    // folded into it), from the finite-element fields or else from the grids.
+    std::vector<AmplitudeFiller> GroupFillers() const;
+    // The unmerged solutions, in the order of GroupFillers.
+    std::vector<const Solution*> GroupHeads() const;
+    // The picture of the cached area at time t (step: the picture's field pixels per pixel)
+    // for the modes drawn from the cache into pixels.
+    void PaintFromCache(const AmplitudeCache& cache, double t, std::vector<Colour>& pixels) const;
+    // The colour scales from the grids (after construction).
+    void ComputeColourScales();
+    // Render for the modes drawn from the amplitude cache.
+    void RenderFromCache(Canvas* pDC, double t, int step);
     // The pixel stride of Render: 1, or more for a field beyond kRenderPixelLimit.
     int RenderStep() const;
     void FillGreyRows(const PixelArea& area, int rowBegin, int rowEnd, const double* values,
@@ -121,6 +185,16 @@ private:
 
     std::filesystem::path m_workFolder;
     std::vector<std::unique_ptr<Solution>> m_solutions;
+    CVector2 m_vWorldMin;
+    CVector2 m_vWorldMax;
+    bool m_bHasWorld = false;
+    // The amplitudes of the area on screen, and the generation of the solutions they came
+    // from (it changes when the solutions do).
+    AmplitudeCache m_cache;
+    int m_nGeneration = 0;
+    bool m_bPrintMarks = false; // cophase marks in black, while rendering for print
+    // Per-solution contour bottoms (the smallest modulus on its grid).
+    std::vector<double> m_contourBottom;
 
     // Per-frame scratch, reused while the area keeps its size.
     std::vector<Colour> m_pixels;

@@ -1,5 +1,6 @@
 #include "field/solution.h"
 
+#include "fem/sampler.h"
 #include "field/vectorclones.h"
 
 #include "model/waveobj.h"
@@ -107,6 +108,36 @@ CVector2 Solution::AmplitudeAt(int px, int py) const {
     return Interpolate(gx, gy, px % 8, py % 8);
 }
 
+CVector2 Solution::GridAmplitudeAt(double gx, double gy) const {
+    if (m_bMerged || m_pGrid.empty() || !(gx >= 0) || !(gy >= 0) || gx > m_nCols - 1 ||
+        gy > m_nRows - 1)
+        return {};
+    const int i = std::min(static_cast<int>(gx), m_nCols - 2);
+    const int j = std::min(static_cast<int>(gy), m_nRows - 2);
+    if (i < 0 || j < 0)
+        return {};
+    const double fx = gx - i;
+    const double fy = gy - j;
+    const std::size_t base = static_cast<std::size_t>(j) * m_nCols + i;
+    return (1 - fx) * (1 - fy) * m_pGrid[base] + fx * (1 - fy) * m_pGrid[base + 1] +
+           (1 - fx) * fy * m_pGrid[base + m_nCols] + fx * fy * m_pGrid[base + m_nCols + 1];
+}
+
+std::complex<double> Solution::FieldAt(double x, double y) const {
+    std::complex<double> sum(0, 0);
+    if (m_bMerged)
+        return sum;
+    for (const auto& field : m_fields)
+        sum += field->At(x, y);
+    return sum;
+}
+
+void Solution::SetField(std::shared_ptr<const fem::Sampler> field) {
+    m_fields.clear();
+    if (field)
+        m_fields.push_back(std::move(field));
+}
+
 double Solution::PhaseOf(CVector2 u) const {
     const double length = u.Length();
     if (length < 0.01 * m_dMax || length < 0.0005 * m_dAmplitude)
@@ -153,6 +184,11 @@ void Solution::Merge(Solution* pOther) {
     const std::size_t count = std::min(m_pGrid.size(), pOther->m_pGrid.size());
     for (std::size_t k = 0; k < count; ++k)
         m_pGrid[k] += pOther->m_pGrid[k];
+    // The fields add as the grids do; a part without one leaves only the grid to go by.
+    if (HasField() && pOther->HasField())
+        m_fields.insert(m_fields.end(), pOther->m_fields.begin(), pOther->m_fields.end());
+    else
+        m_fields.clear();
 }
 
 double Solution::ComputeMax() {

@@ -7,11 +7,17 @@
 #include "model/canvas.h"
 #include "model/geometry.h"
 
+#include <complex>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
+
+namespace fem {
+class Sampler;
+}
 
 /// A block of field pixels: left column, bottom row (both counted from the field's lower-left
 /// corner, rows upwards), width and height.
@@ -60,6 +66,20 @@ public:
     /// The complex amplitude at field pixel (px, py), interpolated as ValueAt does; (0, 0)
     /// outside the grid.
     CVector2 AmplitudeAt(int px, int py) const;
+    /// The complex amplitude at a point of the grid given in grid steps (gx columns right of
+    /// and gy rows above grid point (0, 0), fractions allowed), interpolated bilinearly from
+    /// the four surrounding grid points; (0, 0) outside the grid or when merged.
+    CVector2 GridAmplitudeAt(double gx, double gy) const;
+    /// Does the solution hold its finite-element field (beside the grid)?
+    bool HasField() const { return !m_fields.empty(); }
+    /// The finite-element field at world point (x, y) metres: the sum of the fields folded
+    /// into this solution; 0 when merged, without a field or outside the meshed domain.
+    std::complex<double> FieldAt(double x, double y) const;
+    /// The finite-element fields whose sum is this solution (empty when merged).
+    const std::vector<std::shared_ptr<const fem::Sampler>>& Fields() const { return m_fields; }
+    /// Gives the solution its finite-element field (kept shared; may be null: no field).
+    void SetField(std::shared_ptr<const fem::Sampler> field);
+
     /// The phase in [0, two pi) that the cophase display compares at field pixel (px, py), or
     /// kNoPhase where the amplitude is below 1 % of m_dMax or 0.05 % of m_dAmplitude.
     double PhaseAt(int px, int py) const;
@@ -144,6 +164,7 @@ private:
     // The interpolated amplitude of pixel (8 gx + ax, 8 gy + ay); the grid cell must exist.
     CVector2 Interpolate(int gx, int gy, int ax, int ay) const;
 
+    std::vector<std::shared_ptr<const fem::Sampler>> m_fields;
     std::vector<ContourLine> m_contours;
     std::vector<int> m_contourLow; // lower row of each contour segment, ascending
     int m_nContourSpan = 0;        // the largest row extent of one segment

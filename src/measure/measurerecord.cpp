@@ -4,6 +4,7 @@
 #include "model/units.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
+#include "objects/waveobserver.h"
 #include "objects/wavescreen.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ constexpr MeasureChannel kChannelTable[MeasureRecord::kChannels] = {
 // A plot offset far outside any window, so that a wild value still converts to an int.
 constexpr double kOffsetLimit = 1e7;
 
+// The instants per period over which a screen's intensity is averaged: exact for one
+// frequency from three on.
+constexpr int kIntensityInstants = 24;
+
 } // namespace
 
 const MeasureChannel& MeasureRecord::Channel(int c) {
@@ -32,6 +37,8 @@ MeasureRecord::MeasureRecord(CWaveObj& detector)
       m_dTime(kCapacity, 0.0) {
     for (auto& channel : m_dValue)
         channel.assign(kCapacity, 0.0);
+    if (m_nKind == kMeasureScreen)
+        m_dIntensity.assign(kCapacity, 0.0);
     if (m_nKind == kMeasureObserver) {
         for (int c = 0; c < kChannels; ++c)
             m_strLabel[static_cast<std::size_t>(c)] = Channel(c).label;
@@ -91,10 +98,16 @@ void MeasureRecord::Reset() {
         for (auto& text : m_strValue)
             text.clear();
         m_strTime.clear();
+        AnalyseObserver();
     } else {
         m_dMin[kChannelP] = 0;
         m_dMax[kChannelP] = 0;
         LayOutScreen();
+        std::fill(m_dIntensity.begin(), m_dIntensity.end(), 0.0);
+        m_dIntensityMax = 0;
+        m_nIntensityFrames = 0;
+        m_bIntensityExact = false;
+        UpdateTheory();
     }
     UpdateScrollRange();
     if (m_bCursor)
@@ -115,10 +128,6 @@ void MeasureRecord::RecordObserver(double t) {
     if (m_nSamples >= kCapacity)
         return;
     const CWaveExperiment* experiment = Experiment();
-    const double bound = experiment ? experiment->m_dTotalMax : 0.0;
-    m_dMin[kChannelP] = -bound;
-    m_dMax[kChannelP] = bound;
-
     const int n = m_nSamples;
     const auto k = static_cast<std::size_t>(n);
     const CVector2 position = m_pDetector->m_vPos;
@@ -147,6 +156,8 @@ void MeasureRecord::RecordObserver(double t) {
 
     m_nSamples = n + 1;
     m_bSampled = true;
+    ApplyValueRange();
+    AnalyseObserver();
     // The plot follows the newest sample.
     if (m_nSamples - m_nWidth > 0) {
         m_nScrollMax = m_nSamples - m_nWidth;
@@ -160,9 +171,6 @@ void MeasureRecord::RecordObserver(double t) {
 
 void MeasureRecord::SampleScreen(double t) {
     const CWaveExperiment* experiment = Experiment();
-    const double bound = experiment ? experiment->m_dTotalMax : 0.0;
-    m_dMin[kChannelP] = -bound;
-    m_dMax[kChannelP] = bound;
     for (int i = 0; i < m_nSamples; ++i) {
         const auto k = static_cast<std::size_t>(i);
         m_dValue[kChannelP][k] =
@@ -172,6 +180,8 @@ void MeasureRecord::SampleScreen(double t) {
         m_dTime[k] = t;
     }
     m_bSampled = true;
+    ApplyValueRange();
+    UpdateIntensity();
     m_strTime = FormatTime(t);
     if (m_bCursor)
         ReadOut(CursorIndex());
@@ -282,4 +292,321 @@ std::string MeasureRecord::FormatTime(double t) const {
     std::string label;
     const std::string number = Units().FormatValue(kQuantityTime, t, label);
     return number + label;
+}
+
+bool MeasureRecord::Moving() const {
+    const auto* observer = dynamic_cast<const CWaveObserver*>(m_pDetector);
+    return observer && observer->m_dVelocity != 0;
+}
+
+void MeasureRecord::AnalyseObserver() {
+    m_estimate = {};
+    m_nPhaseSource = -1;
+    m_dRelativePhase = 0;
+    m_expected.clear();
+    m_strFrequency.clear();
+    m_strAmplitude.clear();
+    m_strPhase.clear();
+    m_strDoppler.clear();
+    if (m_nKind != kMeasureObserver || !m_bSampled || m_nSamples < 2)
+        return;
+    const auto n = static_cast<std::size_t>(m_nSamples);
+    m_estimate = AnalyseSignal(std::span<const double>(m_dTime.data(), n),
+                               std::span<const double>(m_dValue[kChannelP].data(), n));
+    const CWaveDoc* doc =
+        m_pDetector && m_pDetector->m_pView ? m_pDetector->m_pView->GetDocument() : nullptr;
+    std::vector<SourceSight> sources;
+    if (doc)
+        sources = CollectSources(*doc->GetObjects());
+    const CWaveExperiment* experiment = Experiment();
+    const double waveSpeed =
+        experiment ? experiment->m_dWaveSpeed : (doc ? doc->m_dWaveSpeed : 0.0);
+    CVector2 velocity;
+    if (const auto* observer = dynamic_cast<const CWaveObserver*>(m_pDetector))
+        velocity = CVector2(observer->m_dVelocity, 0).Rotate(observer->m_dAngle);
+    // A source faster than the frames can follow would show a false, lower frequency.
+    const double step = m_dTime[1] - m_dTime[0];
+    const double shift = waveSpeed > 0 ? 1 + velocity.Length() / waveSpeed : 1;
+    for (const SourceSight& source : sources) {
+        if (!FramesEnoughFor(source.frequency * shift, step)) {
+            m_estimate = {};
+            m_strFrequency = kTimeStepTooLong;
+            return;
+        }
+    }
+    if (!m_estimate.valid)
+        return;
+
+    const CUnitSystem& units = Units();
+    std::string label;
+    m_strFrequency =
+        "f = " + units.FormatValue(kQuantityFrequency, m_estimate.frequency, label) + " " + label;
+    m_strAmplitude = "A = " + CUnitSystem::FormatNumber(m_estimate.amplitude);
+    if (!doc)
+        return;
+    // Theory at the middle of the analysed window, where the measured frequency belongs.
+    const auto middle = static_cast<std::size_t>((m_estimate.first + m_estimate.last) / 2);
+    const CVector2 position(m_dValue[kChannelX][middle], m_dValue[kChannelY][middle]);
+    double nearest = HUGE_VAL;
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        const double expected = DopplerFrequency(sources[k], position, velocity, waveSpeed);
+        m_expected.push_back({sources[k].name, expected});
+        if (std::abs(expected - m_estimate.frequency) < nearest) {
+            nearest = std::abs(expected - m_estimate.frequency);
+            m_nPhaseSource = static_cast<int>(k);
+        }
+    }
+    if (m_nPhaseSource >= 0) {
+        const SourceSight& source = sources[static_cast<std::size_t>(m_nPhaseSource)];
+        m_dRelativePhase = WrapPhase(m_estimate.phase - source.phase);
+        m_strPhase = "\u03c6 = " + units.FormatValue(kQuantityRotation, m_dRelativePhase, label) +
+                     " " + label + " to " + source.name;
+    }
+    if (Moving()) {
+        for (const Expected& expected : m_expected)
+            m_strDoppler.push_back(
+                expected.source + ": " +
+                units.FormatValue(kQuantityFrequency, expected.frequency, label) + " " + label +
+                " expected");
+    }
+}
+
+void MeasureRecord::UpdateIntensity() {
+    const CWaveExperiment* experiment = Experiment();
+    if (!experiment || !m_pDetector)
+        return;
+    // One frequency: the average over one period is exact and stands still from the first
+    // frame. Several: the average over the frames seen so far.
+    double frequency = 0;
+    bool single = true;
+    int live = 0;
+    for (int i = 0; i < experiment->GetSize(); ++i) {
+        const Solution* solution = experiment->GetAt(i);
+        if (solution->m_bMerged)
+            continue;
+        if (live++ == 0)
+            frequency = solution->m_dFrequency;
+        else if (solution->m_dFrequency != frequency)
+            single = false;
+    }
+    const CViewCore* view = m_pDetector->m_pView;
+    if (single && frequency > 0) {
+        if (!m_bIntensityExact) {
+            for (int i = 0; i < m_nSamples; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                double sum = 0;
+                for (int j = 0; j < kIntensityInstants; ++j) {
+                    const double v =
+                        experiment->ValueAt(m_dValue[kChannelX][k], m_dValue[kChannelY][k], view,
+                                            j / (kIntensityInstants * frequency));
+                    sum += v * v;
+                }
+                m_dIntensity[k] = sum / kIntensityInstants;
+            }
+            m_bIntensityExact = true;
+        }
+    } else {
+        const double frames = m_nIntensityFrames;
+        for (int i = 0; i < m_nSamples; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const double v = m_dValue[kChannelP][k];
+            m_dIntensity[k] = (m_dIntensity[k] * frames + v * v) / (frames + 1);
+        }
+        ++m_nIntensityFrames;
+    }
+    m_dIntensityMax = 0;
+    for (int i = 0; i < m_nSamples; ++i)
+        m_dIntensityMax = std::max(m_dIntensityMax, m_dIntensity[static_cast<std::size_t>(i)]);
+    UpdateTheory();
+}
+
+int MeasureRecord::IntensityY(double v) const {
+    if (!(m_dIntensityMax > 0) || !std::isfinite(v))
+        return m_nHeight * 5 / 6;
+    const double offset = m_nHeight * v * 2 / 3 / m_dIntensityMax;
+    return m_nHeight * 5 / 6 -
+           static_cast<int>(std::trunc(std::clamp(offset, -kOffsetLimit, kOffsetLimit)));
+}
+
+std::vector<PlotSegment> MeasureRecord::CurveSegments(const std::vector<double>& values,
+                                                      bool intensity) const {
+    std::vector<PlotSegment> segments;
+    if (!m_bSampled)
+        return segments;
+    const int first = m_nScrollPos;
+    const int end = std::min({first + m_nWidth, m_nSamples, static_cast<int>(values.size())});
+    const auto row = [&](int i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        return intensity ? IntensityY(v) : PlotY(kChannelP, v);
+    };
+    for (int i = first; i < end - 1; ++i) {
+        const CPoint from(i - first, row(i));
+        const CPoint to(i + 1 - first, row(i + 1));
+        if (InPlot(from) && InPlot(to))
+            segments.push_back({from, to});
+    }
+    return segments;
+}
+
+std::vector<PlotSegment> MeasureRecord::IntensitySegments() const {
+    if (m_nKind != kMeasureScreen)
+        return {};
+    return CurveSegments(m_dIntensity, true);
+}
+
+std::vector<PlotSegment> MeasureRecord::TheorySegments() const {
+    return CurveSegments(m_dTheoryCurve, true);
+}
+
+int MeasureRecord::ScreenColumn(double position) const {
+    if (!(m_dScreenLength > 0))
+        return -1;
+    const double column = (position * m_nSamples / m_dScreenLength - m_nScrollPos) * ColumnScale();
+    return static_cast<int>(std::lround(std::clamp(column, -kOffsetLimit, kOffsetLimit)));
+}
+
+void MeasureRecord::SetTheoryShown(bool shown) {
+    m_bTheory = shown && m_nKind == kMeasureScreen;
+    UpdateTheory();
+}
+
+void MeasureRecord::UpdateTheory() {
+    m_dTheoryCurve.clear();
+    m_orders.clear();
+    m_maxima.clear();
+    m_strTheory.clear();
+    m_theory = {};
+    const auto* screen = dynamic_cast<const CWaveScreen*>(m_pDetector);
+    if (!m_bTheory || !screen || !m_pDetector->m_pView || !m_pDetector->m_pView->GetDocument())
+        return;
+    const CWaveDoc* doc = m_pDetector->m_pView->GetDocument();
+    const CWaveExperiment* experiment = Experiment();
+    m_theory = ScreenTheory(*doc->GetObjects(), *screen,
+                            experiment ? experiment->m_dWaveSpeed : doc->m_dWaveSpeed);
+    if (!m_theory.ok) {
+        m_strTheory.push_back(m_theory.message);
+        return;
+    }
+    const SlitTheory& theory = m_theory.theory;
+    const CUnitSystem& units = Units();
+    const auto distance = [&](double metres) {
+        std::string label;
+        const std::string number = units.FormatValue(kQuantityDistance, metres, label);
+        return number + " " + label;
+    };
+    const auto angle = [&](double sinTheta) {
+        std::string label;
+        // Rounding noise of a head-on order would read 5e-15 deg.
+        double radians = std::asin(std::clamp(sinTheta, -1.0, 1.0));
+        if (std::abs(radians) < 1e-9)
+            radians = 0;
+        const std::string number = units.FormatValue(kQuantityRotation, radians, label);
+        return number + " " + label;
+    };
+    std::string header = std::to_string(theory.slits) +
+                         (theory.slits == 1 ? " opening" : " openings") +
+                         ", a = " + distance(theory.width);
+    if (theory.slits > 1)
+        header += ", d = " + distance(theory.spacing);
+    header += ", \u03bb = " + distance(theory.wavelength) + ", L = " + distance(theory.distance) +
+              ", Fresnel number " + CUnitSystem::FormatNumber(theory.fresnel);
+    m_strTheory.push_back(header);
+
+    m_orders = TheoryOrders(theory);
+    std::vector<double> positions(static_cast<std::size_t>(m_nSamples));
+    for (int i = 0; i < m_nSamples; ++i)
+        positions[static_cast<std::size_t>(i)] = m_dScreenLength * i / std::max(1, m_nSamples);
+    const bool measured = m_bSampled && m_dIntensityMax > 0;
+    if (measured) {
+        // The far-field maxima are lambda L / (n d) wide (lambda L / a for one opening): a
+        // moving average over a quarter of that, and at least half a wave length, keeps them
+        // and drops ripples of the field's sampling and of stray reflections.
+        const double pitch = theory.slits > 1 ? theory.slits * theory.spacing : theory.width;
+        const double window =
+            std::max(theory.wavelength / 2,
+                     pitch > 0 ? theory.wavelength * theory.distance / pitch / 4 : 0.0);
+        const double spacing = m_dScreenLength / std::max(1, m_nSamples);
+        const int half = spacing > 0 ? static_cast<int>(std::lround(window / 2 / spacing)) : 0;
+        std::vector<double> smooth(static_cast<std::size_t>(m_nSamples));
+        for (int i = 0; i < m_nSamples; ++i) {
+            const int lo = std::max(0, i - half);
+            const int hi = std::min(m_nSamples - 1, i + half);
+            double sum = 0;
+            for (int j = lo; j <= hi; ++j)
+                sum += m_dIntensity[static_cast<std::size_t>(j)];
+            smooth[static_cast<std::size_t>(i)] = sum / (hi - lo + 1);
+        }
+        m_maxima = FindMaxima(positions, smooth);
+        std::vector<double> raw(static_cast<std::size_t>(m_nSamples));
+        double largest = 0;
+        for (int i = 0; i < m_nSamples; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            raw[k] = theory.IntensityAt(CVector2(m_dValue[kChannelX][k], m_dValue[kChannelY][k]));
+            largest = std::max(largest, raw[k]);
+        }
+        if (largest > 0) {
+            for (double& v : raw)
+                v *= m_dIntensityMax / largest;
+            m_dTheoryCurve = std::move(raw);
+        }
+    }
+    // A measured maximum belongs to an order when it lies within half the distance to the
+    // neighbouring orders.
+    for (std::size_t k = 0; k < m_orders.size(); ++k) {
+        const OrderMark& mark = m_orders[k];
+        std::string line = (mark.minimum ? "minimum m = " : "m = ") + std::to_string(mark.order) +
+                           ": s = " + distance(mark.position) +
+                           ", \u03b8 = " + angle(mark.sinAngle);
+        if (!mark.minimum) {
+            double tolerance = m_dScreenLength;
+            if (k > 0)
+                tolerance = std::min(tolerance, (mark.position - m_orders[k - 1].position) / 2);
+            if (k + 1 < m_orders.size())
+                tolerance = std::min(tolerance, (m_orders[k + 1].position - mark.position) / 2);
+            const CurveMaximum* found = NearestMaximum(m_maxima, mark.position, tolerance);
+            if (found)
+                line += "; measured s = " + distance(found->position) + ", \u03b8 = " +
+                        angle(theory.SinAngleAt(theory.ScreenPoint(found->position)));
+            else if (measured)
+                line += "; no measured maximum";
+        }
+        m_strTheory.push_back(line);
+    }
+}
+
+double MeasureRecord::ValueAtRow(int c, double y) const {
+    // PlotY: row = H 5/6 - H (v - min) 2/3 / range.
+    const double offset = m_nHeight * 5.0 / 6 - y;
+    if (c < 0)
+        return m_dIntensityMax > 0 ? offset * 1.5 * m_dIntensityMax / m_nHeight : 0;
+    const auto ch = static_cast<std::size_t>(c);
+    const double range = m_dMax[ch] - m_dMin[ch];
+    if (!(range > 0) || !std::isfinite(range))
+        return m_dMin[ch];
+    return m_dMin[ch] + offset * 1.5 * range / m_nHeight;
+}
+
+void MeasureRecord::SetValueFit(bool fit) {
+    m_bFit = fit;
+    if (m_bSampled)
+        ApplyValueRange();
+}
+
+void MeasureRecord::ApplyValueRange() {
+    // P runs between minus and plus the sum of the sources' maxima, or the largest recorded
+    // value when fitted.
+    const CWaveExperiment* experiment = Experiment();
+    double bound = experiment ? experiment->m_dTotalMax : 0.0;
+    if (m_bFit && m_bSampled) {
+        double peak = 0;
+        for (int i = 0; i < m_nSamples; ++i) {
+            const double v = std::abs(m_dValue[kChannelP][static_cast<std::size_t>(i)]);
+            if (std::isfinite(v))
+                peak = std::max(peak, v);
+        }
+        if (peak > 0)
+            bound = peak;
+    }
+    m_dMin[kChannelP] = -bound;
+    m_dMax[kChannelP] = bound;
 }

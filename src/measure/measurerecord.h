@@ -3,6 +3,8 @@
 // ranges and their growth, the mapping of values to plot pixels, the history scroll position,
 // the time cursor and the read-out texts. The toolkit binding only draws what it says.
 
+#include "measure/screentheory.h"
+#include "measure/signalanalysis.h"
 #include "model/canvas.h"
 #include "model/geometry.h"
 #include "model/waveobj.h"
@@ -58,6 +60,10 @@ public:
     CWaveObj* Detector() const { return m_pDetector; }
     /// Observer or screen.
     MeasureKind Kind() const { return m_nKind; }
+    /// The document's display units (the defaults without a document).
+    const CUnitSystem& UnitSystem() const { return Units(); }
+    /// The value at plot row y of channel c: the inverse of PlotY (channel -1: intensity).
+    double ValueAtRow(int c, double y) const;
 
     // --- the detector's hooks ---------------------------------------------------------------
 
@@ -116,8 +122,18 @@ public:
     int CursorPosition() const { return m_nCursor; }
     /// Moves a shown cursor (kept in [1, W]) and updates the read-outs from its sample.
     void SetCursorPosition(int position);
-    /// The sample under the cursor: scroll position + cursor position - 1 (may be past the end).
-    int CursorIndex() const { return m_nScrollPos + m_nCursor - 1; }
+    /// The sample under the cursor: scroll position + (cursor position - 1) / column scale (may
+    /// be past the end).
+    int CursorIndex() const {
+        return m_nScrollPos + static_cast<int>((m_nCursor - 1) / ColumnScale());
+    }
+    /// Plot columns per sample: a screen of fewer points than the plot has columns is
+    /// stretched across the whole width; 1 otherwise.
+    double ColumnScale() const {
+        return m_nKind == kMeasureScreen && m_nSamples > 0 && m_nSamples < m_nWidth
+                   ? static_cast<double>(m_nWidth) / m_nSamples
+                   : 1.0;
+    }
 
     // --- samples and ranges -------------------------------------------------------------------
 
@@ -140,10 +156,83 @@ public:
     /// A screen's length in metres (0 for an observer).
     double ScreenLength() const { return m_dScreenLength; }
 
+    /// Fits the P range to the largest value recorded (observer) or along the screen, instead
+    /// of the sum of the sources' maxima; initially off.
+    void SetValueFit(bool fit);
+    bool ValueFit() const { return m_bFit; }
+
     /// Is channel c drawn? Initially only P.
     bool IsShown(int c) const { return m_bShow[static_cast<std::size_t>(c)]; }
     /// Draws channel c or not.
     void SetShown(int c, bool shown) { m_bShow[static_cast<std::size_t>(c)] = shown; }
+
+    // --- observer: the signal's analysis -----------------------------------------------------
+
+    /// Frequency, amplitude and phase of the recorded signal over its last few periods,
+    /// brought up to date with every sample (not valid until a few periods are recorded).
+    const SignalEstimate& Estimate() const { return m_estimate; }
+    /// The source the phase is measured against: the one whose (Doppler) frequency lies
+    /// nearest the measured one; -1 without an estimate or sources.
+    int PhaseSource() const { return m_nPhaseSource; }
+    /// The measured phase minus the source's own phase, in (-pi, pi]: -k r for a wave that
+    /// travelled r (a lag).
+    double RelativePhase() const { return m_dRelativePhase; }
+    /// The sources of the experiment with the Doppler frequency each predicts at the middle
+    /// of the analysed window (their own frequency for an observer at rest).
+    struct Expected {
+        std::string source;
+        double frequency = 0;
+    };
+    const std::vector<Expected>& ExpectedFrequencies() const { return m_expected; }
+    /// Does the observer move (the Doppler read-outs are shown)?
+    bool Moving() const;
+    /// "f = 1.5 Hz" in the document's frequency unit, or empty without an estimate.
+    const std::string& FrequencyText() const { return m_strFrequency; }
+    /// "A = 0.42", or empty.
+    const std::string& AmplitudeText() const { return m_strAmplitude; }
+    /// "phase = -40 deg to Spherical Wave1" in the document's rotation unit, or empty.
+    const std::string& PhaseText() const { return m_strPhase; }
+    /// One line per source for a moving observer: "Spherical Wave1: 1.62 Hz expected".
+    const std::vector<std::string>& DopplerTexts() const { return m_strDoppler; }
+
+    // --- screen: intensity and the far-field theory --------------------------------------------
+
+    /// The time average of P squared at point i of a screen: over one period of the field
+    /// when every source has the same frequency, else over the frames recorded so far.
+    double Intensity(int i) const { return m_dIntensity[static_cast<std::size_t>(i)]; }
+    /// The largest intensity along the screen (0 before a run).
+    double IntensityMax() const { return m_dIntensityMax; }
+    /// The plot row of intensity v: 0 at the bottom row of the P range, the maximum at the top.
+    int IntensityY(double v) const;
+    /// The lines of the intensity curve in the visible window (screen only).
+    std::vector<PlotSegment> IntensitySegments() const;
+    /// Is the instantaneous P drawn (screen; initially yes)?
+    bool ValueShown() const { return m_bShow[kChannelP]; }
+    /// Is the intensity drawn (screen; initially yes)?
+    bool IntensityShown() const { return m_bShowIntensity; }
+    void SetIntensityShown(bool shown) { m_bShowIntensity = shown; }
+
+    /// Shows the far-field theory beside the measurement (screen): finds the slit geometry
+    /// and computes the curve, orders and maxima; off again with false.
+    void SetTheoryShown(bool shown);
+    bool TheoryShown() const { return m_bTheory; }
+    /// The geometry found, or why there is none.
+    const TheoryResult& Theory() const { return m_theory; }
+    /// The theory's intensity at every point, scaled so that its largest value on the screen
+    /// equals the measured maximum; empty when refused or off.
+    const std::vector<double>& TheoryCurve() const { return m_dTheoryCurve; }
+    /// The plot lines of the theory curve in the visible window.
+    std::vector<PlotSegment> TheorySegments() const;
+    /// The orders predicted on the screen.
+    const std::vector<OrderMark>& Orders() const { return m_orders; }
+    /// The measured intensity maxima along the screen (positions in metres from end 1).
+    const std::vector<CurveMaximum>& MeasuredMaxima() const { return m_maxima; }
+    /// The read-out of the theory: the refusal, or one line per predicted order with its
+    /// position and angle and the measured maximum beside it.
+    const std::vector<std::string>& TheoryTexts() const { return m_strTheory; }
+    /// The plot column of a position along the screen (metres from end 1), in the visible
+    /// window or outside it (column scale applied).
+    int ScreenColumn(double position) const;
 
     // --- read-outs ----------------------------------------------------------------------------
 
@@ -173,6 +262,15 @@ private:
     void ReadOut(int index);
     std::string FormatChannel(int c, double v) const;
     std::string FormatTime(double t) const;
+    /// The P range from the run's maximum or, fitted, from the recorded values.
+    void ApplyValueRange();
+    /// The analysis and its read-outs after a new observer sample.
+    void AnalyseObserver();
+    /// The intensity of a screen after a new sample.
+    void UpdateIntensity();
+    /// The theory's curve, orders, maxima and texts from the current intensity.
+    void UpdateTheory();
+    std::vector<PlotSegment> CurveSegments(const std::vector<double>& values, bool intensity) const;
 
     CWaveObj* m_pDetector; // not owned
     MeasureKind m_nKind;
@@ -197,4 +295,26 @@ private:
     std::array<std::string, kChannels> m_strValue;
     std::string m_strTime;
     std::string m_strTimeLabel = "t =";
+
+    bool m_bFit = false;
+    SignalEstimate m_estimate;
+    int m_nPhaseSource = -1;
+    double m_dRelativePhase = 0;
+    std::vector<Expected> m_expected;
+    std::string m_strFrequency;
+    std::string m_strAmplitude;
+    std::string m_strPhase;
+    std::vector<std::string> m_strDoppler;
+
+    std::vector<double> m_dIntensity;
+    double m_dIntensityMax = 0;
+    int m_nIntensityFrames = 0;
+    bool m_bIntensityExact = false;
+    bool m_bShowIntensity = true;
+    bool m_bTheory = false;
+    TheoryResult m_theory;
+    std::vector<double> m_dTheoryCurve;
+    std::vector<OrderMark> m_orders;
+    std::vector<CurveMaximum> m_maxima;
+    std::vector<std::string> m_strTheory;
 };

@@ -160,7 +160,8 @@ void CheckSettings(const SavedSettings& s) {
     RequireSetting(std::isfinite(s.timeStep), "m_dTimeStep");
     RequireSetting(s.accuracy >= 1 && s.accuracy <= 3, "m_nAccuracy");
     RequireSetting(std::isfinite(s.waveSpeed), "m_dWaveSpeed");
-    RequireSetting(s.displayMode >= 0 && s.displayMode <= 2, "m_nDisplayMode");
+    // Modes 3 to 5 are the colour pictures (Colour, Intensity, Phase).
+    RequireSetting(s.displayMode >= 0 && s.displayMode <= 5, "m_nDisplayMode");
     RequireSetting(std::isfinite(s.phaseLevel), "m_dPhaseLevel");
     RequireSetting(s.contourNumber >= 1 && s.contourNumber <= 50, "m_nContourNumber");
 }

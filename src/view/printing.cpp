@@ -86,7 +86,8 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     CWaveExperiment* experiment = doc->GetExperiment();
     if (view.RunState() != 0 && experiment) {
         request.fieldTime = view.RunTime();
-        picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness;
+        picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness ||
+                         CWaveExperiment::HasColourScale(doc->m_nDisplayMode);
     }
     picture.image = DrawWorkbenchPicture(*doc, core, request);
     return picture;

@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,6 +98,9 @@ void CWaveView::CompleteStart() {
         FailedStart();
         return;
     }
+    if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+        experiment->m_colourScale = static_cast<DivergingScale>(
+            std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1));
     if (m_bStartStep) {
         m_pRunBar->SetPressed(kRunButtonPause, true);
         m_pRunBar->SetPressed(kRunButtonRun, false);

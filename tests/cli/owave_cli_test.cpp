@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace owave_runner;
 
-const char* const kCommands[] = {"dump",  "build",  "run-script", "script",
-                                 "solve", "render", "animate",    "probe"};
+const char* const kCommands[] = {"dump",   "build",   "run-script", "script", "solve",
+                                 "render", "animate", "probe",      "sweep"};
 
 std::string Example(const char* name) {
     return std::string(KW_EXAMPLES_DIR) + "/" + name;
@@ -101,6 +101,9 @@ TEST(OwaveCommandLine, DashOAndDashDashOutWriteTheSameFile) {
         {{"run-script", script}, {"-o", "--out", "--values"}},
         {{"script", f, "--accuracy", "1"}, {"-o", "--out"}},
         {{"probe", f, "--at", "1,1", "--frames", "2", "--accuracy", "1"}, {"-o", "--out"}},
+        {{"sweep", f, "--observer", "Observer1", "--from", "1", "--to", "1.2", "--steps", "2",
+          "--accuracy", "1"},
+         {"-o", "--out"}},
     };
     for (const auto& c : cases) {
         const Result toStdout = RunOwave(c.args, scratch.Path());

@@ -345,16 +345,6 @@ protected:
         delete scratch;
     }
     static std::string File() { return (kExamples / "point-source.wve").string(); }
-    // The real field at t = 0 at Workbench pixel (px, py), interpolated from the CSV grid with
-    // the integer weights of the display.
-    static double FieldAt(int px, int py) {
-        const int gx = px / 8, gy = py / 8, ax = px % 8, ay = py % 8;
-        auto re = [](int i, int j) { return grid->at({0, i, j}).re; };
-        return ((8 - ax) * (8 - ay) * re(gx, gy) + ax * (8 - ay) * re(gx + 1, gy) +
-                (8 - ax) * ay * re(gx, gy + 1) + ax * ay * re(gx + 1, gy + 1)) /
-               64;
-    }
-
     static ScratchDir* scratch;
     static Result* solveResult;
     static std::string header;
@@ -384,22 +374,53 @@ TEST_F(PointSourceRun, SolveWritesEveryGridPointAtItsWorldPoint) {
 
 TEST_F(PointSourceRun, ProbeGivesTheRealAndThenTheTurnedFieldAtAGridPoint) {
     ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
-    // Pixel (8 * 40, 8 * 20) is grid point (40, 20). At t = 0 the field is the real part.
-    const Result r = RunOwave(
-        {"probe", File(), "--at", "3.2,1.6", "--frames", "3", "--accuracy", "1"}, scratch->Path());
+    // Grid point (40, 20) lies at (3.2 m, 20 * 3 m / 37). At t = 0 the field is the real part.
+    const GridPoint& u = grid->at({0, 40, 20});
+    const std::string at = std::to_string(u.x) + "," + std::to_string(u.y);
+    const Result r = RunOwave({"probe", File(), "--at", at, "--frames", "3", "--accuracy", "1"},
+                              scratch->Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
-    const GridPoint& u = grid->at({0, 40, 20});
     const double omega = 2 * kw::kPi * 1.5;
     for (int n = 0; n < 3; ++n) {
         double t = -1, value = 0;
         lines >> t >> value;
         ASSERT_TRUE(lines) << r.out;
         EXPECT_DOUBLE_EQ(t, n * 0.1);
-        // Re(u exp(-i omega t)).
-        EXPECT_NEAR(value, u.re * std::cos(omega * t) + u.im * std::sin(omega * t), 1e-12)
+        // Re(u exp(-i omega t)): the probe evaluates the solution at the point itself, the
+        // grid's points are where the script's steps (written to micrometres) put them.
+        EXPECT_NEAR(value, u.re * std::cos(omega * t) + u.im * std::sin(omega * t), 2e-5)
             << "frame " << n;
     }
+}
+
+TEST_F(PointSourceRun, ProbeMeasuresTheFrequencyOfTheFieldOrSaysWhyNot) {
+    ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
+    // 1.5 Hz sampled every 0.1 s: 60 frames are nine periods.
+    const Result r = RunOwave(
+        {"probe", File(), "--at", "3.1,1.7", "--frames", "60", "--frequency", "--accuracy", "1"},
+        scratch->Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string word, unit;
+    double frequency = 0, amplitude = 0;
+    lines >> word >> frequency >> unit;
+    EXPECT_EQ(word, "frequency");
+    EXPECT_EQ(unit, "Hz");
+    EXPECT_NEAR(frequency, 1.5, 0.0015) << r.out;
+    lines >> word >> amplitude;
+    EXPECT_EQ(word, "amplitude");
+    EXPECT_GT(amplitude, 0);
+    lines >> word;
+    EXPECT_EQ(word, "phase") << r.out;
+
+    // Too few frames for a period and a half.
+    const Result few = RunOwave(
+        {"probe", File(), "--at", "3.1,1.7", "--frames", "5", "--frequency", "--accuracy", "1"},
+        scratch->Path());
+    EXPECT_EQ(few.exitCode, 1);
+    EXPECT_NE(few.err.find("too few periods"), std::string::npos) << few.err;
+    EXPECT_TRUE(few.out.empty());
 }
 
 TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {
@@ -416,10 +437,16 @@ TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {
     double totalMax = 0;
     for (const auto& [key, p] : *grid)
         totalMax = std::max(totalMax, std::hypot(p.re, p.im));
-    // Grey of a field value: 128 for 0, 255 for the largest modulus.
-    for (int py : {0, 1, 2, 57, 150, 151, 298}) {
-        for (int px : {0, 1, 100, 230, 231, 399}) {
-            const int expected = (static_cast<int>(FieldAt(px, py) / (totalMax / 127)) + 128) & 255;
+    // Grey of a field value: 128 for 0, 255 for the largest modulus. The picture shows the
+    // solution itself at every pixel; it is compared where pixels and grid points meet: grid
+    // columns lie 8 pixels apart, and grid rows 0, 9 and 28 (300 / 37 pixels apart) lie within
+    // 0.03 pixels of pixel rows 0, 73 and 227.
+    for (const int j : {0, 9, 28}) {
+        const int py = static_cast<int>(std::lround(j * 300.0 / 37));
+        for (const int i : {0, 1, 12, 29, 49}) {
+            const int px = 8 * i;
+            const double value = grid->at({0, i, j}).re;
+            const int expected = (static_cast<int>(value / (totalMax / 127)) + 128) & 255;
             const Colour c = image.At(px, 299 - py);
             EXPECT_NEAR(RedOf(c), expected, 1) << "pixel " << px << ", " << py;
             EXPECT_EQ(RedOf(c), GreenOf(c));

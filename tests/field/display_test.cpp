@@ -106,9 +106,12 @@ TEST(FieldValue, WorldPointsGoThroughTheViewsPixelMapping) {
     exp.FinishConstruct();
     const CViewCore view; // a new document: 100 pixels per metre
     const double t = 0.61;
-    EXPECT_EQ(exp.ValueAt(0.08, 0.16, &view, t), a->ValueAt(8, 16, t) + b->ValueAt(8, 16, t));
-    // 0.125 m is 12.5 pixels, rounded away from zero to 13.
-    EXPECT_EQ(exp.ValueAt(0.125, 0.3, &view, t), exp.PixelValueAt(13, 30, t));
+    EXPECT_NEAR(exp.ValueAt(0.08, 0.16, &view, t), a->ValueAt(8, 16, t) + b->ValueAt(8, 16, t),
+                1e-12);
+    // 0.125 m is 12.5 pixels: the field there, not at a pixel next to it (the grid is
+    // linear along a row between its points, so it is the mean of pixels 12 and 13).
+    EXPECT_NEAR(exp.ValueAt(0.125, 0.3, &view, t),
+                (exp.PixelValueAt(12, 30, t) + exp.PixelValueAt(13, 30, t)) / 2, 1e-12);
     EXPECT_EQ(exp.ValueAt(-0.125, 0.3, &view, t), 0.0);
     EXPECT_EQ(exp.ValueAt(0.1, 0.1, nullptr, t), 0.0);
 }

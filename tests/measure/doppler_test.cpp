@@ -2,14 +2,9 @@
 // the recorded signal is the Doppler-shifted f (1 - v cos(theta) / c), theta being the angle
 // between the observer's velocity and the direction in which the wave travels.
 
-#include "field/experiment.h"
-#include "field/runservices.h"
-#include "measure/measurerecord.h"
-#include "model/viewcore.h"
-#include "model/wavedoc.h"
-#include "objects/registry.h"
 #include "objects/waveobserver.h"
 #include "objects/wavesphere.h"
+#include "runfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +43,9 @@ struct MovingObserver {
     double cosTheta; // between the motion and the wave's direction of travel
 };
 
-TEST(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
+class DopplerShift : public SolvedRun {};
+
+TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
     constexpr double kFrequency = 1.0; // Hz
     constexpr double kWaveSpeed = 0.5; // m/s: a wave length of 0.5 m
     constexpr double kVelocity = 0.1;  // m/s: a shift of 20 %
@@ -62,13 +59,6 @@ TEST(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
         {"Still", CVector2(2.5, 0.6), 0, 0, 0},
     };
 
-    CWaveDoc doc(WaveObjectFactory());
-    CViewCore view(&doc);
-    CollectingMessageSink messages;
-    view.m_pMessages = &messages;
-    view.m_panelFactory = [](CWaveObj& detector) -> std::unique_ptr<MeasurePanel> {
-        return std::make_unique<MeasureRecord>(detector);
-    };
     doc.m_nAccuracy = 1;
     doc.m_dWaveSpeed = kWaveSpeed;
     doc.m_dTimeStep = kTimeStep;
@@ -89,20 +79,8 @@ TEST(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
         detectors.push_back(
             static_cast<CWaveObserver*>(doc.GetObjects()->AddTail(std::move(observer))));
     }
-    doc.SetView(&view);
-    for (CWaveObserver* observer : detectors)
-        observer->OpenMeasureWindow();
-
-    int left = 0, right = 0, top = 0, bottom = 0;
-    view.GetWorkbenchExtent(left, right, top, bottom);
-    CVector2 vMin, vMax;
-    view.GetWorldExtent(vMin, vMax);
-    HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-    ASSERT_TRUE(doc.StartExperiment(right - left, bottom - top, vMin, vMax, services))
-        << (messages.messages.empty() ? std::string() : messages.messages.front());
-    view.m_nRunState = 1;
-    for (int frame = 1; frame <= kFrames; ++frame)
-        doc.GetObjects()->AdvanceTimeAll(frame * kTimeStep);
+    Start({"Towards", "Away", "Still"});
+    Advance(kFrames);
 
     for (std::size_t k = 0; k < std::size(observers); ++k) {
         const MovingObserver& o = observers[k];
@@ -130,6 +108,7 @@ TEST(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
     }
 
     doc.EndExperiment();
+    started = false;
     view.m_nRunState = 0;
     // After the run every observer stands where it started.
     for (std::size_t k = 0; k < std::size(observers); ++k)

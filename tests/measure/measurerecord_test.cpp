@@ -54,6 +54,22 @@ TEST_F(ObserverRecord, RecordsTheFieldAtItsMovingPositionWithTimeAndPlace) {
     EXPECT_FALSE(record.HasSamples());
 }
 
+TEST_F(ObserverRecord, FitSpansThePRangeOverTheRecordedValues) {
+    auto observer = MakeObserver(CVector2(1.0, 1.5), 0.4);
+    observer->PrepareScript(nullptr);
+    MeasureRecord& record = RecordOf(*observer);
+    record.SetValueFit(true);
+    observer->AdvanceTime(1.0); // P = FieldAt(1.4)
+    observer->AdvanceTime(1.5); // P = -FieldAt(1.6)
+    EXPECT_DOUBLE_EQ(record.Max(0), FieldAt(1.6));
+    EXPECT_DOUBLE_EQ(record.Min(0), -FieldAt(1.6));
+    EXPECT_EQ(record.PlotY(0, FieldAt(1.6)), record.PlotHeight() / 6);
+    // Back to the experiment's bound at once.
+    record.SetValueFit(false);
+    EXPECT_EQ(record.Max(0), kTotalMax);
+    EXPECT_EQ(record.Min(0), -kTotalMax);
+}
+
 TEST_F(ObserverRecord, ReadOutsUseTheDocumentUnitsButPStaysANumber) {
     doc.m_units.m_nUnit[kQuantityDistance] = 2; // cm
     doc.m_units.m_nUnit[kQuantityTime] = 1;     // minutes
@@ -302,7 +318,10 @@ TEST_F(ScreenRecord, CursorStartsAtTheFirstPointAndReadsAnyPoint) {
     EXPECT_EQ(record.Label(1), "x =");
     EXPECT_EQ(record.ValueText(1), "1m");
     EXPECT_EQ(record.ValueText(0), CUnitSystem::FormatNumber(record.Value(0, 0)));
-    record.SetCursorPosition(51);
+    // The 100 points are stretched over the plot's 147 columns: column 75 shows point 50.
+    EXPECT_DOUBLE_EQ(record.ColumnScale(), 1.47);
+    record.SetCursorPosition(75);
+    EXPECT_EQ(record.CursorIndex(), 50);
     EXPECT_EQ(record.ValueText(1), "1.5m");
     EXPECT_EQ(record.ValueText(2), "1m");
 

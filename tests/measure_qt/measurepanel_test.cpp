@@ -10,12 +10,16 @@
 #include "measure/qt/measurepanels.h"
 #include "measure/qt/measureplot.h"
 #include "objects/waveobserver.h"
+#include "objects/waveplane.h"
 #include "objects/wavescreen.h"
+#include "objects/waveslit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -25,8 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <numbers>
 #include <string>
 #include <sys/stat.h>
 
@@ -175,7 +181,9 @@ TEST_F(MeasurePanelTest, ARunRecordsTheFieldAtTheMovingObserverAndThePausedCurso
         EXPECT_DOUBLE_EQ(record.Time(i), t);
         EXPECT_NEAR(record.Value(1, i), x, 1e-9);
         EXPECT_NEAR(record.Value(2, i), 1.8, 1e-9);
-        EXPECT_DOUBLE_EQ(record.Value(0, i), p[i]);
+        // The field where the observer is (its path is summed frame by frame, so its place
+        // may differ from x in the last bits).
+        EXPECT_NEAR(record.Value(0, i), p[i], 1e-9);
     }
     EXPECT_NE(p[0], p[2]) << "the field at the observer changes in time";
 
@@ -290,7 +298,7 @@ TEST_F(MeasurePanelTest, AScreenShowsTheFieldAlongItsLengthAfterAStep) {
         SCOPED_TRACE(i);
         const double y = 2.8 - 2.6 * i / 260;
         EXPECT_NEAR(record.Value(2, i), y, 1e-9);
-        EXPECT_DOUBLE_EQ(record.Value(0, i), experiment->ValueAt(3.6, y, &view->Core(), 0.1));
+        EXPECT_NEAR(record.Value(0, i), experiment->ValueAt(3.6, y, &view->Core(), 0.1), 1e-9);
         varies = varies || record.Value(0, i) != record.Value(0, 0);
     }
     EXPECT_TRUE(varies);
@@ -434,6 +442,132 @@ TEST_F(MeasurePanelTest, ExportWritesTheRecordedSamplesAsCsv) {
     EXPECT_EQ(error, "it is not a regular file");
     EXPECT_EQ(std::filesystem::status(QFile::encodeName(fifo).toStdString()).type(),
               std::filesystem::file_type::fifo);
+}
+
+TEST_F(MeasurePanelTest, AnObserverPanelReadsOutFrequencyAmplitudePhaseAndDoppler) {
+    Open("doppler.wve");
+    CMeasureDlg* resting = Plot("Observer2");
+    CMeasureDlg* moving = Plot("Observer1");
+    ASSERT_NE(resting, nullptr);
+    ASSERT_NE(moving, nullptr);
+    ASSERT_NE(resting->AnalysisLabel(), nullptr);
+    EXPECT_EQ(resting->TheoryButton(), nullptr);
+    EXPECT_EQ(resting->AnalysisLabel()->text(), "");
+    // Export sits in the panel's button row, where more buttons can join it.
+    ASSERT_NE(resting->ButtonRow(), nullptr);
+    EXPECT_GE(resting->ButtonRow()->indexOf(resting->ExportButton()), 0);
+
+    view->Execute(ViewCommand::Step);
+    for (int i = 0; i < 40; ++i)
+        view->AdvanceFrames(1);
+    const QString still = resting->AnalysisLabel()->text();
+    EXPECT_TRUE(still.startsWith("f = 1.5")) << still.toStdString();
+    EXPECT_TRUE(still.contains("A = ")) << still.toStdString();
+    EXPECT_TRUE(still.contains("to Spherical Wave1")) << still.toStdString();
+    EXPECT_FALSE(still.contains("expected")) << still.toStdString();
+    // Fit P: the axis spans the recorded values.
+    ASSERT_NE(moving->FitBox(), nullptr);
+    moving->FitBox()->setChecked(true);
+    EXPECT_TRUE(moving->Record().ValueFit());
+    EXPECT_LT(moving->Record().Max(0), doc->GetExperiment()->m_dTotalMax);
+    const QString shifted = moving->AnalysisLabel()->text();
+    EXPECT_TRUE(shifted.contains("Spherical Wave1: 2.")) << shifted.toStdString();
+    EXPECT_TRUE(shifted.contains("expected")) << shifted.toStdString();
+    if (const char* folder = std::getenv("KW_SCREENSHOT_DIR")) {
+        moving->resize(640, 480);
+        QApplication::processEvents();
+        EXPECT_TRUE(moving->grab().save(QDir(folder).filePath("observer-readouts.png")));
+    }
+    view->Execute(ViewCommand::Stop);
+}
+
+TEST_F(MeasurePanelTest, AScreenPanelPlotsIntensityAndOverlaysTheTheory) {
+    Open("double-slit.wve");
+    // Openings 0.1 m wide, 0.5 m apart, 2.1 m before the screen: Fresnel number 0.69.
+    auto* slit = dynamic_cast<CWaveSlit*>(Named("Slit1"));
+    ASSERT_NE(slit, nullptr);
+    ASSERT_TRUE(slit->SetGeometry(CVector2(1.5, 1.5), 2.8, 2, 0.1, 0.4, std::numbers::pi / 2));
+    // A plane wave narrower than the barrier: no wave passes around the barrier's ends.
+    auto* plane = dynamic_cast<CWavePlane*>(Named("Plane Wave1"));
+    ASSERT_NE(plane, nullptr);
+    ASSERT_TRUE(plane->SetAngleLength(0, 1.6));
+    CMeasureDlg* dialog = Plot("Screen1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->TheoryButton(), nullptr);
+    EXPECT_EQ(dialog->AnalysisLabel(), nullptr);
+    EXPECT_TRUE(dialog->IntensityBox()->isChecked());
+    EXPECT_FALSE(dialog->TheoryLabel()->isVisible());
+    dialog->resize(760, 560);
+    view->Execute(ViewCommand::Step);
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
+
+    const QRgb orange = qRgb(230, 130, 0);
+    const QRgb purple = qRgb(110, 40, 170);
+    QImage picture = dialog->Plot()->grab().toImage();
+    EXPECT_GT(CountPixels(picture, orange), 100) << "the intensity curve";
+    EXPECT_EQ(CountPixels(picture, purple), 0);
+
+    QTest::mouseClick(dialog->TheoryButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->Record().TheoryShown());
+    EXPECT_TRUE(dialog->TheoryLabel()->isVisible());
+    const QStringList lines = dialog->TheoryLabel()->text().split('\n');
+    ASSERT_EQ(lines.size(), 4) << dialog->TheoryLabel()->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("2 openings")) << lines[0].toStdString();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(lines[i].contains("measured")) << lines[i].toStdString();
+    picture = dialog->Plot()->grab().toImage();
+    EXPECT_GT(CountPixels(picture, purple), 100) << "the theory curve and its orders";
+    if (const char* folder = std::getenv("KW_SCREENSHOT_DIR")) {
+        dialog->setWindowTitle("Screen1");
+        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath("screen-theory.png")));
+    }
+
+    // Without the intensity box only P and the theory remain.
+    dialog->IntensityBox()->setChecked(false);
+    picture = dialog->Plot()->grab().toImage();
+    EXPECT_EQ(CountPixels(picture, orange), 0);
+    view->Execute(ViewCommand::Stop);
+}
+
+TEST_F(MeasurePanelTest, TheTheoryIsRefusedWithItsReasonOnThePanel) {
+    // The example's openings span 0.9 m, 2.1 m before the screen: Fresnel number 1.54.
+    Open("double-slit.wve");
+    CMeasureDlg* dialog = Plot("Screen1");
+    ASSERT_NE(dialog, nullptr);
+    view->Execute(ViewCommand::Step);
+    QTest::mouseClick(dialog->TheoryButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->TheoryLabel()->isVisible());
+    EXPECT_TRUE(
+        dialog->TheoryLabel()->text().startsWith("The screen is too close for the far-field law"))
+        << dialog->TheoryLabel()->text().toStdString();
+    const QImage picture = dialog->Plot()->grab().toImage();
+    EXPECT_EQ(CountPixels(picture, qRgb(110, 40, 170)), 0) << "no misleading curve";
+    QTest::mouseClick(dialog->TheoryButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->TheoryLabel()->isVisible());
+    view->Execute(ViewCommand::Stop);
+}
+
+TEST_F(MeasurePanelTest, CurvesAreDrawnInLogicalPixelsAndGrowWithThePixelRatio) {
+    Open("doppler.wve");
+    CMeasureDlg* dialog = Plot("Observer2");
+    ASSERT_NE(dialog, nullptr);
+    view->Execute(ViewCommand::Step);
+    for (int i = 0; i < 30; ++i)
+        view->AdvanceFrames(1);
+    const QRgb red = qRgb(255, 0, 0);
+    const auto redAt = [&](qreal ratio) {
+        QPixmap pixmap(dialog->Plot()->size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::white);
+        dialog->Plot()->render(&pixmap);
+        return CountPixels(pixmap.toImage(), red);
+    };
+    const int single = redAt(1);
+    const int twice = redAt(2);
+    EXPECT_GT(single, 50);
+    // Twice the pixel ratio: twice as long and twice as thick.
+    EXPECT_GT(twice, 3 * single);
+    view->Execute(ViewCommand::Stop);
 }
 
 } // namespace

@@ -328,7 +328,8 @@ TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
         {"rotation unit 2", WithInt(empty, 122, 2), "m_nUnit"},
         {"time step infinite", WithDouble(empty, 126, INFINITY), "m_dTimeStep"},
         {"accuracy 0", WithInt(empty, 134, 0), "m_nAccuracy"},
-        {"display mode 3", WithInt(empty, 154, 3), "m_nDisplayMode"},
+        {"display mode 6", WithInt(empty, 154, 6), "m_nDisplayMode"},
+        {"display mode -1", WithInt(empty, 154, -1), "m_nDisplayMode"},
         {"contour number 0", WithInt(empty, 166, 0), "m_nContourNumber"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,10 @@
 #include "dialogs/qt/runningdisplaydialog.h"
 
+#include "field/colourmaps.h"
+
 #include <QButtonGroup>
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,18 +12,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* parent)
     : SettingsDialogBase(tr("Running Display..."), QStringLiteral("running-display"), parent),
       m_model(doc), m_pPhaseLevel(new QLineEdit(this)), m_pPhaseUnit(new QLabel(this)),
       m_pTimeStep(new QLineEdit(this)), m_pTimeUnit(new QLabel(this)),
-      m_pContourNumber(new QLineEdit(this)) {
+      m_pContourNumber(new QLineEdit(this)), m_pColourScale(new QComboBox(this)) {
     auto* modes = new QGroupBox(tr("&Display Mode"), this);
     auto* modeLayout = new QVBoxLayout(modes);
     auto* group = new QButtonGroup(this);
-    const QString names[3] = {tr("Greyness"), tr("Cophaseline"), tr("Contour")};
-    for (int mode = 0; mode < 3; ++mode) {
+    const QString names[RunningDisplayModel::kModeCount] = {
+        tr("Greyness"),
+        tr("Cophaseline"),
+        tr("Contour"),
+        tr("Colour: the wave on a colour scale"),
+        tr("Intensity: the time average, standing still"),
+        tr("Phase: hue for the phase, brightness for the amplitude")};
+    for (int mode = 0; mode < RunningDisplayModel::kModeCount; ++mode) {
         m_pModes[mode] = new QRadioButton(names[mode], modes);
         group->addButton(m_pModes[mode], mode);
         modeLayout->addWidget(m_pModes[mode]);
@@ -44,6 +57,14 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
     grid->addWidget(contourLabel, 2, 0);
     grid->addWidget(m_pContourNumber, 2, 1);
     m_pContourNumber->setToolTip(tr("The number of contour levels, 1 to 50"));
+    auto* scaleLabel = new QLabel(tr("Colour &Scale:"), this);
+    scaleLabel->setBuddy(m_pColourScale);
+    m_pColourScale->addItem(tr("Blue, white, red"));
+    m_pColourScale->addItem(tr("Purple, white, orange (for colour-blind eyes)"));
+    m_pColourScale->setCurrentIndex(
+        std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1));
+    grid->addWidget(scaleLabel, 3, 0);
+    grid->addWidget(m_pColourScale, 3, 1, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(modes);
@@ -77,7 +98,10 @@ bool CRunningDisplayDialog::ReadForOk() {
     Gather();
     const auto error = m_model.OnOk();
     Report(error);
-    return !error && m_model.IsValid();
+    const bool ok = !error && m_model.IsValid();
+    if (ok)
+        QSettings().setValue(QLatin1String(kColourScaleSetting), m_pColourScale->currentIndex());
+    return ok;
 }
 
 QWidget* CRunningDisplayDialog::FieldControl(int field) const {
@@ -100,7 +124,7 @@ std::optional<FieldError> CRunningDisplayDialog::CheckFieldText(int field) {
 
 void CRunningDisplayDialog::Gather() {
     RunningDisplayModel::Controls& controls = m_model.controls;
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < RunningDisplayModel::kModeCount; ++mode) {
         if (m_pModes[mode]->isChecked())
             controls.mode = mode;
     }
@@ -111,7 +135,7 @@ void CRunningDisplayDialog::Gather() {
 
 void CRunningDisplayDialog::Scatter() {
     const RunningDisplayModel::Controls& controls = m_model.controls;
-    if (controls.mode >= 0 && controls.mode < 3)
+    if (controls.mode >= 0 && controls.mode < RunningDisplayModel::kModeCount)
         m_pModes[controls.mode]->setChecked(true);
     Show(m_pPhaseLevel, controls.phaseLevel);
     Show(m_pPhaseUnit, controls.phaseUnit);
@@ -124,4 +148,5 @@ void CRunningDisplayDialog::Scatter() {
 void CRunningDisplayDialog::ShowEnabled() {
     m_pPhaseLevel->setEnabled(m_model.controls.phaseLevelEnabled);
     m_pContourNumber->setEnabled(m_model.controls.contourNumberEnabled);
+    m_pColourScale->setEnabled(m_model.controls.mode == RunningDisplayModel::kColour);
 }

@@ -6,6 +6,7 @@
 #include "dialogs/runningdisplaymodel.h"
 
 class CWaveDoc;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -22,7 +23,8 @@ public:
     /// Stores time step, phase level, mode and contour number into doc and marks it modified.
     void Store(CWaveDoc& doc) const { m_model.Store(doc); }
 
-    /// The radio button of display mode 0 Greyness, 1 Cophaseline or 2 Contour.
+    /// The radio button of display mode 0 Greyness, 1 Cophaseline, 2 Contour, 3 Colour,
+    /// 4 Intensity or 5 Phase.
     QRadioButton* ModeButton(int mode) const { return m_pModes[mode]; }
     /// The phase level and time step edits with their unit labels.
     QLineEdit* PhaseLevelEdit() const { return m_pPhaseLevel; }
@@ -31,6 +33,9 @@ public:
     QLabel* TimeUnitLabel() const { return m_pTimeUnit; }
     /// The contour number edit (enabled for the Contour mode).
     QLineEdit* ContourNumberEdit() const { return m_pContourNumber; }
+    /// The colour scale of the Colour mode (a preference of the program, kept in the settings
+    /// under kColourScaleSetting: 0 blue, white, red; 1 purple, white, orange).
+    QComboBox* ColourScaleBox() const { return m_pColourScale; }
 
 protected:
     bool ReadForOk() override;
@@ -44,10 +49,11 @@ private:
     void ShowEnabled();
 
     RunningDisplayModel m_model;
-    QRadioButton* m_pModes[3];   // owned by the widget tree
-    QLineEdit* m_pPhaseLevel;    // owned by the widget tree
-    QLabel* m_pPhaseUnit;        // owned by the widget tree
-    QLineEdit* m_pTimeStep;      // owned by the widget tree
-    QLabel* m_pTimeUnit;         // owned by the widget tree
-    QLineEdit* m_pContourNumber; // owned by the widget tree
+    QRadioButton* m_pModes[RunningDisplayModel::kModeCount]; // owned by the widget tree
+    QLineEdit* m_pPhaseLevel;                                // owned by the widget tree
+    QLabel* m_pPhaseUnit;                                    // owned by the widget tree
+    QLineEdit* m_pTimeStep;                                  // owned by the widget tree
+    QLabel* m_pTimeUnit;                                     // owned by the widget tree
+    QLineEdit* m_pContourNumber;                             // owned by the widget tree
+    QComboBox* m_pColourScale;                               // owned by the widget tree
 };

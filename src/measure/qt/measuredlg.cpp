@@ -1,6 +1,7 @@
 #include "measure/qt/measuredlg.h"
 
 #include "measure/measurecsv.h"
+#include "measure/qt/listencontrols.h"
 #include "measure/qt/measureplot.h"
 #include "model/safefile.h"
 #include "view/waveview.h"
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,14 +93,67 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     }
     grid->setColumnStretch(2, 1);
 
+    int row = 3 + 1 + MeasureRecord::kChannels;
+    if (m_record.Kind() == kMeasureObserver) {
+        m_pAnalysis = new QLabel(this);
+        m_pAnalysis->setWordWrap(true);
+        m_pAnalysis->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(m_pAnalysis, row++, 0, 1, 3);
+    } else {
+        auto* boxes = new QHBoxLayout;
+        m_pShowValue = new QCheckBox(tr("P"), this);
+        m_pShowValue->setToolTip(tr("The wave along the screen now"));
+        m_pShowValue->setChecked(m_record.ValueShown());
+        m_pShowIntensity = new QCheckBox(tr("Intensity"), this);
+        m_pShowIntensity->setToolTip(tr("The time average of P\u00b2"));
+        m_pShowIntensity->setChecked(m_record.IntensityShown());
+        boxes->addWidget(m_pShowValue);
+        boxes->addWidget(m_pShowIntensity);
+        boxes->addStretch(1);
+        grid->addLayout(boxes, row++, 0, 1, 3);
+        m_pTheoryText = new QLabel(this);
+        m_pTheoryText->setWordWrap(true);
+        m_pTheoryText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_pTheoryText->hide();
+        grid->addWidget(m_pTheoryText, row++, 0, 1, 3);
+        connect(m_pShowValue, &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
+        connect(m_pShowIntensity, &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
+    }
+
+    // The buttons in one row, so that a panel may gain more of them.
+    m_pButtons = new QHBoxLayout;
+    m_pFit = new QCheckBox(tr("Fit P"), this);
+    m_pFit->setToolTip(tr("The P axis spans the recorded values instead of the largest value "
+                          "of the whole field"));
+    m_pButtons->addWidget(m_pFit);
+    m_pButtons->addStretch(1);
+    connect(m_pFit, &QCheckBox::toggled, this, [this](bool fit) {
+        m_record.SetValueFit(fit);
+        m_pPlot->update();
+    });
+    if (m_record.Kind() == kMeasureScreen) {
+        m_pTheory = new QPushButton(tr("Theory"), this);
+        m_pTheory->setCheckable(true);
+        m_pTheory->setAutoDefault(false);
+        m_pTheory->setToolTip(tr("Overlays the far-field intensity of the slit in front of the "
+                                 "screen and lists its orders"));
+        m_pButtons->addWidget(m_pTheory);
+        connect(m_pTheory, &QPushButton::toggled, this, &CMeasureDlg::OnTheoryToggled);
+    }
     m_pExport = new QPushButton(tr("Export CSV..."), this);
     m_pExport->setAutoDefault(false);
-    grid->addWidget(m_pExport, 3 + 1 + MeasureRecord::kChannels, 0, 1, 3, Qt::AlignRight);
+    m_pButtons->addWidget(m_pExport);
+    grid->addLayout(m_pButtons, row, 0, 1, 3);
 
     connect(m_pScroll, &QScrollBar::valueChanged, this, &CMeasureDlg::OnScrolled);
     connect(m_pCursor, &QSlider::valueChanged, this, &CMeasureDlg::OnCursorMoved);
     connect(m_pPlot, &MeasurePlot::plotResized, this, &CMeasureDlg::SyncControls);
     connect(m_pExport, &QPushButton::clicked, this, &CMeasureDlg::OnExport);
+
+    if (m_record.Kind() == kMeasureObserver) {
+        m_pListen = new ListenControls(view, detector, this);
+        grid->addWidget(m_pListen, grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     SyncControls();
     adjustSize();
@@ -138,6 +193,23 @@ void CMeasureDlg::SyncControls() {
         m_pLabel[k]->setText(ToQString(m_record.Label(c)));
         m_pValue[k]->setText(ToQString(m_record.ValueText(c)));
     }
+    if (m_pAnalysis) {
+        QStringList lines;
+        for (const std::string* text :
+             {&m_record.FrequencyText(), &m_record.AmplitudeText(), &m_record.PhaseText()})
+            if (!text->empty())
+                lines << ToQString(*text);
+        for (const std::string& text : m_record.DopplerTexts())
+            lines << ToQString(text);
+        m_pAnalysis->setText(lines.join('\n'));
+    }
+    if (m_pTheoryText) {
+        QStringList lines;
+        for (const std::string& text : m_record.TheoryTexts())
+            lines << ToQString(text);
+        m_pTheoryText->setText(lines.join('\n'));
+        m_pTheoryText->setVisible(m_record.TheoryShown());
+    }
     m_pPlot->update();
 }
 
@@ -148,6 +220,8 @@ void CMeasureDlg::ResetRecord() {
 
 void CMeasureDlg::AddSample(double t) {
     m_record.AddSample(t);
+    if (m_pListen)
+        m_pListen->OnSample(t);
     SyncControls();
 }
 
@@ -179,6 +253,8 @@ void CMeasureDlg::ShowPanel(bool show) {
 }
 
 void CMeasureDlg::Detach() {
+    if (m_pListen)
+        m_pListen->Detach();
     m_record.Detach();
 }
 
@@ -187,6 +263,8 @@ void CMeasureDlg::reject() {
     // The detector drops its panel object, which lets this window delete itself later; the
     // record forgets the detector first, so nothing here reaches it again.
     if (CWaveObj* detector = m_record.Detector()) {
+        if (m_pListen)
+            m_pListen->Detach();
         m_record.Detach();
         detector->MeasureWindowClosed();
     }
@@ -206,7 +284,16 @@ void CMeasureDlg::OnChannelToggled() {
     for (int c = 0; c < MeasureRecord::kChannels; ++c)
         if (QCheckBox* box = m_pShow[static_cast<std::size_t>(c)])
             m_record.SetShown(c, box->isChecked());
+    if (m_pShowValue)
+        m_record.SetShown(MeasureRecord::kChannelP, m_pShowValue->isChecked());
+    if (m_pShowIntensity)
+        m_record.SetIntensityShown(m_pShowIntensity->isChecked());
     m_pPlot->update();
+}
+
+void CMeasureDlg::OnTheoryToggled(bool shown) {
+    m_record.SetTheoryShown(shown);
+    SyncControls();
 }
 
 bool CMeasureDlg::ExportCsv(const QString& path, QString* error) {

@@ -11,8 +11,10 @@
 #include <array>
 
 class CWaveView;
+class ListenControls;
 class MeasurePlot;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -76,6 +78,24 @@ public:
     QLabel* TimeValueLabel() const { return m_pTime; }
     /// Export CSV...
     QPushButton* ExportButton() const { return m_pExport; }
+    /// The Listen button and volume (observer only; null for a screen).
+    ListenControls* Listen() const { return m_pListen; }
+    /// The row of buttons at the bottom (Export CSV... on the right); more buttons may be
+    /// inserted before it.
+    QHBoxLayout* ButtonRow() const { return m_pButtons; }
+    /// Observer: the measured frequency, amplitude and phase, and the expected Doppler
+    /// frequencies of a moving observer, one per line (null for a screen).
+    QLabel* AnalysisLabel() const { return m_pAnalysis; }
+    /// Screen: the boxes that show the instantaneous value and the intensity (null for an
+    /// observer).
+    QCheckBox* ValueBox() const { return m_pShowValue; }
+    QCheckBox* IntensityBox() const { return m_pShowIntensity; }
+    /// Fit: the P axis spans the recorded values instead of the sum of the sources' maxima.
+    QCheckBox* FitBox() const { return m_pFit; }
+    /// Screen: the Theory button that overlays the far-field law (null for an observer).
+    QPushButton* TheoryButton() const { return m_pTheory; }
+    /// Screen: the theory's read-out, or the reason it is refused.
+    QLabel* TheoryLabel() const { return m_pTheoryText; }
 
 public slots:
     /// Escape and the close box: the detector forgets the panel and the window goes.
@@ -87,6 +107,7 @@ private:
     void OnScrolled(int position);
     void OnCursorMoved(int position);
     void OnChannelToggled();
+    void OnTheoryToggled(bool shown);
     /// Asks for a file name and writes the CSV there, with a message when that fails.
     void OnExport();
     /// Places the window at the next cascade position beside the main window.
@@ -99,9 +120,17 @@ private:
     QScrollBar* m_pScroll = nullptr;                            // owned by the widget tree
     QSlider* m_pCursor = nullptr;                               // owned by the widget tree
     QPushButton* m_pExport = nullptr;                           // owned by the widget tree
+    QHBoxLayout* m_pButtons = nullptr;                          // owned by the widget tree
+    QLabel* m_pAnalysis = nullptr;                              // owned by the widget tree
+    QCheckBox* m_pFit = nullptr;                                // owned by the widget tree
+    QCheckBox* m_pShowValue = nullptr;                          // owned by the widget tree
+    QCheckBox* m_pShowIntensity = nullptr;                      // owned by the widget tree
+    QPushButton* m_pTheory = nullptr;                           // owned by the widget tree
+    QLabel* m_pTheoryText = nullptr;                            // owned by the widget tree
     QLabel* m_pTimeLabel = nullptr;                             // owned by the widget tree
     QLabel* m_pTime = nullptr;                                  // owned by the widget tree
     std::array<QCheckBox*, MeasureRecord::kChannels> m_pShow{}; // owned by the widget tree
     std::array<QLabel*, MeasureRecord::kChannels> m_pLabel{};   // owned by the widget tree
     std::array<QLabel*, MeasureRecord::kChannels> m_pValue{};   // owned by the widget tree
+    ListenControls* m_pListen = nullptr;                        // owned by the widget tree
 };

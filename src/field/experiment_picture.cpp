@@ -1,0 +1,482 @@
+// The field pictures drawn from the amplitude cache: every display mode when the solutions
+// hold their finite-element fields (crisp at any zoom), and the colour modes always; the
+// colour bar; the exact field at a point.
+
+#include "field/experiment.h"
+
+#include "fem/sampler.h"
+#include "field/rowbands.h"
+#include "field/vectorclones.h"
+#include "model/viewcore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// The share of grid points below the colour modes' scale: the rest (next to a source) is
+// shown at the end of the scale.
+constexpr double kScalePercentile = 0.99;
+// Printing computes the field in strips of at most this many pixels.
+constexpr long long kStripPixels = 1 << 22;
+
+inline int GreyLevel(double value, double scale) {
+    const double q = std::min(1e9, std::max(-1e9, value / scale));
+    return (static_cast<int>(q) + 128) & 255;
+}
+
+// The hue-table index of the angle of (x, y): a rational approximation of atan2, within
+// 0.005 radians, which is far below one of the 256 hues.
+inline int AngleIndex(double x, double y) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    const double big = std::max(ax, ay);
+    if (!(big > 0))
+        return 0;
+    const double a = std::min(ax, ay) / big;
+    const double s = a * a;
+    double r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
+    if (ay > ax)
+        r = std::numbers::pi / 2 - r;
+    if (x < 0)
+        r = std::numbers::pi - r;
+    if (y < 0)
+        r = kTwoPi - r;
+    const int k = static_cast<int>(r * (256 / kTwoPi));
+    return k & 255;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0;
+    const std::size_t k = std::min(values.size() - 1,
+                                   static_cast<std::size_t>(share * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+} // namespace
+
+CVector2 CWaveExperiment::PixelToWorld(double px, double py) const {
+    const double sx = m_nWidth > 0 ? (m_vWorldMax.x - m_vWorldMin.x) / m_nWidth : 0;
+    const double sy = m_nHeight > 0 ? (m_vWorldMax.y - m_vWorldMin.y) / m_nHeight : 0;
+    return {m_vWorldMin.x + px * sx, m_vWorldMin.y + py * sy};
+}
+
+bool CWaveExperiment::DrawsFromFields() const {
+    if (!m_bHasWorld)
+        return false;
+    bool any = false;
+    for (const auto& solution : m_solutions) {
+        if (solution->m_bMerged || solution->m_pGrid.empty())
+            continue;
+        if (!solution->HasField())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+std::vector<const Solution*> CWaveExperiment::GroupHeads() const {
+    std::vector<const Solution*> heads;
+    for (const auto& solution : m_solutions)
+        if (!solution->m_bMerged && !solution->m_pGrid.empty())
+            heads.push_back(solution.get());
+    return heads;
+}
+
+std::vector<AmplitudeFiller> CWaveExperiment::GroupFillers() const {
+    std::vector<AmplitudeFiller> fillers;
+    const bool fields = DrawsFromFields();
+    const CVector2 origin = PixelToWorld(0, 0);
+    const CVector2 unit = PixelToWorld(1, 1) - origin; // metres per field pixel
+    for (const Solution* head : GroupHeads()) {
+        if (fields) {
+            fillers.push_back([parts = head->Fields(), origin, unit](
+                                  const PictureLattice& lattice, int rowBegin, int rowEnd,
+                                  std::complex<float>* out, std::size_t stride) {
+                const fem::PointLattice points{
+                    origin.x + lattice.area.left * lattice.step * unit.x,
+                    origin.y + lattice.area.bottom * lattice.step * unit.y,
+                    lattice.step * unit.x,
+                    lattice.step * unit.y,
+                    lattice.area.width,
+                    lattice.area.height};
+                parts[0]->EvaluateRows(points, rowBegin, rowEnd, out, stride);
+                if (parts.size() == 1)
+                    return;
+                // Sources of one frequency add: the others row by row.
+                std::vector<std::complex<float>> row(static_cast<std::size_t>(points.columns));
+                for (std::size_t p = 1; p < parts.size(); ++p)
+                    for (int r = rowBegin; r < rowEnd; ++r) {
+                        parts[p]->EvaluateRows(points, r, r + 1, row.data(), row.size());
+                        std::complex<float>* target =
+                            out + static_cast<std::size_t>(r - rowBegin) * stride;
+                        for (int c = 0; c < points.columns; ++c)
+                            target[c] += row[static_cast<std::size_t>(c)];
+                    }
+            });
+        } else {
+            // The grid's points lie its true step apart: the field's width (height) over the
+            // number of grid steps.
+            const double perColumn = m_nWidth > 0 ? (head->m_nCols - 2.0) / m_nWidth : 0;
+            const double perRow = m_nHeight > 0 ? (head->m_nRows - 2.0) / m_nHeight : 0;
+            fillers.push_back([head, perColumn, perRow](const PictureLattice& lattice,
+                                                        int rowBegin, int rowEnd,
+                                                        std::complex<float>* out,
+                                                        std::size_t stride) {
+                for (int r = rowBegin; r < rowEnd; ++r) {
+                    const double py = static_cast<double>(lattice.area.bottom + r) * lattice.step;
+                    std::complex<float>* target =
+                        out + static_cast<std::size_t>(r - rowBegin) * stride;
+                    for (int c = 0; c < lattice.area.width; ++c) {
+                        const double px =
+                            static_cast<double>(lattice.area.left + c) * lattice.step;
+                        const CVector2 u = head->GridAmplitudeAt(px * perColumn, py * perRow);
+                        target[c] = {static_cast<float>(u.x), static_cast<float>(u.y)};
+                    }
+                }
+            });
+        }
+    }
+    return fillers;
+}
+
+void CWaveExperiment::ComputeColourScales() {
+    const std::vector<const Solution*> heads = GroupHeads();
+    m_contourBottom.assign(m_solutions.size(), 0);
+    for (std::size_t i = 0; i < m_solutions.size(); ++i) {
+        double bottom = 1e100;
+        for (const CVector2& u : m_solutions[i]->m_pGrid)
+            bottom = std::min(bottom, u.Length());
+        m_contourBottom[i] = m_solutions[i]->m_pGrid.empty() ? 0 : bottom;
+    }
+    std::size_t points = heads.empty() ? 0 : heads[0]->m_pGrid.size();
+    for (const Solution* head : heads)
+        points = std::min(points, head->m_pGrid.size());
+    std::vector<double> envelope(points, 0), intensity(points, 0);
+    double amplitudes = 0;
+    for (const Solution* head : heads) {
+        amplitudes += std::abs(head->m_dAmplitude);
+        for (std::size_t k = 0; k < points; ++k) {
+            const double m = head->m_pGrid[k].Length();
+            envelope[k] += m;
+            intensity[k] += 0.5 * m * m;
+        }
+    }
+    // A floor keeps the scales finite and non-zero, even for an all-zero field.
+    const double floor = std::max(1e-12, 0.005 * amplitudes);
+    m_dAmplitudeScale = std::max(Percentile(std::move(envelope), kScalePercentile), floor);
+    m_dIntensityScale =
+        std::max(Percentile(std::move(intensity), kScalePercentile), 0.5 * floor * floor);
+}
+
+KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cache, double t,
+                                                      std::vector<Colour>& pixels) const {
+    const PixelArea& area = cache.Lattice().area;
+    const std::size_t count = static_cast<std::size_t>(area.width) * area.height;
+    pixels.resize(count);
+    const std::vector<const Solution*> heads = GroupHeads();
+    const int groups = std::min<int>(cache.GroupCount(), static_cast<int>(heads.size()));
+    std::vector<TimeFactor> factors;
+    for (int g = 0; g < groups; ++g)
+        factors.push_back(heads[static_cast<std::size_t>(g)]->FactorAt(t));
+    const int width = area.width;
+    const int mode = m_nDisplayMode;
+
+    // The level index of the contour display, per group.
+    std::vector<double> contourBottom(static_cast<std::size_t>(groups), 0);
+    std::vector<double> contourPerLevel(static_cast<std::size_t>(groups), 0);
+    const int levels = std::clamp(m_nContourNumber, 0, 50);
+    for (int g = 0; g < groups; ++g) {
+        const Solution* head = heads[static_cast<std::size_t>(g)];
+        for (std::size_t i = 0; i < m_solutions.size(); ++i)
+            if (m_solutions[i].get() == head && i < m_contourBottom.size())
+                contourBottom[static_cast<std::size_t>(g)] = m_contourBottom[i];
+        const double span = head->m_dMax - contourBottom[static_cast<std::size_t>(g)];
+        contourPerLevel[static_cast<std::size_t>(g)] = span > 0 ? (levels + 1) / span : 0;
+    }
+    const auto levelOf = [&](int g, std::size_t k) {
+        const std::complex<float> a = cache.Layer(g)[k];
+        const double m = std::abs(std::complex<double>(a.real(), a.imag()));
+        const double q = (m - contourBottom[static_cast<std::size_t>(g)]) *
+                         contourPerLevel[static_cast<std::size_t>(g)];
+        return q <= 0 ? 0 : (q >= levels ? levels : static_cast<int>(q));
+    };
+
+    ForRowBands(area.height, static_cast<long long>(width) * std::max(1, groups),
+                [&](int rowBegin, int rowEnd) {
+        const std::size_t begin = static_cast<std::size_t>(rowBegin) * width;
+        const std::size_t end = static_cast<std::size_t>(rowEnd) * width;
+        Colour* out = pixels.data();
+        if (groups == 0) {
+            std::fill(out + begin, out + end,
+                      mode == kCophaseline || mode == kContour ? kNoPixel : Rgb(128, 128, 128));
+            return;
+        }
+        switch (mode) {
+        case kGreyness:
+        case kColour: {
+            std::vector<double> values(end - begin, 0.0);
+            for (int g = 0; g < groups; ++g) {
+                const std::complex<float>* a = cache.Layer(g);
+                const double c = factors[static_cast<std::size_t>(g)].c;
+                const double s = factors[static_cast<std::size_t>(g)].s;
+                for (std::size_t k = begin; k < end; ++k)
+                    values[k - begin] += a[k].real() * c - a[k].imag() * s;
+            }
+            if (mode == kGreyness) {
+                const double scale = m_dTotalMax / 127;
+                const bool usable = scale > 0 && std::isfinite(scale);
+                for (std::size_t k = begin; k < end; ++k)
+                    out[k] = usable ? static_cast<Colour>(GreyLevel(values[k - begin], scale)) *
+                                          0x010101u
+                                    : Rgb(128, 128, 128);
+            } else {
+                const auto& table = DivergingTable(m_colourScale);
+                const double inverse = 1 / m_dAmplitudeScale;
+                for (std::size_t k = begin; k < end; ++k)
+                    out[k] = table[static_cast<std::size_t>(
+                        DivergingIndex(values[k - begin] * inverse))];
+            }
+            break;
+        }
+        case kIntensity: {
+            std::vector<double> values(end - begin, 0.0);
+            for (int g = 0; g < groups; ++g) {
+                const std::complex<float>* a = cache.Layer(g);
+                for (std::size_t k = begin; k < end; ++k)
+                    values[k - begin] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
+                                                static_cast<double>(a[k].imag()) * a[k].imag());
+            }
+            const auto& table = IntensityTable();
+            const double inverse = 1 / m_dIntensityScale;
+            for (std::size_t k = begin; k < end; ++k)
+                out[k] = table[static_cast<std::size_t>(SequentialIndex(values[k - begin] * inverse))];
+            break;
+        }
+        case kPhase: {
+            // The analytic signal: the sum of a e^(-i omega t).
+            std::vector<double> re(end - begin, 0.0), im(end - begin, 0.0);
+            for (int g = 0; g < groups; ++g) {
+                const std::complex<float>* a = cache.Layer(g);
+                const double c = factors[static_cast<std::size_t>(g)].c;
+                const double s = factors[static_cast<std::size_t>(g)].s;
+                for (std::size_t k = begin; k < end; ++k) {
+                    re[k - begin] += a[k].real() * c - a[k].imag() * s;
+                    im[k - begin] += a[k].real() * s + a[k].imag() * c;
+                }
+            }
+            const auto& table = PhaseTable();
+            const double inverse = 1 / m_dAmplitudeScale;
+            for (std::size_t k = begin; k < end; ++k) {
+                const double x = re[k - begin], y = im[k - begin];
+                out[k] = Darken(table[static_cast<std::size_t>(AngleIndex(x, y))],
+                                std::sqrt(x * x + y * y) * inverse);
+            }
+            break;
+        }
+        case kCophaseline: {
+            std::fill(out + begin, out + end, kNoPixel);
+            const double wedge = std::tan(Solution::kPhaseBand);
+            // Later solutions paint over earlier ones.
+            for (int g = 0; g < groups; ++g) {
+                const Solution* head = heads[static_cast<std::size_t>(g)];
+                // A pixel is on the line where the amplitude's phase, as the grid display
+                // measures it (the angle from the amplitude to the real axis, clockwise), is
+                // the target's: the amplitude turned by the target lies near the real axis.
+                const double target = m_dPhaseLevel - head->m_dFrequency * kTwoPi * t;
+                const double c = std::cos(target), s = std::sin(target);
+                const double weak = std::max(0.01 * head->m_dMax, 0.0005 * head->m_dAmplitude);
+                const double weakSquared = weak * weak;
+                const Colour colour = m_bPrintMarks ? Rgb(0, 0, 0) : TableColour(head->m_nColor);
+                const std::complex<float>* a = cache.Layer(g);
+                for (std::size_t k = begin; k < end; ++k) {
+                    const double x = a[k].real(), y = a[k].imag();
+                    const double wx = x * c - y * s;
+                    const double wy = x * s + y * c;
+                    if (wx > 0 && std::abs(wy) < wedge * wx && x * x + y * y >= weakSquared)
+                        out[k] = colour;
+                }
+            }
+            break;
+        }
+        case kContour: {
+            std::fill(out + begin, out + end, kNoPixel);
+            for (int g = 0; g < groups; ++g) {
+                const Colour colour = TableColour(heads[static_cast<std::size_t>(g)]->m_nColor);
+                for (int r = rowBegin; r < rowEnd; ++r)
+                    for (int c = 0; c < width; ++c) {
+                        const std::size_t k = static_cast<std::size_t>(r) * width + c;
+                        const int here = levelOf(g, k);
+                        // A line where the level changes towards the right or upper neighbour.
+                        if ((c + 1 < width && levelOf(g, k + 1) != here) ||
+                            (r + 1 < area.height && levelOf(g, k + width) != here))
+                            out[k] = colour;
+                    }
+            }
+            break;
+        }
+        default:
+            std::fill(out + begin, out + end, Rgb(128, 128, 128));
+            break;
+        }
+    });
+}
+
+void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
+    const int width = static_cast<int>((m_nWidth + step - 1) / step);
+    const int height = static_cast<int>((m_nHeight + step - 1) / step);
+    const std::vector<AmplitudeFiller> fillers = GroupFillers();
+    const bool marks = m_nDisplayMode == kCophaseline || m_nDisplayMode == kContour;
+    const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / std::max(1, width)));
+    Image picture;
+    if (step > 1)
+        picture = Image(width, height, Rgb(255, 255, 255));
+    m_bPrintMarks = true;
+    std::vector<Colour> pixels;
+    for (int row = 0; row < height; row += stripRows) {
+        const int rows = std::min(stripRows, height - row);
+        AmplitudeCache strip;
+        strip.Fill(fillers, {{0, row, width, rows}, step}, 0);
+        PaintFromCache(strip, t, pixels);
+        if (step == 1) {
+            pDC->DrawPixels(CPoint(0, -row), width, rows, pixels);
+            continue;
+        }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < width; ++c) {
+                const Colour colour = pixels[static_cast<std::size_t>(r) * width + c];
+                picture.Set(c, row + r, colour == kNoPixel ? Rgb(255, 255, 255) : colour);
+            }
+    }
+    m_bPrintMarks = false;
+    if (step > 1)
+        pDC->StretchImage(CPoint(0, 0), CSize(m_nWidth, -m_nHeight), picture,
+                          marks ? RasterOp::And : RasterOp::Copy);
+    DrawColourBar(pDC, CRect(0, -m_nHeight + 1, m_nWidth, 1));
+}
+
+std::pair<double, double> CWaveExperiment::ColourBarRange() const {
+    switch (m_nDisplayMode) {
+    case kColour:
+        return {-m_dAmplitudeScale, m_dAmplitudeScale};
+    case kIntensity:
+        return {0, m_dIntensityScale};
+    case kPhase:
+        return {-std::numbers::pi, std::numbers::pi};
+    default:
+        return {0, 0};
+    }
+}
+
+void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
+    if (!pDC || !HasColourScale(m_nDisplayMode) || m_solutions.empty())
+        return;
+    const int barHeight = std::min(240, rect.Height() * 3 / 5);
+    if (barHeight < 24 || rect.Width() < 80)
+        return;
+    constexpr int kBarWidth = 14;
+    constexpr int kMargin = 8;
+    const int barRight = rect.right - kMargin;
+    const int barLeft = barRight - kBarWidth;
+    const int barTop = rect.top + (rect.Height() - barHeight) / 2;
+
+    const auto [low, high] = ColourBarRange();
+    std::string labels[3];
+    if (m_nDisplayMode == kPhase) {
+        labels[0] = "180\xc2\xb0";
+        labels[1] = "0\xc2\xb0";
+        labels[2] = "-180\xc2\xb0";
+    } else {
+        labels[0] = (high > 0 && m_nDisplayMode == kColour ? "+" : "") + Number(high);
+        labels[1] = Number((low + high) / 2);
+        labels[2] = Number(low);
+    }
+    LogFont font;
+    font.lfHeight = -12;
+    font.lfWeight = 400;
+    font.lfFaceName = "Sans Serif";
+    const LogFont oldFont = pDC->SelectFont(font);
+    int textWidth = 0, textHeight = 0;
+    for (const std::string& label : labels) {
+        const CSize size = pDC->GetTextExtent(label);
+        textWidth = std::max(textWidth, static_cast<int>(size.cx));
+        textHeight = std::max(textHeight, static_cast<int>(size.cy));
+    }
+    // A white card behind scale and values keeps them readable over any field.
+    const CRect card(barLeft - textWidth - 10, barTop - textHeight / 2 - 3, barRight + 3,
+                     barTop + barHeight + textHeight / 2 + 3);
+    pDC->FillRect(card, Rgb(255, 255, 255));
+    for (int y = 0; y < barHeight; ++y) {
+        const double f = 1 - (y + 0.5) / barHeight; // 1 at the top
+        Colour colour;
+        if (m_nDisplayMode == kColour)
+            colour = DivergingTable(m_colourScale)[static_cast<std::size_t>(DivergingIndex(2 * f - 1))];
+        else if (m_nDisplayMode == kIntensity)
+            colour = IntensityTable()[static_cast<std::size_t>(SequentialIndex(f))];
+        else
+            colour = PhaseTable()[static_cast<std::size_t>(
+                static_cast<int>(std::floor((f - 0.5) * 256)) & 255)];
+        pDC->FillRect(CRect(barLeft, barTop + y, barRight, barTop + y + 1), colour);
+    }
+    pDC->SetTextColour(Rgb(0, 0, 0));
+    pDC->SetBackgroundTransparent(true);
+    const int ys[3] = {barTop, barTop + barHeight / 2, barTop + barHeight};
+    for (int i = 0; i < 3; ++i) {
+        const CSize size = pDC->GetTextExtent(labels[i]);
+        pDC->TextOut(CPoint(barLeft - 5 - static_cast<int>(size.cx), ys[i] - textHeight / 2),
+                     labels[i]);
+    }
+    pDC->SelectFont(oldFont);
+}
+
+std::vector<std::pair<double, std::complex<double>>>
+CWaveExperiment::AmplitudesAt(double x, double y, const CViewCore* pView) const {
+    std::vector<std::pair<double, std::complex<double>>> amplitudes;
+    // The point in field pixels, for the grids.
+    double px = 0, py = 0;
+    if (m_bHasWorld) {
+        px = (x - m_vWorldMin.x) / (m_vWorldMax.x - m_vWorldMin.x) * m_nWidth;
+        py = (y - m_vWorldMin.y) / (m_vWorldMax.y - m_vWorldMin.y) * m_nHeight;
+    } else if (pView) {
+        px = x * pView->PixelsPerMetre();
+        py = y * pView->PixelsPerMetre();
+    } else {
+        return amplitudes;
+    }
+    for (const auto& solution : m_solutions) {
+        if (solution->m_bMerged || solution->m_pGrid.empty())
+            continue;
+        std::complex<double> a;
+        if (m_bHasWorld && solution->HasField()) {
+            a = solution->FieldAt(x, y);
+        } else {
+            const double perColumn = m_nWidth > 0 ? (solution->m_nCols - 2.0) / m_nWidth : 0;
+            const double perRow = m_nHeight > 0 ? (solution->m_nRows - 2.0) / m_nHeight : 0;
+            const CVector2 u = solution->GridAmplitudeAt(px * perColumn, py * perRow);
+            a = {u.x, u.y};
+        }
+        amplitudes.emplace_back(solution->m_dFrequency, a);
+    }
+    return amplitudes;
+}
+
+double CWaveExperiment::ValueAt(double x, double y, const CViewCore* pView, double t) const {
+    if (!m_bHasWorld && !pView)
+        return 0;
+    double value = 0;
+    for (const auto& [frequency, a] : AmplitudesAt(x, y, pView)) {
+        const double angle = -2 * 3.1415926535 * t * frequency;
+        value += a.real() * std::cos(angle) - a.imag() * std::sin(angle);
+    }
+    return value;
+}

@@ -1,0 +1,294 @@
+#include "measure/frequencysweep.h"
+
+#include "fem/solver.h"
+#include "field/construct.h"
+#include "field/experiment.h"
+#include "field/pointamplitude.h"
+#include "field/runprogress.h"
+#include "field/runservices.h"
+#include "field/sourcescript.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "model/waveoblist.h"
+#include "objects/radiatingsource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace {
+
+// The wave length a source may have, metres.
+constexpr double kShortestWave = 0.2;
+constexpr double kLongestWave = 10.0;
+
+bool IsSoundingSource(const CWaveObj& obj) {
+    if (!obj.m_bValid || !IsWaveSource(obj))
+        return false;
+    const std::optional<SourceWave> wave = obj.GetSourceWave();
+    return wave && wave->dAmplitude != 0;
+}
+
+std::string Number(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string Hz(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return text;
+}
+
+} // namespace
+
+double SweepPoint::Phase() const {
+    return std::atan2(amplitude.y, amplitude.x);
+}
+
+std::vector<double> SweepFrequencies(const SweepSettings& settings) {
+    std::vector<double> frequencies;
+    const int steps = std::max(1, settings.steps);
+    frequencies.reserve(static_cast<std::size_t>(steps));
+    for (int i = 0; i < steps; ++i) {
+        // The last step is exactly the upper end, not a sum of rounded increments.
+        const double share = steps == 1 ? 0.0 : static_cast<double>(i) / (steps - 1);
+        frequencies.push_back(i == steps - 1 && steps > 1
+                                  ? settings.toHz
+                                  : settings.fromHz + (settings.toHz - settings.fromHz) * share);
+    }
+    return frequencies;
+}
+
+double LowestSourceFrequency(double waveSpeed) {
+    return waveSpeed / kLongestWave;
+}
+
+double HighestSourceFrequency(double waveSpeed) {
+    return waveSpeed / kShortestWave;
+}
+
+std::optional<std::string> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
+                                      const SweepSettings& settings) {
+    if (!observer || observer->GetType() != kTypeObserver)
+        return std::string("Select one observer for the frequency sweep!");
+    if (!observer->m_bValid)
+        return "'" + observer->m_strName + "' is not valid and measures nothing!";
+    bool sounding = false;
+    for (const auto& obj : doc.GetObjects()->Objects())
+        sounding = sounding || IsSoundingSource(*obj);
+    if (!sounding)
+        return std::string("There is no valid wave source!");
+    if (settings.steps < 2 || settings.steps > SweepSettings::kMaxSteps)
+        return "The number of steps must lie between 2 and " +
+               std::to_string(SweepSettings::kMaxSteps) + "!";
+    const double c = doc.m_dWaveSpeed;
+    const double low = LowestSourceFrequency(c);
+    const double high = HighestSourceFrequency(c);
+    // A small tolerance, so that the limits themselves (typed as shown) are accepted.
+    const double slack = 1e-9 * high;
+    if (!(settings.fromHz >= low - slack) || !(settings.toHz <= high + slack))
+        return "The sweep must stay between " + Hz(low) + " Hz and " + Hz(high) +
+               " Hz: at the wave speed of " + Hz(c) +
+               " m/s the sources' wave length must lie between 0.2 and 10 m!";
+    if (!(settings.fromHz < settings.toHz))
+        return std::string("The sweep must end at a higher frequency than it starts!");
+    return std::nullopt;
+}
+
+std::string SweepCsv(const std::vector<SweepPoint>& points) {
+    std::string text = "f (Hz),amplitude,phase (rad),re,im\n";
+    for (const SweepPoint& p : points) {
+        text += Number(p.frequency) + "," + Number(p.Magnitude()) + "," + Number(p.Phase()) + "," +
+                Number(p.amplitude.x) + "," + Number(p.amplitude.y) + "\n";
+    }
+    return text;
+}
+
+/// One frequency being solved: its copy of the objects, its experiment and its construction.
+struct FrequencySweep::Step {
+    int index = 0;
+    std::unique_ptr<CWaveObList> objects;
+    std::unique_ptr<CWaveExperiment> experiment;
+    std::unique_ptr<ConstructionRun> run;
+};
+
+FrequencySweep::FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWaveObj& observer,
+                               SweepSettings settings, MessageSink* messages, int workerThreads,
+                               std::function<void()> changed)
+    : m_doc(doc), m_view(view), m_vObserver(observer.m_vPos),
+      m_frequencies(SweepFrequencies(settings)),
+      m_pServices(std::make_unique<HeadlessRunServices>(&doc.GetRunFolder(), messages)),
+      m_changed(std::move(changed)) {
+    m_pObjects = doc.GetObjects()->Clone(const_cast<CViewCore*>(&view), doc.GetFactory());
+    m_dWaveSpeed = doc.m_dWaveSpeed;
+    m_dPhaseLevel = doc.m_dPhaseLevel;
+    m_nContourNumber = doc.m_nContourNumber;
+    m_nAccuracy = doc.m_nAccuracy;
+    m_dZoom = doc.m_dZoom;
+    // The field of the run start: the zoomed Workbench in pixels and its corners in metres.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    view.GetWorkbenchExtent(left, right, top, bottom);
+    m_nWidth = right - left;
+    m_nHeight = bottom - top;
+    view.GetWorldExtent(m_vMin, m_vMax);
+
+    int sources = 0;
+    for (const auto& obj : m_pObjects->Objects())
+        sources += IsSoundingSource(*obj) ? 1 : 0;
+    m_nSourcesPerStep = std::max(1, sources);
+    const int threads = std::max(1, workerThreads);
+    // Cores left over by one step's sources solve further steps at once.
+    m_nConcurrentSteps = std::max(1, threads / m_nSourcesPerStep);
+    m_nThreadsPerStep = std::max(1, threads / m_nConcurrentSteps);
+    m_pServices->SetWorkerThreads(m_nThreadsPerStep);
+}
+
+FrequencySweep::~FrequencySweep() {
+    // Each construction cancels and joins its workers as it goes.
+    m_running.clear();
+}
+
+void FrequencySweep::Note() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bNoted = true;
+    }
+    m_noted.notify_all();
+    if (m_changed)
+        m_changed();
+}
+
+bool FrequencySweep::StartStep(int index) {
+    auto step = std::make_unique<Step>();
+    step->index = index;
+    const double frequency = m_frequencies[static_cast<std::size_t>(index)];
+    try {
+        step->objects = m_pObjects->Clone(const_cast<CViewCore*>(&m_view), m_doc.GetFactory());
+        for (const auto& obj : step->objects->Objects())
+            if (auto* source = dynamic_cast<RadiatingSource*>(obj.get()))
+                source->m_dFrequency = frequency;
+        // Greyness: the steps need the field's values only, no phase map or contour picture.
+        step->experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
+                                                             CWaveExperiment::kGreyness,
+                                                             m_dPhaseLevel, m_nContourNumber);
+        step->experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
+        // Steps that run at once write their point files under numbers of their own.
+        step->experiment->m_nSphereFileCount = m_nNextSphereFile;
+        std::optional<ConstructPlan> plan =
+            PrepareConstruct(*step->objects, step->experiment.get(), m_vMin, m_vMax, *m_pServices);
+        m_nNextSphereFile = step->experiment->m_nSphereFileCount;
+        if (!plan) {
+            m_strError = "The field at " + Hz(frequency) + " Hz can't be computed!";
+            return false;
+        }
+        // The steps that run at once share the machine's memory.
+        plan->memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
+        step->run =
+            std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(), m_vMin,
+                                              m_vMax, m_nThreadsPerStep, [this] { Note(); });
+    } catch (const std::bad_alloc&) {
+        m_strError = "The field can't be computed!\nout of memory";
+        return false;
+    } catch (const std::exception& e) {
+        m_strError = std::string("The field can't be computed!\n") + e.what();
+        return false;
+    }
+    m_running.push_back(std::move(step));
+    return true;
+}
+
+void FrequencySweep::FinishStep(Step& step) {
+    std::string message;
+    const bool ok = step.run->Finish(&message);
+    if (!ok) {
+        if (!m_bFailed && !m_bCancelled)
+            m_strError = message.empty() ? "The field can't be computed!" : message;
+        m_bFailed = true;
+        return;
+    }
+    step.experiment->FinishConstruct();
+    SweepPoint point;
+    point.frequency = m_frequencies[static_cast<std::size_t>(step.index)];
+    point.amplitude = AmplitudeAtPoint(*step.experiment, m_vObserver, &m_view);
+    // Steps end in any order; the points stay in ascending frequency.
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequency,
+                                     [](const SweepPoint& p, double f) { return p.frequency < f; });
+    m_points.insert(at, point);
+    ++m_nDoneSteps;
+}
+
+void FrequencySweep::Poll() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bNoted = false;
+    }
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        if (!(*it)->run->IsFinished()) {
+            ++it;
+            continue;
+        }
+        try {
+            FinishStep(**it);
+        } catch (const std::bad_alloc&) {
+            m_strError = "The field can't be computed!\nout of memory";
+            m_bFailed = true;
+        }
+        it = m_running.erase(it);
+    }
+    if (m_bFailed || m_bCancelled) {
+        for (auto& step : m_running)
+            step->run->Cancel();
+        return;
+    }
+    while (static_cast<int>(m_running.size()) < m_nConcurrentSteps &&
+           m_nNextStep < static_cast<int>(m_frequencies.size())) {
+        if (!StartStep(m_nNextStep++)) {
+            m_bFailed = true;
+            for (auto& step : m_running)
+                step->run->Cancel();
+            return;
+        }
+    }
+}
+
+void FrequencySweep::WaitAndPoll(std::chrono::milliseconds timeout) {
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_running.empty())
+            m_noted.wait_for(lock, timeout, [this] { return m_bNoted; });
+    }
+    Poll();
+}
+
+void FrequencySweep::Cancel() {
+    m_bCancelled = true;
+    m_bFailed = true;
+    m_strError.clear();
+    for (auto& step : m_running)
+        step->run->Cancel();
+}
+
+bool FrequencySweep::IsFinished() const {
+    if (m_bFailed)
+        return m_running.empty() ||
+               std::all_of(m_running.begin(), m_running.end(),
+                           [](const auto& step) { return step->run->IsFinished(); });
+    return m_nDoneSteps == static_cast<int>(m_frequencies.size());
+}
+
+int FrequencySweep::ProgressRange() const {
+    return static_cast<int>(m_frequencies.size()) * RunProgress::kStepsPerSource *
+           m_nSourcesPerStep;
+}
+
+int FrequencySweep::Progress() const {
+    int progress = m_nDoneSteps * RunProgress::kStepsPerSource * m_nSourcesPerStep;
+    for (const auto& step : m_running)
+        progress += step->run->BarPosition();
+    return std::min(progress, ProgressRange());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The sound of an observer: the field at its position, frequency by frequency, shifted into
+// the audible range by one factor for every frequency (the first source's frequency becomes the
+// pitch, 440 Hz unless told otherwise), so that a Doppler shift keeps its ratio and two close
+// frequencies still beat. Each frame of the run gives the complex amplitude of every frequency
+// at the observer's position; the rate at which a phase turns between frames is the frequency
+// the observer meets (the source's frequency shifted by its motion), and the modulus its
+// loudness. The tone follows the latest frame, gliding over a few milliseconds so that nothing
+// clicks. No toolkit: the desktop program hands the samples to the sound output.
+//
+// Threading: AddFrame, Reset and Silence may be called on one thread while Render runs on
+// another (the sound output's); every member locks.
+
+#include "field/pointamplitude.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+/// The synthesiser of an observer's sound (mono, floating-point samples in [-1, 1]).
+class ListenTone {
+public:
+    /// The pitch that the first source's frequency is mapped to, hertz.
+    static constexpr double kDefaultPitch = 440.0;
+    /// Tones are kept between this and 45 % of the sample rate.
+    static constexpr double kLowestTone = 20.0;
+
+    /// A silent tone for sampleRate samples per second.
+    explicit ListenTone(double sampleRate, double pitch = kDefaultPitch);
+
+    /// A new run: the reference frequency, the phases and the loudness scale are forgotten.
+    void Reset();
+    /// One frame at run time t (seconds): the field's components at the observer's position.
+    /// The first frame after Reset fixes the factor (pitch / its first component's frequency).
+    void AddFrame(double t, const std::vector<FrequencyComponent>& components);
+    /// The run pauses or ends: the tone fades out until the next frame.
+    void Silence();
+    /// count samples at volume (0 silent .. 1 full) into out.
+    void Render(float* out, std::size_t count, double volume);
+
+    /// The audible frequency of component i after the latest frame (0 when there is none).
+    double ToneFrequency(std::size_t i) const;
+    /// The factor from run frequencies to audible ones (0 before the first frame).
+    double Factor() const;
+    double SampleRate() const { return m_dSampleRate; }
+
+private:
+    struct Voice {
+        double runFrequency = 0; ///< the solution's frequency, Hz
+        double lastPhase = 0;    ///< the amplitude's phase at the previous frame, radians
+        double tone = 0;         ///< target audible frequency, Hz
+        double level = 0;        ///< target loudness, 0 .. 1
+        double glideTone = 0;    ///< the frequency and loudness being played, gliding to the
+        double glideLevel = 0;   ///< targets
+        double phase = 0;        ///< the oscillator's phase, radians
+    };
+
+    mutable std::mutex m_mutex;
+    double m_dSampleRate;
+    double m_dPitch;
+    double m_dFactor = 0;
+    double m_dLoudest = 0; ///< the largest sum of moduli met since Reset
+    double m_dLastTime = 0;
+    bool m_bHasFrame = false;
+    std::vector<Voice> m_voices;
+};
