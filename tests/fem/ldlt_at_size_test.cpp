@@ -135,9 +135,9 @@ TEST(LdltAtSize, AgreesWithKluOnPointSourceSystems) {
             difference[i] -= klu[i];
         }
         const double disagreement = Norm(difference) / Norm(klu);
-        std::cout << c.what << ": " << n << " unknowns; L D L^T " << ldltSeconds
-                  << " s, residual " << ldltResidual << "; KLU " << kluSeconds << " s, residual "
-                  << kluResidual << "; relative difference " << disagreement << "\n";
+        std::cout << c.what << ": " << n << " unknowns; L D L^T " << ldltSeconds << " s, residual "
+                  << ldltResidual << "; KLU " << kluSeconds << " s, residual " << kluResidual
+                  << "; relative difference " << disagreement << "\n";
         EXPECT_LT(ldltResidual, 1e-10) << c.what;
         EXPECT_LT(kluResidual, 1e-10) << c.what;
         EXPECT_LT(disagreement, 1e-8) << c.what;
