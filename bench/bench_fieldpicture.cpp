@@ -36,6 +36,7 @@ struct SolvedRun {
     SolvedRun() {
         view.m_pMessages = &messages;
         doc.m_dZoom = 6;
+        doc.m_dWaveSpeed = 1.0;
         struct Source {
             double frequency, x, y;
             int colour;
@@ -108,7 +109,10 @@ void BM_FieldEvaluateView(benchmark::State& state) {
     }
     state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
 }
-BENCHMARK(BM_FieldEvaluateView)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FieldEvaluateView)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A scroll of range(0) pixels right and up, and back, each followed by a frame.
 void BM_FieldScroll(benchmark::State& state) {
@@ -123,7 +127,12 @@ void BM_FieldScroll(benchmark::State& state) {
     }
     state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
 }
-BENCHMARK(BM_FieldScroll)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FieldScroll)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -37,6 +37,12 @@ CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
     // The classic initial size of a document window.
     resize(462, 376);
     connect(m_pView, &CWaveView::titleChanged, this, &CChildFrame::UpdateTitle);
+    // Leaving the maximised state ends the program's choice of it.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) {
+                if (!(now & Qt::WindowMaximized))
+                    m_bMaximisedForFit = false;
+            });
     UpdateTitle();
 }
 
@@ -70,7 +76,8 @@ bool CChildFrame::SaveAs() {
 }
 
 bool CChildFrame::SaveTo(const QString& path) {
-    m_pDoc->m_wp = CurrentPlacement();
+    if (!m_bMaximisedForFit)
+        m_pDoc->m_wp = CurrentPlacement();
     if (const auto error = SaveWaveDocFile(*m_pDoc, path.toStdString())) {
         QMessageBox::warning(this, kApplicationName, QString::fromStdString(*error));
         return false;
@@ -138,6 +145,13 @@ WindowPlacement CChildFrame::CurrentPlacement() const {
             normal.top(),
             normal.left() + normal.width(),
             normal.top() + normal.height()};
+}
+
+void CChildFrame::MaximiseForFit() {
+    if (isMaximized())
+        return;
+    showMaximized();
+    m_bMaximisedForFit = isMaximized();
 }
 
 void CChildFrame::moveEvent(QMoveEvent* event) {

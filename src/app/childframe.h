@@ -53,6 +53,13 @@ public:
     /// The window's current placement, as the document saves it.
     WindowPlacement CurrentPlacement() const;
 
+    /// Maximises the window because it is the only one (New, Open). Until the user changes
+    /// the window's state, saving keeps the placement the document had: the program's choice
+    /// is not written into the file.
+    void MaximiseForFit();
+    /// Is the window maximised by MaximiseForFit, untouched since?
+    bool IsMaximisedForFit() const { return m_bMaximisedForFit; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -63,6 +70,7 @@ private:
     CWaveView* m_pView = nullptr; // owned by the widget tree
     QString m_strPath;
     bool m_bCloseWithoutAsking = false;
+    bool m_bMaximisedForFit = false;
     /// The position and size of the window when last neither maximised nor minimised.
     QRect m_rcNormal;
 };

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     if (!CWaveApp::ParseCommandLine(app.arguments().mid(1), &options, &error))
         return BadCommandLine(error);
     options.splash = options.snapshot.isEmpty() && !options.print && options.printToPdf.isEmpty();
+    options.examplesAtFirstStart = options.splash;
     CWaveApp waveApp;
     const int code = waveApp.InitInstance(options, &error);
     if (code >= 0) {

@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/childframe.h"
+#include "app/examplegallery.h"
 #include "app/lockkeys.h"
 #include "app/splash.h"
 #include "app/toolbaricons.h"
@@ -36,6 +37,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 const char* const kAppName = kApplicationName;
@@ -109,6 +112,11 @@ void CMainFrame::createActions() {
     m_pOpenAct->setShortcut(K(Qt::CTRL | Qt::Key_O));
     SetPrompt(m_pOpenAct, tr("Open an existing document\nOpen"));
     connect(m_pOpenAct, &QAction::triggered, this, &CMainFrame::open);
+
+    m_pExamplesAct = new QAction(tr("E&xamples..."), this);
+    SetPrompt(m_pExamplesAct,
+              tr("Open one of the example experiments as a new document\nExamples"));
+    connect(m_pExamplesAct, &QAction::triggered, this, &CMainFrame::ShowExamples);
 
     m_pCloseAct = new QAction(tr("&Close"), this);
     m_pCloseAct->setShortcut(K(Qt::CTRL | Qt::Key_W));
@@ -189,6 +197,8 @@ void CMainFrame::createActions() {
                       tr("Zoom in. (To zoom out, use Ctrl + zoom tool)\nZoom"))
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Reset, tr("R&eset"), tr("Zoom 100% and scroll home.\nReset"));
+    MakeCommandAction(ViewCommand::FitWorkbench, tr("&Fit Workbench"),
+                      tr("Zoom so that the whole Workbench fills the window.\nFit Workbench"));
     MakeCommandAction(ViewCommand::Rulers, tr("&Rulers"), tr("Show or hide the rulers\nRulers"))
         ->setCheckable(true);
     MakeCommandAction(ViewCommand::Grid, tr("&Grid"), tr("Show or hide the grid\nGrid"))
@@ -296,6 +306,7 @@ void CMainFrame::createMenus() {
     m_pFileMenu = menuBar()->addMenu(tr("&File"));
     m_pFileMenu->addAction(m_pNewAct);
     m_pFileMenu->addAction(m_pOpenAct);
+    m_pFileMenu->addAction(m_pExamplesAct);
     m_pFileMenu->addAction(m_pCloseAct);
     m_pFileMenu->addAction(m_pSaveAct);
     m_pFileMenu->addAction(m_pSaveAsAct);
@@ -333,6 +344,7 @@ void CMainFrame::createMenus() {
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomIn]);
     m_pViewMenu->addAction(m_commands[ViewCommand::ZoomOut]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Reset]);
+    m_pViewMenu->addAction(m_commands[ViewCommand::FitWorkbench]);
     m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_commands[ViewCommand::Rulers]);
     m_pViewMenu->addAction(m_commands[ViewCommand::Grid]);
@@ -465,6 +477,11 @@ void CMainFrame::updateRecentFileActions() {
 }
 
 CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
+    // A window the program maximised while it was alone returns to its own size: the new one
+    // cascades with it (and is not maximised with it on activation).
+    for (CChildFrame* other : Children())
+        if (other->IsMaximisedForFit())
+            other->showNormal();
     m_pMdiArea->addSubWindow(child);
     child->show();
     PlaceClear(child);
@@ -560,7 +577,17 @@ CChildFrame* CMainFrame::NewDocument() {
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
     doc->SetTitle("Untitled-" + std::to_string(++m_nUntitled));
     doc->SetModifiedFlag(false);
-    return AddChild(new CChildFrame(std::move(doc)));
+    CChildFrame* child = AddChild(new CChildFrame(std::move(doc)));
+    FitNewWindow(child);
+    return child;
+}
+
+void CMainFrame::FitNewWindow(CChildFrame* child) {
+    if (!m_bFitNewWindows)
+        return;
+    if (Children().size() == 1 && !child->isMinimized())
+        child->MaximiseForFit();
+    child->GetView()->SetAutoFit(true);
 }
 
 CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
@@ -574,11 +601,7 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     }
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
     if (const auto failure = LoadWaveDocFile(*doc, path.toStdString())) {
-        const QString message = QString::fromStdString(failure->message);
-        if (error)
-            *error = message;
-        else
-            QMessageBox::warning(this, kAppName, message);
+        ReportOpenFailure(*failure, error);
         return nullptr;
     }
     doc->SetTitle(QFileInfo(path).fileName().toStdString());
@@ -590,7 +613,77 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     AddChild(child);
     child->ApplyPlacement();
     PlaceClear(child);
+    FitNewWindow(child);
     return child;
+}
+
+void CMainFrame::ReportOpenFailure(const LoadError& failure, QString* error) {
+    const QString message = QString::fromStdString(failure.message);
+    if (error)
+        *error = message;
+    else
+        QMessageBox::warning(this, kAppName, message);
+}
+
+CChildFrame* CMainFrame::OpenExample(const QString& file, QString* error) {
+    const std::vector<unsigned char> bytes = ExampleBytes(file);
+    auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
+    std::optional<LoadError> failure;
+    if (bytes.empty())
+        failure = LoadError{"There is no example " + file.toStdString() + "."};
+    else
+        failure = doc->LoadFromBytes(bytes);
+    if (failure) {
+        ReportOpenFailure(*failure, error);
+        return nullptr;
+    }
+    // An untitled copy under the example's name: the shipped file is never written over.
+    doc->SetTitle(QFileInfo(file).completeBaseName().toStdString());
+    doc->SetModifiedFlag(false);
+    // The untouched empty document the program started with gives way to the example.
+    if (const QList<CChildFrame*> children = Children(); children.size() == 1) {
+        CChildFrame* only = children.front();
+        const CWaveDoc* start = only->GetDocument();
+        if (only->FilePath().isEmpty() && !start->IsModified() && start->GetObjects()->IsEmpty() &&
+            !start->CanUndo()) {
+            only->CloseWithoutAsking();
+            delete only;
+        }
+    }
+    auto* child = new CChildFrame(std::move(doc));
+    AddChild(child);
+    child->ApplyPlacement();
+    PlaceClear(child);
+    FitNewWindow(child);
+    return child;
+}
+
+void CMainFrame::ShowExamples() {
+    if (m_pGallery) {
+        m_pGallery->raise();
+        m_pGallery->activateWindow();
+        return;
+    }
+    auto* gallery = new CExampleGallery(this);
+    gallery->setAttribute(Qt::WA_DeleteOnClose);
+    connect(gallery, &CExampleGallery::openExample, this,
+            [this](const QString& file) { OpenExample(file); });
+    m_pGallery = gallery;
+    gallery->show();
+}
+
+QWidget* CMainFrame::ExampleGallery() const {
+    return m_pGallery;
+}
+
+void CMainFrame::ShowExamplesOnFirstStart() {
+    if (!m_bPersistent)
+        return;
+    QSettings settings = AppSettings();
+    if (settings.value("examplesShown", false).toBool())
+        return;
+    settings.setValue("examplesShown", true);
+    ShowExamples();
 }
 
 CChildFrame* CMainFrame::ActiveChild() const {

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 class CChildFrame;
+struct LoadError;
 class LockKeyIndicators;
 class QAction;
 class QCloseEvent;
@@ -42,6 +44,18 @@ public:
     /// shows it in a message box.
     CChildFrame* OpenFile(const QString& path, QString* error = nullptr);
 
+    /// Opens an example of the gallery (a file name of Examples()) as an untitled copy: a new
+    /// document with the example's contents and its name, not modified, whose Save asks for a
+    /// file. Null, with *error (or a message box), when the program has no such example.
+    CChildFrame* OpenExample(const QString& file, QString* error = nullptr);
+    /// File, Examples: shows the gallery (one at a time), non-modal.
+    void ShowExamples();
+    /// The gallery shown, or null.
+    QWidget* ExampleGallery() const;
+    /// At the first start without a file: shows the gallery once and remembers in the settings
+    /// that it was shown (a window that is not persistent shows nothing).
+    void ShowExamplesOnFirstStart();
+
     /// The active document window, or null.
     CChildFrame* ActiveChild() const;
     /// The document windows in creation order.
@@ -53,6 +67,12 @@ public:
     /// A window that is not persistent (snapshot mode) leaves the user's settings alone: no
     /// recent files, no window geometry.
     void SetPersistent(bool persistent) { m_bPersistent = persistent; }
+
+    /// Do New and Open fit the Workbench to the window (CWaveView::SetAutoFit) and maximise a
+    /// document window that is the only one? On by default; printing from the command line
+    /// turns it off, so that the page shows the file's zoom.
+    void SetFitNewWindows(bool fit) { m_bFitNewWindows = fit; }
+    bool FitNewWindows() const { return m_bFitNewWindows; }
 
     /// Shows the window as it was left at the last exit, or maximised at the first start.
     void ShowAtStart();
@@ -111,6 +131,13 @@ private:
     void addRecentFile(const QString& path);
     void updateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
+    /// A file or example that could not be opened: its message into *error when given, else
+    /// in a message box.
+    void ReportOpenFailure(const LoadError& failure, QString* error);
+    /// A new document window fills the work area when it is the only one (a window the
+    /// program maximised so returns to its own size when another one opens), and its view
+    /// fits the Workbench to the window.
+    void FitNewWindow(CChildFrame* child);
     /// Moves a new document window down and right, one title bar at a time, off every other
     /// window's top-left corner, so that new windows cascade instead of covering each other.
     void PlaceClear(CChildFrame* child);
@@ -127,6 +154,7 @@ private:
     LockKeyIndicators* m_pLockKeys = nullptr; // owned by the status bar
     bool m_bGeometryRestored = false;
     bool m_bPersistent = true;
+    bool m_bFitNewWindows = true;
     bool m_bSettingCaption = false;
     QToolBar* m_pToolBar = nullptr;
     int m_nUntitled = 0;
@@ -142,6 +170,7 @@ private:
 
     QAction* m_pNewAct = nullptr;
     QAction* m_pOpenAct = nullptr;
+    QAction* m_pExamplesAct = nullptr;
     QAction* m_pCloseAct = nullptr;
     QAction* m_pSaveAct = nullptr;
     QAction* m_pSaveAsAct = nullptr;
@@ -165,6 +194,7 @@ private:
     QList<QAction*> m_documentOnly;
     std::map<ViewCommand, QAction*> m_commands;
     std::unique_ptr<QPrinter> m_pPrinter;
+    QPointer<QWidget> m_pGallery;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_statusConnection;

@@ -101,5 +101,12 @@ QIcon ToolBarIcon(int index) {
     QIcon icon;
     for (int size : {16, 32, 48})
         icon.addPixmap(QPixmap::fromImage(ToolBarImage(index, size)));
+    // The 16-pixel button on screens of 2 and 3 device pixels per pixel: drawn at their
+    // density, never a 16-pixel picture scaled up.
+    for (int ratio : {2, 3}) {
+        QPixmap dense = QPixmap::fromImage(ToolBarImage(index, 16 * ratio));
+        dense.setDevicePixelRatio(ratio);
+        icon.addPixmap(dense);
+    }
     return icon;
 }

@@ -195,13 +195,18 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
         splash->CentreOverOwner();
         splash->show();
         m_pSplash = splash;
-        QTimer::singleShot(CSplashDialog::kSplashMs, m_pMainFrame.get(), [this] {
+        const bool examples = options.examplesAtFirstStart && options.file.isEmpty();
+        QTimer::singleShot(CSplashDialog::kSplashMs, m_pMainFrame.get(), [this, examples] {
             if (m_pSplash)
                 m_pSplash->close();
             m_pMainFrame->ShowAtStart();
+            if (examples)
+                m_pMainFrame->ShowExamplesOnFirstStart();
         });
     } else {
         m_pMainFrame->ShowAtStart();
+        if (options.examplesAtFirstStart && options.file.isEmpty())
+            m_pMainFrame->ShowExamplesOnFirstStart();
     }
     return -1;
 }
@@ -267,6 +272,8 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
 int CWaveApp::Print(const AppOptions& options, QString* error) {
     CMainFrame& frame = *m_pMainFrame;
     frame.SetPersistent(false);
+    // The page shows the file's own zoom, whatever the size of a window that never shows.
+    frame.SetFitNewWindows(false);
     CChildFrame* child = frame.OpenFile(options.file, error);
     if (!child)
         return 1;

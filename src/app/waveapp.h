@@ -30,6 +30,9 @@ struct AppOptions {
     QSize size{1024, 768};
     /// Show the splash for a second before the main window (the program's start).
     bool splash = false;
+    /// Show the examples' gallery when no file is named and it was never shown (the
+    /// interactive program's start; never in tests, snapshots or printing).
+    bool examplesAtFirstStart = false;
     /// Print the file on the default printer and end.
     bool print = false;
     /// Print the file into this PDF file and end; empty otherwise.

@@ -7,6 +7,7 @@
 void AmplitudeCache::Clear() {
     m_bValid = false;
     m_layers.clear();
+    m_spare.clear();
     m_generation = -1;
 }
 
@@ -14,9 +15,9 @@ void AmplitudeCache::Evaluate(const std::vector<AmplitudeFiller>& groups, const 
     if (sub.width <= 0 || sub.height <= 0)
         return;
     const int width = m_lattice.area.width;
-    const PictureLattice part{{m_lattice.area.left + sub.left, m_lattice.area.bottom + sub.bottom,
-                               sub.width, sub.height},
-                              m_lattice.step};
+    const PictureLattice part{
+        {m_lattice.area.left + sub.left, m_lattice.area.bottom + sub.bottom, sub.width, sub.height},
+        m_lattice.step};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         std::complex<float>* first =
             m_layers[g].data() + static_cast<std::size_t>(sub.bottom) * width + sub.left;
@@ -30,13 +31,13 @@ void AmplitudeCache::Evaluate(const std::vector<AmplitudeFiller>& groups, const 
     m_lastEvaluated += static_cast<long long>(sub.width) * sub.height;
 }
 
-void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups,
-                          const PictureLattice& lattice, int generation) {
+void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups, const PictureLattice& lattice,
+                          int generation) {
     m_lastEvaluated = 0;
     const PixelArea& to = lattice.area;
     const PixelArea from = m_lattice.area;
-    const bool same = m_bValid && generation == m_generation &&
-                      groups.size() == m_layers.size() && lattice.step == m_lattice.step;
+    const bool same = m_bValid && generation == m_generation && groups.size() == m_layers.size() &&
+                      lattice.step == m_lattice.step;
     if (same && from == to)
         return;
     const std::size_t count = static_cast<std::size_t>(std::max(0, to.width)) *
@@ -50,22 +51,26 @@ void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups,
 
     std::vector<std::vector<std::complex<float>>> layers(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        // Reuse the old buffer when nothing of it is kept and the size fits.
+        // Every pixel is written below (copied or evaluated): a buffer of the right size is
+        // reused as it is, the old layer itself when nothing of it is kept.
         if (!overlap && g < m_layers.size() && m_layers[g].size() == count)
             layers[g] = std::move(m_layers[g]);
+        else if (g < m_spare.size() && m_spare[g].size() == count)
+            layers[g] = std::move(m_spare[g]);
         else
-            layers[g].assign(count, {});
+            layers[g].resize(count);
         if (overlap) {
             for (int y = bottom; y < top; ++y) {
                 const auto* src = m_layers[g].data() +
                                   static_cast<std::size_t>(y - from.bottom) * from.width +
                                   (left - from.left);
-                auto* dst = layers[g].data() +
-                            static_cast<std::size_t>(y - to.bottom) * to.width + (left - to.left);
+                auto* dst = layers[g].data() + static_cast<std::size_t>(y - to.bottom) * to.width +
+                            (left - to.left);
                 std::copy(src, src + (right - left), dst);
             }
         }
     }
+    m_spare = std::move(m_layers);
     m_layers = std::move(layers);
     m_lattice = lattice;
     m_generation = generation;

@@ -21,9 +21,8 @@ struct PictureLattice {
 /// Fills rows [rowBegin, rowEnd) of an area's lattice of field pixels with a group's complex
 /// amplitudes: row r (counted within the area) at out + (r - rowBegin) * stride, area.width
 /// values each. Called on several threads at once for disjoint rows.
-using AmplitudeFiller = std::function<void(const PictureLattice& lattice, int rowBegin,
-                                           int rowEnd, std::complex<float>* out,
-                                           std::size_t stride)>;
+using AmplitudeFiller = std::function<void(const PictureLattice& lattice, int rowBegin, int rowEnd,
+                                           std::complex<float>* out, std::size_t stride)>;
 
 /// The amplitude layers of the area last asked for.
 class AmplitudeCache {
@@ -52,5 +51,7 @@ private:
     int m_generation = -1;
     bool m_bValid = false;
     std::vector<std::vector<std::complex<float>>> m_layers;
+    // The layers of the area before the last, reused so that a scroll allocates nothing.
+    std::vector<std::vector<std::complex<float>>> m_spare;
     long long m_lastEvaluated = 0;
 };

@@ -11,7 +11,9 @@ struct Rgb3 {
 };
 
 Colour ToColour(Rgb3 c) {
-    auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    auto byte = [](double v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
     return Rgb(byte(c.r), byte(c.g), byte(c.b));
 }
 
@@ -20,8 +22,7 @@ Rgb3 FromHex(unsigned hex) {
 }
 
 // A table through evenly spaced anchor colours, linear in between.
-template <std::size_t N>
-std::array<Colour, 256> Through(const std::array<unsigned, N>& anchors) {
+template <std::size_t N> std::array<Colour, 256> Through(const std::array<unsigned, N>& anchors) {
     std::array<Colour, 256> table{};
     for (int k = 0; k < 256; ++k) {
         const double at = (k + 0.5) / 256 * (N - 1);
@@ -40,13 +41,11 @@ std::array<Colour, 256> Through(const std::array<unsigned, N>& anchors) {
 const std::array<Colour, 256>& DivergingTable(DivergingScale scale) {
     // The eleven-class diverging schemes of cartography, negative end first.
     static const std::array<Colour, 256> blueRed =
-        Through(std::array<unsigned, 11>{0x053061, 0x2166ac, 0x4393c3, 0x92c5de, 0xd1e5f0,
-                                         0xf7f7f7, 0xfddbc7, 0xf4a582, 0xd6604d, 0xb2182b,
-                                         0x67001f});
+        Through(std::array<unsigned, 11>{0x053061, 0x2166ac, 0x4393c3, 0x92c5de, 0xd1e5f0, 0xf7f7f7,
+                                         0xfddbc7, 0xf4a582, 0xd6604d, 0xb2182b, 0x67001f});
     static const std::array<Colour, 256> purpleOrange =
-        Through(std::array<unsigned, 11>{0x2d004b, 0x542788, 0x8073ac, 0xb2abd2, 0xd8daeb,
-                                         0xf7f7f7, 0xfee0b6, 0xfdb863, 0xe08214, 0xb35806,
-                                         0x7f3b08});
+        Through(std::array<unsigned, 11>{0x2d004b, 0x542788, 0x8073ac, 0xb2abd2, 0xd8daeb, 0xf7f7f7,
+                                         0xfee0b6, 0xfdb863, 0xe08214, 0xb35806, 0x7f3b08});
     return scale == DivergingScale::PurpleWhiteOrange ? purpleOrange : blueRed;
 }
 
@@ -83,12 +82,24 @@ const std::array<Colour, 256>& PhaseTable() {
             const double f = h - sector;
             Rgb3 c{};
             switch (sector) {
-            case 0: c = {1, f, 0}; break;
-            case 1: c = {1 - f, 1, 0}; break;
-            case 2: c = {0, 1, f}; break;
-            case 3: c = {0, 1 - f, 1}; break;
-            case 4: c = {f, 0, 1}; break;
-            default: c = {1, 0, 1 - f}; break;
+            case 0:
+                c = {1, f, 0};
+                break;
+            case 1:
+                c = {1 - f, 1, 0};
+                break;
+            case 2:
+                c = {0, 1, f};
+                break;
+            case 3:
+                c = {0, 1 - f, 1};
+                break;
+            case 4:
+                c = {f, 0, 1};
+                break;
+            default:
+                c = {1, 0, 1 - f};
+                break;
             }
             t[static_cast<std::size_t>(k)] = ToColour(c);
         }

@@ -154,7 +154,13 @@ void CWaveExperiment::Compute(double t, int x0, int y0, int cx, int cy) {
     const PixelArea area = ComputedArea();
     if (DrawsFromFields() || HasColourScale(m_nDisplayMode)) {
         m_cache.Fill(GroupFillers(), {area, 1}, m_nGeneration);
+        // The contour lines do not move: painted once for an area.
+        if (m_nDisplayMode == kContour && m_bContourTileValid && m_contourTileArea == area &&
+            m_pixels.size() == static_cast<std::size_t>(area.width) * area.height)
+            return;
         PaintFromCache(m_cache, t, m_pixels);
+        m_bContourTileValid = m_nDisplayMode == kContour;
+        m_contourTileArea = area;
         return;
     }
     if (m_nDisplayMode == kGreyness) {

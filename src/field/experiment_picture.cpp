@@ -48,11 +48,27 @@ inline int AngleIndex(double x, double y) {
     return k & 255;
 }
 
+// The phase colour at hue index hue and brightness b in [0, 1]: 64 brightness steps of the
+// hue circle, looked up.
+Colour PhaseColour(int hue, double b) {
+    static const std::vector<Colour> table = [] {
+        std::vector<Colour> t(64 * 256);
+        for (int level = 0; level < 64; ++level)
+            for (int h = 0; h < 256; ++h)
+                t[static_cast<std::size_t>(level) * 256 + h] =
+                    Darken(PhaseTable()[static_cast<std::size_t>(h)], level / 63.0);
+        return t;
+    }();
+    const double q = b * 63 + 0.5;
+    const int level = q >= 63 ? 63 : (q > 0 ? static_cast<int>(q) : 0);
+    return table[static_cast<std::size_t>(level) * 256 + static_cast<std::size_t>(hue)];
+}
+
 double Percentile(std::vector<double> values, double share) {
     if (values.empty())
         return 0;
-    const std::size_t k = std::min(values.size() - 1,
-                                   static_cast<std::size_t>(share * static_cast<double>(values.size())));
+    const std::size_t k = std::min(
+        values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())));
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
     return values[k];
 }
@@ -100,16 +116,16 @@ std::vector<AmplitudeFiller> CWaveExperiment::GroupFillers() const {
     const CVector2 unit = PixelToWorld(1, 1) - origin; // metres per field pixel
     for (const Solution* head : GroupHeads()) {
         if (fields) {
-            fillers.push_back([parts = head->Fields(), origin, unit](
-                                  const PictureLattice& lattice, int rowBegin, int rowEnd,
-                                  std::complex<float>* out, std::size_t stride) {
-                const fem::PointLattice points{
-                    origin.x + lattice.area.left * lattice.step * unit.x,
-                    origin.y + lattice.area.bottom * lattice.step * unit.y,
-                    lattice.step * unit.x,
-                    lattice.step * unit.y,
-                    lattice.area.width,
-                    lattice.area.height};
+            fillers.push_back([parts = head->Fields(), origin,
+                               unit](const PictureLattice& lattice, int rowBegin, int rowEnd,
+                                     std::complex<float>* out, std::size_t stride) {
+                const fem::PointLattice points{origin.x + lattice.area.left * lattice.step * unit.x,
+                                               origin.y +
+                                                   lattice.area.bottom * lattice.step * unit.y,
+                                               lattice.step * unit.x,
+                                               lattice.step * unit.y,
+                                               lattice.area.width,
+                                               lattice.area.height};
                 parts[0]->EvaluateRows(points, rowBegin, rowEnd, out, stride);
                 if (parts.size() == 1)
                     return;
@@ -129,17 +145,15 @@ std::vector<AmplitudeFiller> CWaveExperiment::GroupFillers() const {
             // number of grid steps.
             const double perColumn = m_nWidth > 0 ? (head->m_nCols - 2.0) / m_nWidth : 0;
             const double perRow = m_nHeight > 0 ? (head->m_nRows - 2.0) / m_nHeight : 0;
-            fillers.push_back([head, perColumn, perRow](const PictureLattice& lattice,
-                                                        int rowBegin, int rowEnd,
-                                                        std::complex<float>* out,
+            fillers.push_back([head, perColumn, perRow](const PictureLattice& lattice, int rowBegin,
+                                                        int rowEnd, std::complex<float>* out,
                                                         std::size_t stride) {
                 for (int r = rowBegin; r < rowEnd; ++r) {
                     const double py = static_cast<double>(lattice.area.bottom + r) * lattice.step;
                     std::complex<float>* target =
                         out + static_cast<std::size_t>(r - rowBegin) * stride;
                     for (int c = 0; c < lattice.area.width; ++c) {
-                        const double px =
-                            static_cast<double>(lattice.area.left + c) * lattice.step;
+                        const double px = static_cast<double>(lattice.area.left + c) * lattice.step;
                         const CVector2 u = head->GridAmplitudeAt(px * perColumn, py * perRow);
                         target[c] = {static_cast<float>(u.x), static_cast<float>(u.y)};
                     }
@@ -212,124 +226,130 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
         return q <= 0 ? 0 : (q >= levels ? levels : static_cast<int>(q));
     };
 
-    ForRowBands(area.height, static_cast<long long>(width) * std::max(1, groups),
-                [&](int rowBegin, int rowEnd) {
-        const std::size_t begin = static_cast<std::size_t>(rowBegin) * width;
-        const std::size_t end = static_cast<std::size_t>(rowEnd) * width;
-        Colour* out = pixels.data();
-        if (groups == 0) {
-            std::fill(out + begin, out + end,
-                      mode == kCophaseline || mode == kContour ? kNoPixel : Rgb(128, 128, 128));
-            return;
-        }
-        switch (mode) {
-        case kGreyness:
-        case kColour: {
-            std::vector<double> values(end - begin, 0.0);
-            for (int g = 0; g < groups; ++g) {
-                const std::complex<float>* a = cache.Layer(g);
-                const double c = factors[static_cast<std::size_t>(g)].c;
-                const double s = factors[static_cast<std::size_t>(g)].s;
-                for (std::size_t k = begin; k < end; ++k)
-                    values[k - begin] += a[k].real() * c - a[k].imag() * s;
+    ForRowBands(
+        area.height, static_cast<long long>(width) * std::max(1, groups),
+        [&](int rowBegin, int rowEnd) {
+            const std::size_t begin = static_cast<std::size_t>(rowBegin) * width;
+            const std::size_t end = static_cast<std::size_t>(rowEnd) * width;
+            Colour* out = pixels.data();
+            if (groups == 0) {
+                std::fill(out + begin, out + end,
+                          mode == kCophaseline || mode == kContour ? kNoPixel : Rgb(128, 128, 128));
+                return;
             }
-            if (mode == kGreyness) {
-                const double scale = m_dTotalMax / 127;
-                const bool usable = scale > 0 && std::isfinite(scale);
-                for (std::size_t k = begin; k < end; ++k)
-                    out[k] = usable ? static_cast<Colour>(GreyLevel(values[k - begin], scale)) *
-                                          0x010101u
-                                    : Rgb(128, 128, 128);
-            } else {
-                const auto& table = DivergingTable(m_colourScale);
-                const double inverse = 1 / m_dAmplitudeScale;
-                for (std::size_t k = begin; k < end; ++k)
-                    out[k] = table[static_cast<std::size_t>(
-                        DivergingIndex(values[k - begin] * inverse))];
-            }
-            break;
-        }
-        case kIntensity: {
-            std::vector<double> values(end - begin, 0.0);
-            for (int g = 0; g < groups; ++g) {
-                const std::complex<float>* a = cache.Layer(g);
-                for (std::size_t k = begin; k < end; ++k)
-                    values[k - begin] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
+            // One row at a time, while it is in the cache.
+            std::vector<double> re(static_cast<std::size_t>(width)),
+                im(static_cast<std::size_t>(width));
+            switch (mode) {
+            case kGreyness:
+            case kColour:
+            case kIntensity:
+            case kPhase: {
+                const auto& diverging = DivergingTable(m_colourScale);
+                const auto& intensityTable = IntensityTable();
+                const double greyScale = m_dTotalMax / 127;
+                const bool greyUsable = greyScale > 0 && std::isfinite(greyScale);
+                const double inverseAmplitude = 1 / m_dAmplitudeScale;
+                const double inverseIntensity = 1 / m_dIntensityScale;
+                for (int r = rowBegin; r < rowEnd; ++r) {
+                    const std::size_t row = static_cast<std::size_t>(r) * width;
+                    std::fill(re.begin(), re.end(), 0.0);
+                    std::fill(im.begin(), im.end(), 0.0);
+                    for (int g = 0; g < groups; ++g) {
+                        const std::complex<float>* a = cache.Layer(g) + row;
+                        if (mode == kIntensity) {
+                            for (int k = 0; k < width; ++k)
+                                re[k] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
                                                 static_cast<double>(a[k].imag()) * a[k].imag());
-            }
-            const auto& table = IntensityTable();
-            const double inverse = 1 / m_dIntensityScale;
-            for (std::size_t k = begin; k < end; ++k)
-                out[k] = table[static_cast<std::size_t>(SequentialIndex(values[k - begin] * inverse))];
-            break;
-        }
-        case kPhase: {
-            // The analytic signal: the sum of a e^(-i omega t).
-            std::vector<double> re(end - begin, 0.0), im(end - begin, 0.0);
-            for (int g = 0; g < groups; ++g) {
-                const std::complex<float>* a = cache.Layer(g);
-                const double c = factors[static_cast<std::size_t>(g)].c;
-                const double s = factors[static_cast<std::size_t>(g)].s;
-                for (std::size_t k = begin; k < end; ++k) {
-                    re[k - begin] += a[k].real() * c - a[k].imag() * s;
-                    im[k - begin] += a[k].real() * s + a[k].imag() * c;
+                            continue;
+                        }
+                        // The real field is Re(a e^(-i omega t)); the phase needs its imaginary
+                        // part too (the analytic signal).
+                        const double c = factors[static_cast<std::size_t>(g)].c;
+                        const double s = factors[static_cast<std::size_t>(g)].s;
+                        for (int k = 0; k < width; ++k)
+                            re[k] += a[k].real() * c - a[k].imag() * s;
+                        if (mode == kPhase)
+                            for (int k = 0; k < width; ++k)
+                                im[k] += a[k].real() * s + a[k].imag() * c;
+                    }
+                    Colour* target = out + row;
+                    switch (mode) {
+                    case kGreyness:
+                        for (int k = 0; k < width; ++k)
+                            target[k] =
+                                greyUsable
+                                    ? static_cast<Colour>(GreyLevel(re[k], greyScale)) * 0x010101u
+                                    : Rgb(128, 128, 128);
+                        break;
+                    case kColour:
+                        for (int k = 0; k < width; ++k)
+                            target[k] = diverging[static_cast<std::size_t>(
+                                DivergingIndex(re[k] * inverseAmplitude))];
+                        break;
+                    case kIntensity:
+                        for (int k = 0; k < width; ++k)
+                            target[k] = intensityTable[static_cast<std::size_t>(
+                                SequentialIndex(re[k] * inverseIntensity))];
+                        break;
+                    default:
+                        for (int k = 0; k < width; ++k) {
+                            const double x = re[k], y = im[k];
+                            target[k] = PhaseColour(AngleIndex(x, y),
+                                                    std::sqrt(x * x + y * y) * inverseAmplitude);
+                        }
+                        break;
+                    }
                 }
+                break;
             }
-            const auto& table = PhaseTable();
-            const double inverse = 1 / m_dAmplitudeScale;
-            for (std::size_t k = begin; k < end; ++k) {
-                const double x = re[k - begin], y = im[k - begin];
-                out[k] = Darken(table[static_cast<std::size_t>(AngleIndex(x, y))],
-                                std::sqrt(x * x + y * y) * inverse);
-            }
-            break;
-        }
-        case kCophaseline: {
-            std::fill(out + begin, out + end, kNoPixel);
-            const double wedge = std::tan(Solution::kPhaseBand);
-            // Later solutions paint over earlier ones.
-            for (int g = 0; g < groups; ++g) {
-                const Solution* head = heads[static_cast<std::size_t>(g)];
-                // A pixel is on the line where the amplitude's phase, as the grid display
-                // measures it (the angle from the amplitude to the real axis, clockwise), is
-                // the target's: the amplitude turned by the target lies near the real axis.
-                const double target = m_dPhaseLevel - head->m_dFrequency * kTwoPi * t;
-                const double c = std::cos(target), s = std::sin(target);
-                const double weak = std::max(0.01 * head->m_dMax, 0.0005 * head->m_dAmplitude);
-                const double weakSquared = weak * weak;
-                const Colour colour = m_bPrintMarks ? Rgb(0, 0, 0) : TableColour(head->m_nColor);
-                const std::complex<float>* a = cache.Layer(g);
-                for (std::size_t k = begin; k < end; ++k) {
-                    const double x = a[k].real(), y = a[k].imag();
-                    const double wx = x * c - y * s;
-                    const double wy = x * s + y * c;
-                    if (wx > 0 && std::abs(wy) < wedge * wx && x * x + y * y >= weakSquared)
-                        out[k] = colour;
-                }
-            }
-            break;
-        }
-        case kContour: {
-            std::fill(out + begin, out + end, kNoPixel);
-            for (int g = 0; g < groups; ++g) {
-                const Colour colour = TableColour(heads[static_cast<std::size_t>(g)]->m_nColor);
-                for (int r = rowBegin; r < rowEnd; ++r)
-                    for (int c = 0; c < width; ++c) {
-                        const std::size_t k = static_cast<std::size_t>(r) * width + c;
-                        const int here = levelOf(g, k);
-                        // A line where the level changes towards the right or upper neighbour.
-                        if ((c + 1 < width && levelOf(g, k + 1) != here) ||
-                            (r + 1 < area.height && levelOf(g, k + width) != here))
+            case kCophaseline: {
+                std::fill(out + begin, out + end, kNoPixel);
+                const double wedge = std::tan(Solution::kPhaseBand);
+                // Later solutions paint over earlier ones.
+                for (int g = 0; g < groups; ++g) {
+                    const Solution* head = heads[static_cast<std::size_t>(g)];
+                    // A pixel is on the line where the amplitude's phase, as the grid display
+                    // measures it (the angle from the amplitude to the real axis, clockwise), is
+                    // the target's: the amplitude turned by the target lies near the real axis.
+                    const double target = m_dPhaseLevel - head->m_dFrequency * kTwoPi * t;
+                    const double c = std::cos(target), s = std::sin(target);
+                    const double weak = std::max(0.01 * head->m_dMax, 0.0005 * head->m_dAmplitude);
+                    const double weakSquared = weak * weak;
+                    const Colour colour =
+                        m_bPrintMarks ? Rgb(0, 0, 0) : TableColour(head->m_nColor);
+                    const std::complex<float>* a = cache.Layer(g);
+                    for (std::size_t k = begin; k < end; ++k) {
+                        const double x = a[k].real(), y = a[k].imag();
+                        const double wx = x * c - y * s;
+                        const double wy = x * s + y * c;
+                        if (wx > 0 && std::abs(wy) < wedge * wx && x * x + y * y >= weakSquared)
                             out[k] = colour;
                     }
+                }
+                break;
             }
-            break;
-        }
-        default:
-            std::fill(out + begin, out + end, Rgb(128, 128, 128));
-            break;
-        }
-    });
+            case kContour: {
+                std::fill(out + begin, out + end, kNoPixel);
+                for (int g = 0; g < groups; ++g) {
+                    const Colour colour = TableColour(heads[static_cast<std::size_t>(g)]->m_nColor);
+                    for (int r = rowBegin; r < rowEnd; ++r)
+                        for (int c = 0; c < width; ++c) {
+                            const std::size_t k = static_cast<std::size_t>(r) * width + c;
+                            const int here = levelOf(g, k);
+                            // A line where the level changes towards the right or upper neighbour.
+                            if ((c + 1 < width && levelOf(g, k + 1) != here) ||
+                                (r + 1 < area.height && levelOf(g, k + width) != here))
+                                out[k] = colour;
+                        }
+                }
+                break;
+            }
+            default:
+                std::fill(out + begin, out + end, Rgb(128, 128, 128));
+                break;
+            }
+        });
 }
 
 void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
@@ -381,14 +401,13 @@ std::pair<double, double> CWaveExperiment::ColourBarRange() const {
 void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
     if (!pDC || !HasColourScale(m_nDisplayMode) || m_solutions.empty())
         return;
-    const int barHeight = std::min(240, rect.Height() * 3 / 5);
+    const int barHeight = std::min(160, rect.Height() * 2 / 5);
     if (barHeight < 24 || rect.Width() < 80)
         return;
-    constexpr int kBarWidth = 14;
+    constexpr int kBarWidth = 12;
     constexpr int kMargin = 8;
     const int barRight = rect.right - kMargin;
     const int barLeft = barRight - kBarWidth;
-    const int barTop = rect.top + (rect.Height() - barHeight) / 2;
 
     const auto [low, high] = ColourBarRange();
     std::string labels[3];
@@ -412,6 +431,8 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         textWidth = std::max(textWidth, static_cast<int>(size.cx));
         textHeight = std::max(textHeight, static_cast<int>(size.cy));
     }
+    // In the upper right corner, where it hides the least of a typical experiment.
+    const int barTop = rect.top + textHeight / 2 + kMargin;
     // A white card behind scale and values keeps them readable over any field.
     const CRect card(barLeft - textWidth - 10, barTop - textHeight / 2 - 3, barRight + 3,
                      barTop + barHeight + textHeight / 2 + 3);
@@ -420,7 +441,8 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         const double f = 1 - (y + 0.5) / barHeight; // 1 at the top
         Colour colour;
         if (m_nDisplayMode == kColour)
-            colour = DivergingTable(m_colourScale)[static_cast<std::size_t>(DivergingIndex(2 * f - 1))];
+            colour =
+                DivergingTable(m_colourScale)[static_cast<std::size_t>(DivergingIndex(2 * f - 1))];
         else if (m_nDisplayMode == kIntensity)
             colour = IntensityTable()[static_cast<std::size_t>(SequentialIndex(f))];
         else

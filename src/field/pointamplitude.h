@@ -1,7 +1,6 @@
 #pragma once
-// The complex amplitude of a solved run's field at a world point, read from the real field at
-// two times a quarter period apart: Re(U e^(-2 pi i f t)) is Re U at t = 0 and Im U at
-// t = 1 / (4 f).
+// The complex amplitude of a solved run's field at a world point: each solution's
+// finite-element field evaluated at the point (the field is the sum of Re(U e^(-2 pi i f t))).
 
 #include "model/geometry.h"
 
@@ -11,10 +10,10 @@ class CViewCore;
 class CWaveExperiment;
 
 /// The complex amplitude (x real, y imaginary part) of the superposed field of exp at point
-/// (metres), with the period of the first solution's frequency; pView (not owned) converts
-/// metres to field pixels. Exact for a run whose sources share one frequency (as every step of
-/// a frequency sweep does); (0, 0) for a run without solutions, without a view or outside the
-/// field.
+/// (metres): the sum of the solutions' amplitudes there, meaningful for a run whose sources
+/// share one frequency (as every step of a frequency sweep does); pView (not owned) places the
+/// point on the grid of a run without finite-element fields. (0, 0) for a run without
+/// solutions or outside the field.
 CVector2 AmplitudeAtPoint(const CWaveExperiment& exp, CVector2 point, const CViewCore* pView);
 
 /// One frequency of a run's field at a point: the frequency in hertz and its complex amplitude.
@@ -24,6 +23,6 @@ struct FrequencyComponent {
 };
 
 /// The field of exp at point (metres) split by frequency: one component per solution that was
-/// not merged into another, in source order. Empty without a view.
+/// not merged into another, in source order.
 std::vector<FrequencyComponent> ComponentsAtPoint(const CWaveExperiment& exp, CVector2 point,
                                                   const CViewCore* pView);

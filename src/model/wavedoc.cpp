@@ -2,8 +2,16 @@
 
 #include "model/viewcore.h"
 
+#include <cmath>
 #include <exception>
 #include <utility>
+
+std::string FormatZoomPercent(double zoom) {
+    const double percent = zoom * 100;
+    // "%.4g" as ever below 100 % (12.5, 33.33); whole percents above, where four digits would
+    // show a fitted zoom's noise (287.3): the powers of two read as they always have.
+    return CUnitSystem::FormatNumber(percent >= 100 ? std::round(percent) : percent);
+}
 
 CWaveDoc::CWaveDoc(ObjectFactory factory)
     : m_pObjects(std::make_unique<CWaveObList>()), m_factory(std::move(factory)) {}
@@ -79,6 +87,5 @@ void CWaveDoc::SetTitle(const std::string& title) {
     const std::size_t zoomPart = base.find("  ( ");
     if (zoomPart != std::string::npos)
         base.erase(zoomPart);
-    // "%s  ( %.4g%% )", with the number written in the "C" locale.
-    m_strTitle = base + "  ( " + CUnitSystem::FormatNumber(m_dZoom * 100) + "% )";
+    m_strTitle = base + "  ( " + FormatZoomPercent(m_dZoom) + "% )";
 }

@@ -28,6 +28,10 @@ using WindowPlacement = std::array<std::int32_t, 11>;
 inline constexpr WindowPlacement kDefaultWindowPlacement = {44, 0, 1, -1,  -1, -1,
                                                             -1, 0, 0, 462, 376};
 
+/// The zoom as the title shows it, in percent without the sign: whole percents from 100 % up
+/// ("137", "287"), four significant digits below ("12.5", "33.33"), in the "C" locale.
+std::string FormatZoomPercent(double zoom);
+
 /// A refused file: the message for the user.
 struct LoadError {
     std::string message;
@@ -58,7 +62,7 @@ public:
     void Undo();
     bool CanUndo() const { return m_pUndoObjects != nullptr; }
 
-    /// "name  ( 100% )": cuts an earlier zoom part, then appends the zoom.
+    /// "name  ( 100% )": cuts an earlier zoom part, then appends the zoom (FormatZoomPercent).
     void SetTitle(const std::string& title);
     const std::string& GetTitle() const { return m_strTitle; }
     bool IsModified() const { return m_bModified; }
@@ -107,7 +111,15 @@ public:
 
     std::unique_ptr<CWaveObList> m_pObjects;
     std::unique_ptr<CWaveObList> m_pUndoObjects;
+    /// The zoom of the view (and, unless m_storedZoom holds one, of the file).
     double m_dZoom = 1.0;
+    /// The zoom the file keeps while the view shows one the program chose by itself (the fit
+    /// to the window on opening and on New): that fit is a matter of the view, so saving writes
+    /// this zoom, and a file opened and saved unchanged stays byte-exact. Empty once the user
+    /// has chosen a zoom (zoom tool, Reset, Fit Workbench); then m_dZoom is saved.
+    std::optional<double> m_storedZoom;
+    /// The zoom a save writes: m_storedZoom when it holds one, else m_dZoom.
+    double SavedZoom() const { return m_storedZoom.value_or(m_dZoom); }
     double m_dWorldScale = 0.02;
     double m_dPrintScale = 1.0;
     CSize m_sizePrint{400, 300};

@@ -38,7 +38,7 @@ struct SavedSettings {
 SavedSettings SettingsOf(const CWaveDoc& doc) {
     return {doc.m_wp,
             doc.m_sizeWorkbench,
-            doc.m_dZoom,
+            doc.SavedZoom(),
             doc.m_dWorldScale,
             doc.m_units,
             doc.m_dTimeStep,
@@ -63,6 +63,7 @@ void ApplySettings(CWaveDoc& doc, const SavedSettings& s) {
     doc.m_wp = s.wp;
     doc.m_sizeWorkbench = s.sizeWorkbench;
     doc.m_dZoom = s.zoom;
+    doc.m_storedZoom.reset();
     doc.m_dWorldScale = s.worldScale;
     doc.m_units = s.units;
     doc.m_dTimeStep = s.timeStep;

@@ -4,12 +4,16 @@
 
 #include "view/cursors.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,15 +24,30 @@ constexpr int kLensRadius = 8;
 constexpr int kCrossCentre = 11;
 constexpr int kCrossArm = 8;
 
+// The device pixels per logical pixel the drawn cursors are made for: the densest screen's,
+// rounded up, so that a high-density screen shows them sharp instead of scaled up.
+int CursorPixelRatio() {
+    return std::clamp(static_cast<int>(std::ceil(qGuiApp->devicePixelRatio() - 0.01)), 1, 4);
+}
+
+// A transparent picture of kDrawnCursorSize logical pixels at ratio device pixels each, with
+// a painter on it in logical pixels.
+QImage CursorImage(int ratio) {
+    QImage image(kDrawnCursorSize * ratio, kDrawnCursorSize * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 // A stroke drawn twice: a wide white halo first, then the black line.
 void StrokeWithHalo(QPainter& painter, const QPainterPath& path, qreal width) {
     painter.strokePath(path, QPen(Qt::white, width + 2, Qt::SolidLine, Qt::RoundCap));
     painter.strokePath(path, QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
 }
 
-QPixmap Magnifier(bool plus) {
-    QImage image(kDrawnCursorSize, kDrawnCursorSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QPixmap Magnifier(bool plus, int ratio) {
+    QImage image = CursorImage(ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre(kLensCentre + 0.5, kLensCentre + 0.5);
@@ -56,9 +75,8 @@ QPixmap Magnifier(bool plus) {
     return QPixmap::fromImage(image);
 }
 
-QPixmap CloseMark() {
-    QImage image(kDrawnCursorSize, kDrawnCursorSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QPixmap CloseMark(int ratio) {
+    QImage image = CursorImage(ratio);
     QPainter painter(&image);
 
     // A crosshair whose centre is the hot spot, with a gap around it.
@@ -88,10 +106,12 @@ QPixmap CloseMark() {
 // The three drawn cursors, made on first use. They are never freed: a cursor must not
 // outlive the application object, and the process ends right after it.
 const QCursor* DrawnCursors() {
+    // The hot spots are in logical pixels.
+    static const int ratio = CursorPixelRatio();
     static const QCursor* cursors =
-        new QCursor[3]{QCursor(Magnifier(true), kLensCentre, kLensCentre),
-                       QCursor(Magnifier(false), kLensCentre, kLensCentre),
-                       QCursor(CloseMark(), kCrossCentre, kCrossCentre)};
+        new QCursor[3]{QCursor(Magnifier(true, ratio), kLensCentre, kLensCentre),
+                       QCursor(Magnifier(false, ratio), kLensCentre, kLensCentre),
+                       QCursor(CloseMark(ratio), kCrossCentre, kCrossCentre)};
     return cursors;
 }
 

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBarWidth = 140;
@@ -41,7 +43,11 @@ RunBar::RunBar(QWidget* parent) : QWidget(parent) {
         tool->setAutoRaise(false);
         tool->setCheckable(true);
         tool->setFocusPolicy(Qt::NoFocus);
-        tool->setIcon(QIcon(ButtonPicture(button)));
+        // Pictures for screens of 1, 2 and 3 device pixels per pixel: sharp on each.
+        QIcon icon;
+        for (int ratio : {1, 2, 3})
+            icon.addPixmap(ButtonPicture(button, ratio));
+        tool->setIcon(icon);
         tool->setIconSize(QSize(kImageWidth, kImageHeight));
         tool->setToolTip(ToolTipName(button));
         tool->installEventFilter(this);
@@ -81,8 +87,10 @@ bool RunBar::IsButtonEnabled(RunButton button) const {
     return m_pButtons[button]->isEnabled();
 }
 
-QPixmap RunBar::ButtonPicture(RunButton button) {
-    QPixmap picture(kImageWidth, kImageHeight);
+QPixmap RunBar::ButtonPicture(RunButton button, int ratio) {
+    ratio = std::clamp(ratio, 1, 4);
+    QPixmap picture(kImageWidth * ratio, kImageHeight * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(192, 192, 192));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);

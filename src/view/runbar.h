@@ -33,8 +33,9 @@ public:
     /// The button widget (owned by the bar), for tests and tool tips.
     QToolButton* Button(RunButton button) const { return m_pButtons[button]; }
 
-    /// The picture of a button: black on grey 192, 28 x 13 pixels.
-    static QPixmap ButtonPicture(RunButton button);
+    /// The picture of a button: black on grey 192, 28 x 13 pixels, drawn at ratio device
+    /// pixels per pixel (the pixmap carries the ratio) for high-density screens.
+    static QPixmap ButtonPicture(RunButton button, int ratio = 1);
     /// The tool tip name ("Stop", "Pause", "Run", "Step").
     static QString ToolTipName(RunButton button);
     /// The status prompt ("Stop the experiment.", "Pause", "Run", "Step forward.").

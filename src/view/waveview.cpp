@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -231,6 +232,7 @@ CRect CWaveView::GetWorkbenchRect() const {
 void CWaveView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutChildren();
+    ApplyAutoFit();
     if (m_core.m_nRunState == 2)
         AdvanceFrames(0);
 }
@@ -321,12 +323,7 @@ void CWaveView::ZoomAt(CPoint p, bool zoomOut) {
         return;
     SaveViewState();
     const CVector2 world = m_core.DeviceToWorld(p);
-    double zoom = m_pDoc->m_dZoom;
-    if (zoomOut)
-        zoom = zoom / 2 > kMinZoom ? zoom / 2 : kMinZoom;
-    else
-        zoom = zoom * 2 >= kMaxZoom ? kMaxZoom : zoom * 2;
-    m_pDoc->m_dZoom = zoom;
+    m_pDoc->m_dZoom = NextZoom(m_pDoc->m_dZoom, zoomOut);
 
     // The clicked world point goes back under the cursor, as far as the ranges allow.
     const CPoint q = m_core.WorldToDevice(world);
@@ -334,6 +331,60 @@ void CWaveView::ZoomAt(CPoint p, bool zoomOut) {
     const CPoint device(p.x - origin.x, p.y - origin.y);
     UpdateScrollBars(q.x - device.x, q.y - device.y);
     ZoomChanged();
+    InvalidateDrawing();
+}
+
+double CWaveView::NextZoom(double zoom, bool zoomOut) {
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return 1.0;
+    // The exponent of the zoom; one within rounding noise of a whole number is that number,
+    // so that a power of two reached by a fit steps a whole factor of two.
+    double exponent = std::log2(zoom);
+    if (std::abs(exponent - std::round(exponent)) < 1e-9)
+        exponent = std::round(exponent);
+    const double next =
+        zoomOut ? std::exp2(std::ceil(exponent) - 1) : std::exp2(std::floor(exponent) + 1);
+    return std::clamp(next, kMinZoom, kMaxZoom);
+}
+
+double CWaveView::FitZoom() const {
+    const CSize size = m_pDoc ? m_pDoc->m_sizeWorkbench : CSize{400, 300};
+    const CRect rc = GetWorkbenchRect();
+    if (size.cx <= 0 || size.cy <= 0 || rc.Width() <= 0 || rc.Height() <= 0)
+        return 1.0;
+    const double zoom = std::min(static_cast<double>(rc.Width()) / size.cx,
+                                 static_cast<double>(rc.Height()) / size.cy);
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
+void CWaveView::FitWorkbench() {
+    if (!m_pDoc)
+        return;
+    SaveViewState();
+    m_pDoc->m_dZoom = FitZoom();
+    UpdateScrollBars(0, 0);
+    ZoomChanged();
+    InvalidateDrawing();
+}
+
+void CWaveView::SetAutoFit(bool on) {
+    m_bAutoFit = on;
+    ApplyAutoFit();
+}
+
+void CWaveView::ApplyAutoFit() {
+    if (!m_bAutoFit || !m_pDoc || m_core.m_nRunState != 0 || m_bStarting)
+        return;
+    const double zoom = FitZoom();
+    if (zoom == m_pDoc->m_dZoom)
+        return;
+    if (!m_pDoc->m_storedZoom)
+        m_pDoc->m_storedZoom = m_pDoc->m_dZoom;
+    m_pDoc->m_dZoom = zoom;
+    UpdateScrollBars(0, 0);
+    m_pDoc->SetTitle(m_pDoc->GetTitle());
+    emit titleChanged();
+    emit commandStatesChanged();
     InvalidateDrawing();
 }
 
@@ -349,6 +400,8 @@ void CWaveView::ResetZoom() {
 }
 
 void CWaveView::ZoomChanged() {
+    m_bAutoFit = false;
+    m_pDoc->m_storedZoom.reset();
     m_pDoc->SetTitle(m_pDoc->GetTitle());
     m_pDoc->SetModifiedFlag(true);
     emit titleChanged();
@@ -453,12 +506,13 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
         state = {editing, m_nTool == kToolZoomIn, true};
         break;
     case ViewCommand::ZoomOut:
-        state = {editing && zoom / 2 >= kMinZoom, m_nTool == kToolZoomOut, true};
+        state = {editing && zoom > kMinZoom, m_nTool == kToolZoomOut, true};
         break;
     case ViewCommand::ZoomButton:
         state = {editing, m_nTool == kToolZoomIn || m_nTool == kToolZoomOut, true};
         break;
     case ViewCommand::Reset:
+    case ViewCommand::FitWorkbench:
         state = {editing, false, false};
         break;
     case ViewCommand::Rulers:
@@ -522,12 +576,16 @@ void CWaveView::Execute(ViewCommand command) {
     case ViewCommand::Reset:
         ResetZoom();
         break;
+    case ViewCommand::FitWorkbench:
+        FitWorkbench();
+        break;
     case ViewCommand::Rulers: {
         m_bRulers = !m_bRulers;
         m_core.m_rcWorkbench = GetWorkbenchRect();
         // The Workbench rectangle changed size: so do the scroll ranges.
         const CPoint position = ScrollPosition();
         UpdateScrollBars(position.x, position.y);
+        ApplyAutoFit();
         InvalidateDrawing();
         emit commandStatesChanged();
         break;
@@ -552,6 +610,7 @@ void CWaveView::Execute(ViewCommand command) {
         if (command == ViewCommand::WorkbenchSize) {
             const CPoint position = ScrollPosition();
             UpdateScrollBars(position.x, position.y);
+            ApplyAutoFit();
         }
         if (command == ViewCommand::RunningDisplay || command == ViewCommand::WaveSpeed)
             m_pDoc->SetModifiedFlag(true);

@@ -45,6 +45,7 @@ enum class ViewCommand {
     ZoomOut,
     ZoomButton,
     Reset,
+    FitWorkbench,
     Rulers,
     Grid,
     SnapToGrid,
@@ -182,11 +183,27 @@ public:
     /// Sets the scroll ranges from the zoomed Workbench and the Workbench rectangle, and the
     /// positions to hPos and vPos (kept within the ranges). Does not repaint.
     void UpdateScrollBars(int hPos, int vPos);
-    /// Zooms about the logical point p (a zoom tool's press): in by 2 up to 16, or out by 2
-    /// down to 0.125; the world point under p stays under it as far as the ranges allow.
+    /// Zooms about the logical point p (a zoom tool's press): in to the next power of two
+    /// above the zoom (at most 16), or out to the next one below it (at least 0.125), so that
+    /// 1.37 goes to 2 or 1 and 2 to 4 or 1; the world point under p stays under it as far as
+    /// the ranges allow.
     void ZoomAt(CPoint p, bool zoomOut);
+    /// The zoom a zoom tool's press goes to from zoom (see ZoomAt).
+    static double NextZoom(double zoom, bool zoomOut);
     /// Zoom 1 with both scroll positions 0, and the Select tool.
     void ResetZoom();
+    /// The zoom, any factor in [0.125, 16], at which the whole Workbench fills the Workbench
+    /// rectangle in the one direction and fits in the other.
+    double FitZoom() const;
+    /// View, Fit Workbench: the fitted zoom with both scroll positions 0, as the user's choice
+    /// (undoable; the document is marked modified and saves it).
+    void FitWorkbench();
+    /// The fit the program makes by itself on opening a file and on New: the fitted zoom while
+    /// editing, now and again whenever the view changes size, until the user chooses a zoom.
+    /// It is a matter of the view: the document stays unmodified and keeps the zoom it had for
+    /// the file (CWaveDoc::m_storedZoom).
+    void SetAutoFit(bool on);
+    bool AutoFit() const { return m_bAutoFit; }
     /// Remembers zoom and scroll positions for Undo and the end of a run (undo kind 2).
     void SaveViewState();
     /// Exchanges zoom and scroll positions with the remembered ones.
@@ -350,8 +367,11 @@ protected:
     void OnScrolled();
     void OnIdleTimer();
     void SetStatusText(const QString& text);
-    /// The title shows the zoom; the document is marked modified.
+    /// The user chose the zoom: the title shows it, the document is marked modified and will
+    /// save it, and the fit to the window ends.
     void ZoomChanged();
+    /// Applies the fit of SetAutoFit while editing (does nothing otherwise).
+    void ApplyAutoFit();
     void SetAccuracy(int accuracy);
     void OnRun();
     void OnPause();
@@ -405,6 +425,7 @@ protected:
     int m_nSavedHScroll = 0;
     int m_nSavedVScroll = 0;
     double m_dSavedZoom = 1.0;
+    bool m_bAutoFit = false;
     QElapsedTimer m_lastZoomClick;
 
     QTimer* m_pIdleTimer = nullptr; // owned by the widget tree

@@ -126,6 +126,19 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
     dc.LineTo(m_core.WorldToDevice(CVector2(vMax.x, vMax.y)));
     dc.LineTo(m_core.WorldToDevice(CVector2(vMax.x, 0)));
 
+    // The colour bar of the colour modes, at the right edge of the Workbench on screen, under
+    // the objects.
+    if (running && m_pDoc->GetExperiment()) {
+        const CPoint topLeft = m_core.WorldToDevice(CVector2(0, vMax.y));
+        const CPoint bottomRight = m_core.WorldToDevice(CVector2(vMax.x, 0));
+        const CRect shown(std::max(logicalWorkbench.left, topLeft.x),
+                          std::max(logicalWorkbench.top, topLeft.y),
+                          std::min(logicalWorkbench.right, bottomRight.x),
+                          std::min(logicalWorkbench.bottom, bottomRight.y));
+        if (shown.right > shown.left && shown.bottom > shown.top)
+            m_pDoc->GetExperiment()->DrawColourBar(&dc, shown);
+    }
+
     // 5, 6: grid and objects.
     if (m_bGrid)
         DrawGrid(dc, logicalWorkbench);
@@ -170,18 +183,6 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
     }
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
-
-    // The colour bar of the colour modes, at the right edge of the Workbench on screen.
-    if (running && m_pDoc->GetExperiment()) {
-        const CPoint topLeft = m_core.WorldToDevice(CVector2(0, vMax.y));
-        const CPoint bottomRight = m_core.WorldToDevice(CVector2(vMax.x, 0));
-        const CRect shown(std::max(logicalWorkbench.left, topLeft.x),
-                          std::max(logicalWorkbench.top, topLeft.y),
-                          std::min(logicalWorkbench.right, bottomRight.x),
-                          std::min(logicalWorkbench.bottom, bottomRight.y));
-        if (shown.right > shown.left && shown.bottom > shown.top)
-            m_pDoc->GetExperiment()->DrawColourBar(&dc, shown);
-    }
 
     // 9, 10: rulers, then the origin back.
     if (m_bRulers)

@@ -329,6 +329,8 @@ void CWaveView::OnStop() {
     m_pIdleTimer->stop();
     EndRun();
     m_core.m_nRunState = 0;
+    // A window resized during the run (whose field holds the zoom) fits again now.
+    ApplyAutoFit();
     m_nTool = kToolSelect;
     SetStatusText(QStringLiteral("Edit Objects"));
     InvalidateDrawing();

@@ -32,7 +32,11 @@ TEST(AppStart, WithoutFileGivesOneUntitledDocumentAtFullSize) {
     ASSERT_EQ(children.size(), 1);
     const QString title = children[0]->windowTitle();
     EXPECT_TRUE(title.startsWith("Untitled-1")) << title.toStdString();
-    EXPECT_TRUE(title.endsWith("( 100% )[*]")) << title.toStdString();
+    // Fitted to its maximised window, unmodified.
+    EXPECT_TRUE(children[0]->isMaximized());
+    const double zoom = children[0]->GetDocument()->m_dZoom;
+    EXPECT_TRUE(title.endsWith(QString::fromStdString("( " + FormatZoomPercent(zoom) + "% )[*]")))
+        << title.toStdString();
     EXPECT_FALSE(children[0]->isWindowModified());
     EXPECT_EQ(app.MainFrame()->windowTitle().left(22), "Kestro Orvendale Waves");
     app.MainFrame()->close();
@@ -42,7 +46,7 @@ TEST(AppStart, NewDocumentsAreNumbered) {
     CMainFrame frame;
     frame.NewDocument();
     CChildFrame* second = frame.NewDocument();
-    EXPECT_TRUE(second->windowTitle().startsWith("Untitled-2  ( 100% )"));
+    EXPECT_TRUE(second->windowTitle().startsWith("Untitled-2  ( "));
     frame.close();
 }
 

@@ -266,6 +266,9 @@ TEST(FramePlacement, SavedPlacementIsTakenAndSaved) {
     frame.show();
     CChildFrame* child = frame.OpenFile(path);
     ASSERT_NE(child, nullptr);
+    // The only window is maximised for the fit; its own size is the saved one.
+    EXPECT_TRUE(child->isMaximized());
+    child->showNormal();
     EXPECT_EQ(child->geometry(), QRect(30, 20, 500, 400));
     child->setGeometry(60, 40, 300, 200);
     child->showMaximized();
@@ -301,6 +304,7 @@ TEST(FramePlacement, AbsurdPlacementKeepsTheDefaultSize) {
     frame.show();
     CChildFrame* child = frame.OpenFile(path);
     ASSERT_NE(child, nullptr);
+    child->showNormal();
     EXPECT_EQ(child->size(), QSize(462, 376));
     frame.close();
 }

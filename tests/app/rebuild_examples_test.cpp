@@ -299,6 +299,8 @@ protected:
 
         frame.resize(1280, 1024);
         frame.show();
+        // The rebuild works at the zooms 1 and 2 of the zoom tool: no fit to the window.
+        frame.SetFitNewWindows(false);
         child = frame.NewDocument();
         ASSERT_NE(child, nullptr);
         child->showMaximized();
@@ -590,6 +592,7 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     ASSERT_TRUE(child->SaveTo(path));
     EXPECT_FALSE(doc->IsModified());
     CMainFrame again;
+    again.SetFitNewWindows(false);
     QString error;
     CChildFrame* reopened = again.OpenFile(path, &error);
     ASSERT_NE(reopened, nullptr) << error.toStdString();

@@ -146,7 +146,7 @@ TEST_F(RevertTest, SavedDocumentIsReloadedFromDiskDroppingChanges) {
     QPointer<CChildFrame> child = opened;
     CWaveDoc* doc = opened->GetDocument();
     const std::vector<std::string> names = Names(*doc);
-    const double zoom = doc->m_dZoom;
+    const double zoom = doc->SavedZoom();
     ASSERT_FALSE(names.empty());
     doc->GetObjects()->SetSelectedAll(true);
     doc->DeleteSelectedObjects();
@@ -160,7 +160,7 @@ TEST_F(RevertTest, SavedDocumentIsReloadedFromDiskDroppingChanges) {
     ASSERT_EQ(children.size(), 1);
     CWaveDoc* reloaded = children[0]->GetDocument();
     EXPECT_EQ(Names(*reloaded), names);
-    EXPECT_EQ(reloaded->m_dZoom, zoom);
+    EXPECT_EQ(reloaded->SavedZoom(), zoom) << "the file's zoom (the view shows its own fit)";
     EXPECT_FALSE(reloaded->IsModified());
     EXPECT_EQ(children[0]->FilePath(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(frame.ActiveChild(), children[0]);
@@ -183,7 +183,7 @@ TEST_F(RevertTest, NeverSavedDocumentIsReplacedByANewEmptyOne) {
     CWaveDoc* fresh = children[0]->GetDocument();
     EXPECT_TRUE(fresh->GetObjects()->IsEmpty());
     EXPECT_FALSE(fresh->IsModified());
-    EXPECT_EQ(fresh->m_dZoom, 1.0);
+    EXPECT_EQ(fresh->SavedZoom(), 1.0);
     EXPECT_TRUE(children[0]->FilePath().isEmpty());
     EXPECT_TRUE(children[0]->windowTitle().startsWith("Untitled-"))
         << children[0]->windowTitle().toStdString();

@@ -5,6 +5,7 @@
 #include "fem/sampler.h"
 #include "field/colourmaps.h"
 #include "field/experiment.h"
+#include "field/pixelcanvas.h"
 #include "field/runservices.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -13,7 +14,6 @@
 #include "objects/registry.h"
 #include "objects/waveplane.h"
 #include "objects/wavescreen.h"
-#include "field/pixelcanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +139,8 @@ TEST_F(RunFixture, ObserversAboveEachOtherSeeThePhaseDifferenceOfTheirDistance) 
     // The real field the detectors record is Re(a e^(-i omega t)).
     for (const double t : {0.0, 0.1, 0.37}) {
         const double omega = 2 * kPi * 2.0;
-        EXPECT_NEAR(exp->ValueAt(2.0, 2.5, &view, t),
-                    std::real(high * std::polar(1.0, -omega * t)), 1e-6);
+        EXPECT_NEAR(exp->ValueAt(2.0, 2.5, &view, t), std::real(high * std::polar(1.0, -omega * t)),
+                    1e-6);
     }
 }
 
@@ -179,8 +179,8 @@ TEST_F(RunFixture, PictureAmplitudesAreTheSolversOwnEvaluation) {
         for (int i = 0; i <= steps[0]; i += 3) {
             const CVector2 u = solution.m_pGrid[static_cast<std::size_t>(j) * solution.m_nCols + i];
             const CVector2 p = exp->PixelToWorld(i * 400.0 / steps[0], j * 300.0 / steps[1]);
-            worstGrid = std::max(worstGrid,
-                                 std::abs(solution.FieldAt(p.x, p.y) - std::complex(u.x, u.y)));
+            worstGrid =
+                std::max(worstGrid, std::abs(solution.FieldAt(p.x, p.y) - std::complex(u.x, u.y)));
         }
     EXPECT_LT(worstGrid, 1e-4);
 }
@@ -248,7 +248,8 @@ TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
         for (const auto& [frequency, amp] : exp->AmplitudesAt(p.x, p.y, &view))
             exact[static_cast<std::size_t>(i)] += 0.5 * std::norm(amp);
         const int px = static_cast<int>(p.x * 100), py = static_cast<int>(p.y * 100);
-        shown[static_cast<std::size_t>(i)] = IndexIn(IntensityTable(), intensity.At(px, height - 1 - py));
+        shown[static_cast<std::size_t>(i)] =
+            IndexIn(IntensityTable(), intensity.At(px, height - 1 - py));
     }
     const auto peak = [&](const std::vector<double>& v) {
         return static_cast<int>(std::max_element(v.begin(), v.end()) - v.begin());

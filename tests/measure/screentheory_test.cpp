@@ -11,6 +11,7 @@
 #include "runfixture.h"
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -203,6 +204,31 @@ TEST(FindMaxima, RefinesPeaksAndSkipsSmallOnesAndTheEnds) {
     EXPECT_EQ(NearestMaximum(maxima, 1.0, 0.2), nullptr);
 }
 
+/// The intensity at p behind the openings of t at a finite distance: the Huygens-Fresnel sum
+/// of the plane's secondary sources across each opening (in phase with the incident wave),
+/// each a cylindrical wave e^(i k r) / sqrt(r) with the obliquity (1 + cos chi) / 2.
+double HuygensIntensity(const SlitTheory& t, CVector2 p) {
+    const double k = 2 * std::numbers::pi / t.wavelength;
+    std::complex<double> u(0, 0);
+    constexpr int kPerOpening = 64;
+    for (int n = 0; n < t.slits; ++n) {
+        const double middle = (n - (t.slits - 1) / 2.0) * t.spacing;
+        for (int j = 0; j < kPerOpening; ++j) {
+            const double s = middle - t.width / 2 + t.width * (j + 0.5) / kPerOpening;
+            const CVector2 q = t.centre + t.along * s;
+            const CVector2 ray = p - q;
+            const double r = ray.Length();
+            const double cosChi = (ray.x * t.normal.x + ray.y * t.normal.y) / r;
+            u += std::polar((1 + cosChi) / 2 / std::sqrt(r), k * r + k * s * t.sinIncidence);
+        }
+    }
+    return std::norm(u);
+}
+
+// The first orders measured on the screen lie where the Huygens-Fresnel sum of the openings puts
+// the maxima at the screen's distance, and near the far-field orders the overlay marks: at 3 m
+// the far-field law still puts them about 5 % too far out (the intensity falls off across the
+// screen and pulls each fringe's peak inwards).
 TEST_F(ScreenTheoryScene, ASolvedDoubleSlitShowsItsFirstOrdersWhereTheTheoryPutsThem) {
     // d = 0.5 m, lambda = 0.25 m, screen 3 m behind the slit, plane wave head-on.
     BuildSlitScene(doc, 2, 0.1, 0.5, 3.0);
@@ -222,11 +248,25 @@ TEST_F(ScreenTheoryScene, ASolvedDoubleSlitShowsItsFirstOrdersWhereTheTheoryPuts
         const CurveMaximum* found = NearestMaximum(record.MeasuredMaxima(), mark.position, 0.5);
         ASSERT_NE(found, nullptr);
         const double measured = found->position - orders[1].position;
-        if (mark.order == 0)
+        if (mark.order == 0) {
             EXPECT_NEAR(measured, 0, 0.05);
-        else
-            EXPECT_NEAR(measured, predicted, 0.03 * std::abs(predicted))
-                << "measured " << measured << " m, predicted " << predicted << " m";
+            continue;
+        }
+        EXPECT_NEAR(measured, predicted, 0.07 * std::abs(predicted))
+            << "measured " << measured << " m, far-field order at " << predicted << " m";
+        // The maximum of the finite-distance sum near the order, sampled every millimetre.
+        const SlitTheory& t = record.Theory().theory;
+        double best = mark.position, bestValue = -1;
+        for (double s = mark.position - 0.4; s <= mark.position + 0.4; s += 0.001) {
+            const double v = HuygensIntensity(t, t.ScreenPoint(s));
+            if (v > bestValue) {
+                bestValue = v;
+                best = s;
+            }
+        }
+        const double huygens = best - orders[1].position;
+        EXPECT_NEAR(measured, huygens, 0.03 * std::abs(huygens))
+            << "measured " << measured << " m, Huygens-Fresnel maximum at " << huygens << " m";
     }
     // The overlay is scaled to the measured maximum and the read-out lists each order.
     double largest = 0;

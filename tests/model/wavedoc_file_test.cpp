@@ -514,3 +514,21 @@ TEST_F(WaveDocFileOnDisk, ADocumentTheLoaderWouldRefuseIsNotWritten) {
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(EntryCount(), 1u);
 }
+
+TEST(WaveDocFile, TheViewsOwnFitSavesTheZoomTheFileHad) {
+    // The view's fit to the window shows another zoom; the file keeps the one it had (1.37,
+    // fitted once by the user) to the byte, and loading drops a fit of the earlier contents.
+    CWaveDoc plain(DotFactory());
+    plain.m_dZoom = 1.37;
+    const std::vector<std::uint8_t> bytes = plain.SaveToBytes();
+    CWaveDoc fitted(DotFactory());
+    ASSERT_FALSE(fitted.LoadFromBytes(bytes));
+    EXPECT_EQ(fitted.m_dZoom, 1.37);
+    fitted.m_storedZoom = fitted.m_dZoom;
+    fitted.m_dZoom = 2.873456;
+    EXPECT_EQ(fitted.SaveToBytes(), bytes);
+    ASSERT_FALSE(fitted.LoadFromBytes(bytes));
+    EXPECT_FALSE(fitted.m_storedZoom.has_value());
+    fitted.m_dZoom = 2.873456;
+    EXPECT_NE(fitted.SaveToBytes(), bytes) << "a zoom of the user's own is saved";
+}

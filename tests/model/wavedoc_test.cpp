@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaveDocTitleTest,
                                            TitleCase{0.125, "Untitled-1  ( 12.5% )"},
                                            TitleCase{16.0, "Untitled-1  ( 1600% )"},
                                            TitleCase{1.0 / 3.0, "Untitled-1  ( 33.33% )"},
-                                           TitleCase{2.5, "Untitled-1  ( 250% )"}));
+                                           TitleCase{2.5, "Untitled-1  ( 250% )"},
+                                           // Fitted zooms: whole percents from 100 % up.
+                                           TitleCase{1.37, "Untitled-1  ( 137% )"},
+                                           TitleCase{2.873456, "Untitled-1  ( 287% )"},
+                                           TitleCase{0.99996, "Untitled-1  ( 100% )"},
+                                           TitleCase{9.999, "Untitled-1  ( 1000% )"},
+                                           TitleCase{0.6374, "Untitled-1  ( 63.74% )"}));
 
 TEST(WaveDocTitleTest, SettingTheTitleAgainReplacesTheZoomPart) {
     CWaveDoc doc(FakeFactory());

@@ -560,3 +560,31 @@ TEST_F(ViewLayoutTest, WidgetShowsTheOffscreenPictureAndFillsTheCorner) {
     const int e = view->ScrollBarExtent();
     EXPECT_EQ(at(500 - e / 2, 400 - e / 2), qRgb(192, 192, 192)) << "the corner square";
 }
+
+TEST_F(ViewLayoutTest, RulersAtAFittedZoomMarkTheTrueLengths) {
+    // At 137 % a metre is 137 pixels: the major ticks every half metre and the labels every
+    // metre lie at the rounded pixels of their lengths.
+    doc->m_dZoom = 1.37;
+    MakeView(500, 400);
+    RecordingCanvas dc;
+    view->DrawRulers(dc, CRect(32, 0, 432, 300), CRect(0, 0, 432, 324));
+    std::vector<int> majors;
+    for (const std::string& call : dc.CallsStartingWith("LineTo(")) {
+        int x = 0, y = 0;
+        if (std::sscanf(call.c_str(), "LineTo(%d,%d)", &x, &y) == 2 && y == 308)
+            majors.push_back(x);
+    }
+    std::vector<int> expected;
+    for (double metres = 0; metres * 137 <= 400; metres += 0.5)
+        expected.push_back(32 + static_cast<int>(std::lround(metres * 137)));
+    EXPECT_EQ(majors, expected);
+    std::vector<std::string> labels;
+    for (const std::string& call : dc.CallsStartingWith("TextOut(")) {
+        int x = 0, y = 0;
+        char text[32] = {};
+        if (std::sscanf(call.c_str(), "TextOut(%d,%d,%31[^)])", &x, &y, text) == 3 && y == 308 &&
+            text[0] != 'x')
+            labels.push_back(text);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "1", "2"}));
+}

@@ -107,6 +107,9 @@ TEST_F(ViewPrintTest, PictureIsThePrintedRangeFromTheWorldOriginWhateverTheScrol
          QRect(QPoint(200, 299), QPoint(400, 499))},
         // A smaller range cuts the right and top parts off.
         {"half range", 1.0, {200, 150}, {200, 150}, QRect(QPoint(100, -1), QPoint(200, 99))},
+        // A fitted zoom: the whole pixels of 400 x 300 times 1.37, the rectangle at 1.37 times
+        // its pixels (y 50 to 150 from the bottom row 410).
+        {"zoom 1.37", 1.37, {400, 300}, {548, 411}, QRect(QPoint(137, 204), QPoint(274, 341))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

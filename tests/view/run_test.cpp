@@ -361,3 +361,20 @@ TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<CCalcProgressDialog*>(widget), nullptr) << "the window is gone";
 }
+
+TEST_F(ViewRunTest, TheFitToTheWindowHoldsDuringARunAndFollowsTheWindowAfterIt) {
+    view->SetAutoFit(true);
+    const double fitted = doc->m_dZoom;
+    view->Execute(ViewCommand::Step);
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
+    ASSERT_EQ(view->RunState(), 2);
+    // The field was made for this zoom: a resize leaves it.
+    view->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->m_dZoom, fitted);
+    view->Execute(ViewCommand::Stop);
+    EXPECT_EQ(view->RunState(), 0);
+    EXPECT_GT(doc->m_dZoom, fitted) << "fitted to the larger window";
+    EXPECT_EQ(doc->m_dZoom, view->FitZoom());
+    EXPECT_FALSE(doc->IsModified());
+}

@@ -76,6 +76,34 @@ TEST(RunBarTest, PicturesAreBlackOnGreyAndDistinct) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
+TEST(RunBarTest, PicturesForDenseScreensAreDrawnAtTheirDensity) {
+    // At two device pixels per pixel every pixel of the plain picture is a 2 x 2 block of the
+    // dense one (the shapes lie on whole pixels), drawn sharp: black or grey, nothing between.
+    for (int i = 0; i < RunBar::kButtonCount; ++i) {
+        const auto button = static_cast<RunButton>(i);
+        const QImage plain =
+            RunBar::ButtonPicture(button).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPixmap densePixmap = RunBar::ButtonPicture(button, 2);
+        EXPECT_EQ(densePixmap.devicePixelRatio(), 2.0);
+        const QImage dense = densePixmap.toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(dense.size(), QSize(56, 26));
+        int differing = 0;
+        for (int y = 0; y < dense.height(); ++y)
+            for (int x = 0; x < dense.width(); ++x) {
+                const QRgb pixel = dense.pixel(x, y);
+                EXPECT_TRUE(pixel == qRgb(0, 0, 0) || pixel == qRgb(192, 192, 192));
+                differing += pixel != plain.pixel(x / 2, y / 2);
+            }
+        // The triangles' slanted edges step at the finer pixels.
+        EXPECT_LT(differing, dense.width() * dense.height() / 10) << i;
+        // The run bar's buttons pick the dense picture on a dense screen.
+        RunBar bar;
+        const QPixmap shown = bar.Button(button)->icon().pixmap(
+            QSize(RunBar::kImageWidth, RunBar::kImageHeight), 2.0);
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32), dense) << i;
+    }
+}
+
 class RunBarPromptTest : public ViewFixture {};
 
 TEST_F(RunBarPromptTest, HoveringAButtonShowsItsPromptInTheStatusBar) {
