@@ -67,7 +67,7 @@ std::optional<double> ParseReal(const std::string& text) {
     return value;
 }
 
-void StderrMessageSink::ShowMessage(const std::string& text) {
+void CliMessageSink::ShowMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 

@@ -41,7 +41,7 @@ std::optional<long long> ParseInteger(const std::string& text, long long low, lo
 std::optional<double> ParseReal(const std::string& text);
 
 /// Prints messages for the user on standard error, one per line.
-class StderrMessageSink : public MessageSink {
+class CliMessageSink : public MessageSink {
 public:
     void ShowMessage(const std::string& text) override;
 };
@@ -81,14 +81,14 @@ public:
     CWaveDoc& Doc() { return m_doc; }
     CViewCore& View() { return m_view; }
     HeadlessRunServices& Services() { return m_services; }
-    StderrMessageSink& Messages() { return m_messages; }
+    CliMessageSink& Messages() { return m_messages; }
 
 private:
     void UpdateExtent();
 
     std::string m_command;
     std::string m_usage;
-    StderrMessageSink m_messages;
+    CliMessageSink m_messages;
     CWaveDoc m_doc;
     CViewCore m_view;
     HeadlessRunServices m_services;

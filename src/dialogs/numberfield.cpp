@@ -1,5 +1,6 @@
 #include "dialogs/numberfield.h"
 
+#include "model/classiclocale.h"
 #include "model/units.h"
 
 #include <algorithm>
@@ -34,12 +35,6 @@ std::string_view Trimmed(std::string_view text) {
 bool IsDecimalNumber(std::string_view text) {
     const std::size_t length = DecimalPrefixLength(text);
     return length > 0 && length == text.size();
-}
-
-// The "C" locale, whatever the process locale says: fields read with a decimal point.
-locale_t ClassicLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 // A whole number: an optional sign (a minus only when allowed) and digits, nothing else.
@@ -99,7 +94,7 @@ std::optional<double> ReadDoubleField(std::string_view text) {
     if (!IsDecimalNumber(text))
         return std::nullopt;
     const std::string number(text);
-    return strtod_l(number.c_str(), nullptr, ClassicLocale());
+    return strtod_l(number.c_str(), nullptr, kw::ClassicLocale());
 }
 
 std::optional<int> ReadIntField(std::string_view text) {

@@ -3,6 +3,7 @@
 // contour number, the enable rules of their edits and the OK rule.
 
 #include "dialogs/numberfield.h"
+#include "model/geometry.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ public:
     /// The accepted time steps, seconds (above 0, up to kMaxTimeStep), and phase levels,
     /// radians (less than two pi either way).
     static constexpr double kMaxTimeStep = 1000;
-    static constexpr double kMaxPhaseLevel = 6.283185307;
+    static constexpr double kMaxPhaseLevel = kw::kTwoPi;
     static constexpr int kMinContourNumber = 1;
     static constexpr int kMaxContourNumber = 50;
 

@@ -1,5 +1,7 @@
 #include "fem/assembly.h"
 
+#include "fem/p2basis.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -9,26 +11,6 @@
 namespace fem {
 
 namespace {
-
-/// Degree-4 rule with 6 points (Dunavant): barycentric coordinates and weights (sum 1).
-struct QuadraturePoint {
-    double l0;
-    double l1;
-    double l2;
-    double weight;
-};
-constexpr double kA = 0.445948490915965;
-constexpr double kB = 0.091576213509771;
-constexpr double kWa = 0.223381589678011;
-constexpr double kWb = 0.109951743655322;
-constexpr std::array<QuadraturePoint, kQuadraturePerTriangle> kRule{{
-    {1 - 2 * kA, kA, kA, kWa},
-    {kA, 1 - 2 * kA, kA, kWa},
-    {kA, kA, 1 - 2 * kA, kWa},
-    {1 - 2 * kB, kB, kB, kWb},
-    {kB, 1 - 2 * kB, kB, kWb},
-    {kB, kB, 1 - 2 * kB, kWb},
-}};
 
 /// Quadratic elements carry a wave a little too slowly: on these meshes the discrete wavenumber
 /// falls short of k by about kDispersion (k h)^4, h the root mean square edge of the triangle
@@ -85,6 +67,168 @@ void BuildPattern(const P2Space& space, const std::vector<int>& freeIndex, int f
     }
 }
 
+/// Numbers the free degrees of freedom: per degree of freedom its row, or -1 when prescribed.
+std::vector<int> NumberFreeDofs(int dofCount, const std::vector<char>& fixed, int& freeCount) {
+    std::vector<int> freeIndex(static_cast<std::size_t>(dofCount), -1);
+    freeCount = 0;
+    for (int dof = 0; dof < dofCount; ++dof) {
+        const bool prescribed = dof < static_cast<int>(fixed.size()) && fixed[dof];
+        if (!prescribed) {
+            freeIndex[dof] = freeCount++;
+        }
+    }
+    return freeIndex;
+}
+
+/// Adds element entries to the system's values: an entry of a free row and a prescribed column
+/// moves to the right-hand side with the prescribed value.
+class SystemValues {
+public:
+    SystemValues(LinearSystem& system, const std::vector<Complex>& fixedValue)
+        : m_system(system), m_fixedValue(fixedValue) {}
+
+    void Add(int rowDof, int columnDof, Complex value) {
+        const int row = m_system.freeIndex[rowDof];
+        if (row < 0) {
+            return;
+        }
+        const int column = m_system.freeIndex[columnDof];
+        CscMatrix& matrix = m_system.matrix;
+        if (column >= 0) {
+            const int* begin = matrix.rowIndex.data() + matrix.columnStart[column];
+            const int* end = matrix.rowIndex.data() + matrix.columnStart[column + 1];
+            matrix.values[std::lower_bound(begin, end, row) - matrix.rowIndex.data()] += value;
+        } else {
+            m_system.rhs[row] -= value * m_fixedValue[columnDof];
+        }
+    }
+
+private:
+    LinearSystem& m_system;
+    const std::vector<Complex>& m_fixedValue;
+};
+
+/// A straight triangle of the mesh: its corners, area, the gradients of its barycentric
+/// coordinates and its mean squared edge.
+struct TriangleMap {
+    Point p0;
+    Point p1;
+    Point p2;
+    double area = 0;
+    std::array<double, 3> gx{};
+    std::array<double, 3> gy{};
+    double edge2 = 0;
+
+    static TriangleMap Of(const Mesh& mesh, std::size_t t) {
+        const auto& triangle = mesh.triangles[t];
+        TriangleMap map;
+        const Point& p0 = mesh.vertices[triangle[0]];
+        const Point& p1 = mesh.vertices[triangle[1]];
+        const Point& p2 = mesh.vertices[triangle[2]];
+        map.p0 = p0;
+        map.p1 = p1;
+        map.p2 = p2;
+        const double twiceArea = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+        map.area = twiceArea / 2;
+        map.gx = {(p1.y - p2.y) / twiceArea, (p2.y - p0.y) / twiceArea, (p0.y - p1.y) / twiceArea};
+        map.gy = {(p2.x - p1.x) / twiceArea, (p0.x - p2.x) / twiceArea, (p1.x - p0.x) / twiceArea};
+        map.edge2 = ((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y) +
+                     (p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y) +
+                     (p0.x - p2.x) * (p0.x - p2.x) + (p0.y - p2.y) * (p0.y - p2.y)) /
+                    3;
+        return map;
+    }
+
+    /// The world point of a quadrature point.
+    Point At(const p2::QuadraturePoint& q) const {
+        return {q.l0 * p0.x + q.l1 * p1.x + q.l2 * p2.x, q.l0 * p0.y + q.l1 * p1.y + q.l2 * p2.y};
+    }
+};
+
+/// The layer form's weights at a point: the stiffness weighs d/dx by xx and d/dy by yy, the
+/// mass is multiplied by mass. (1, 1, 1) outside the layer.
+struct LayerWeights {
+    Complex xx{1, 0};
+    Complex yy{1, 0};
+    Complex mass{1, 0};
+};
+
+/// The absorbing layer's stretch of the stiffness and mass forms.
+class LayerForm {
+public:
+    explicit LayerForm(const PmlLayer* layer) : m_layer(layer) {}
+
+    /// Does the stretch reach the triangle (any corner in the layer)?
+    bool Stretches(const TriangleMap& map) const {
+        return m_layer != nullptr &&
+               (m_layer->InLayer(map.p0) || m_layer->InLayer(map.p1) || m_layer->InLayer(map.p2));
+    }
+
+    LayerWeights At(Point p) const {
+        const auto [sx, sy] = m_layer->Stretch(p);
+        LayerWeights weights;
+        weights.xx = sy / sx;
+        weights.yy = sx / sy;
+        weights.mass = sx * sy;
+        return weights;
+    }
+
+private:
+    const PmlLayer* m_layer; // not owned; null without a layer
+};
+
+/// The mass form's coefficient at a quadrature point: c raised against the dispersion of the
+/// triangle (mean squared edge edge2), times the layer's weight.
+Complex MassCoefficient(Complex c, double edge2, Complex layerMass) {
+    const double kh2 = std::abs(c) * edge2;
+    return c * (1 + 2 * kDispersion * kh2 * kh2) * layerMass;
+}
+
+/// The upper triangle of a 6 x 6 element matrix.
+using ElementMatrix = std::array<std::array<Complex, p2::kNodes>, p2::kNodes>;
+
+/// The element matrix of the stiffness form minus the mass form over one triangle, integrated
+/// with the shared quadrature rule; reaction holds c at its quadrature points. Both forms are
+/// summed at each quadrature point in one expression.
+ElementMatrix IntegrateElement(const TriangleMap& map, const LayerForm& layer,
+                               const Complex* reaction) {
+    const bool stretched = layer.Stretches(map);
+    ElementMatrix element{};
+    for (int qi = 0; qi < p2::kQuadraturePoints; ++qi) {
+        const p2::QuadraturePoint& q = p2::kRule[qi];
+        const std::array<double, p2::kNodes> n = p2::Values(q.l0, q.l1, q.l2);
+        std::array<double, p2::kNodes> dx{};
+        std::array<double, p2::kNodes> dy{};
+        p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, dx, dy);
+        const LayerWeights weights = stretched ? layer.At(map.At(q)) : LayerWeights{};
+        const double w = q.weight * map.area;
+        const Complex mass = MassCoefficient(reaction[qi], map.edge2, weights.mass);
+        for (int i = 0; i < p2::kNodes; ++i) {
+            for (int j = i; j < p2::kNodes; ++j) {
+                element[i][j] += w * (weights.xx * (dx[i] * dx[j]) + weights.yy * (dy[i] * dy[j]) -
+                                      mass * (n[i] * n[j]));
+            }
+        }
+    }
+    return element;
+}
+
+/// The boundary form of an absorbing side: - a times the integral of u v along it (P2 on a
+/// straight side).
+void AddAbsorbingSide(const Mesh& mesh, const P2Space& space, const AbsorbingSide& side,
+                      SystemValues& values) {
+    const auto& triangle = mesh.triangles[side.triangle];
+    const Point& a = mesh.vertices[triangle[side.side]];
+    const Point& b = mesh.vertices[triangle[(side.side + 1) % 3]];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const std::array<int, 3> local = p2::SideDofs(space.triangleDofs[side.triangle], side.side);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            values.Add(local[i], local[j], -side.coefficient * (length / 30 * p2::kSideMass[i][j]));
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Point> QuadraturePoints(const Mesh& mesh) {
@@ -94,7 +238,7 @@ std::vector<Point> QuadraturePoints(const Mesh& mesh) {
         const Point& a = mesh.vertices[triangle[0]];
         const Point& b = mesh.vertices[triangle[1]];
         const Point& c = mesh.vertices[triangle[2]];
-        for (const QuadraturePoint& q : kRule) {
+        for (const p2::QuadraturePoint& q : p2::kRule) {
             points.push_back(
                 {q.l0 * a.x + q.l1 * b.x + q.l2 * c.x, q.l0 * a.y + q.l1 * b.y + q.l2 * c.y});
         }
@@ -104,118 +248,34 @@ std::vector<Point> QuadraturePoints(const Mesh& mesh) {
 
 LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input) {
     assert(input.reaction.size() == mesh.triangles.size() * kQuadraturePerTriangle);
+    // The system: the free degrees of freedom, the pattern of their couplings, then the values.
     LinearSystem system;
-    system.freeIndex.assign(space.dofCount, -1);
     int freeCount = 0;
-    for (int dof = 0; dof < space.dofCount; ++dof) {
-        const bool fixed = dof < static_cast<int>(input.fixed.size()) && input.fixed[dof];
-        if (!fixed) {
-            system.freeIndex[dof] = freeCount++;
-        }
-    }
+    system.freeIndex = NumberFreeDofs(space.dofCount, input.fixed, freeCount);
     system.rhs.assign(freeCount, Complex(0, 0));
     CscMatrix& matrix = system.matrix;
     matrix.size = freeCount;
     BuildPattern(space, system.freeIndex, freeCount, matrix);
     matrix.values.assign(matrix.rowIndex.size(), Complex(0, 0));
+    SystemValues values(system, input.fixedValue);
 
-    const auto add = [&](int rowDof, int columnDof, Complex value) {
-        const int row = system.freeIndex[rowDof];
-        if (row < 0) {
-            return;
-        }
-        const int column = system.freeIndex[columnDof];
-        if (column >= 0) {
-            const int* begin = matrix.rowIndex.data() + matrix.columnStart[column];
-            const int* end = matrix.rowIndex.data() + matrix.columnStart[column + 1];
-            matrix.values[std::lower_bound(begin, end, row) - matrix.rowIndex.data()] += value;
-        } else {
-            system.rhs[row] -= value * input.fixedValue[columnDof];
-        }
-    };
-
+    // The forms: stiffness and mass (stretched in the layer) over every triangle, ...
+    const LayerForm layer(input.layer);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        const auto& triangle = mesh.triangles[t];
-        const Point& p0 = mesh.vertices[triangle[0]];
-        const Point& p1 = mesh.vertices[triangle[1]];
-        const Point& p2 = mesh.vertices[triangle[2]];
-        const double twiceArea = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-        const double area = twiceArea / 2;
-        const std::array<double, 3> gx{(p1.y - p2.y) / twiceArea, (p2.y - p0.y) / twiceArea,
-                                       (p0.y - p1.y) / twiceArea};
-        const std::array<double, 3> gy{(p2.x - p1.x) / twiceArea, (p0.x - p2.x) / twiceArea,
-                                       (p1.x - p0.x) / twiceArea};
-        const double edge2 = ((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y) +
-                              (p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y) +
-                              (p0.x - p2.x) * (p0.x - p2.x) + (p0.y - p2.y) * (p0.y - p2.y)) /
-                             3;
-        const bool stretched =
-            input.layer != nullptr &&
-            (input.layer->InLayer(p0) || input.layer->InLayer(p1) || input.layer->InLayer(p2));
-
-        std::array<std::array<Complex, 6>, 6> element{};
-        for (int qi = 0; qi < kQuadraturePerTriangle; ++qi) {
-            const QuadraturePoint& q = kRule[qi];
-            const std::array<double, 3> l{q.l0, q.l1, q.l2};
-            const std::array<double, 6> n{l[0] * (2 * l[0] - 1), l[1] * (2 * l[1] - 1),
-                                          l[2] * (2 * l[2] - 1), 4 * l[0] * l[1],
-                                          4 * l[1] * l[2],       4 * l[2] * l[0]};
-            std::array<double, 6> dx{};
-            std::array<double, 6> dy{};
-            for (int k = 0; k < 3; ++k) {
-                dx[k] = (4 * l[k] - 1) * gx[k];
-                dy[k] = (4 * l[k] - 1) * gy[k];
-                const int m = (k + 1) % 3;
-                dx[3 + k] = 4 * (l[k] * gx[m] + l[m] * gx[k]);
-                dy[3 + k] = 4 * (l[k] * gy[m] + l[m] * gy[k]);
-            }
-            Complex xx(1, 0);
-            Complex yy(1, 0);
-            Complex mass(1, 0);
-            if (stretched) {
-                const Point at{q.l0 * p0.x + q.l1 * p1.x + q.l2 * p2.x,
-                               q.l0 * p0.y + q.l1 * p1.y + q.l2 * p2.y};
-                const auto [sx, sy] = input.layer->Stretch(at);
-                xx = sy / sx;
-                yy = sx / sy;
-                mass = sx * sy;
-            }
-            const double w = q.weight * area;
-            const Complex c = input.reaction[t * kQuadraturePerTriangle + qi];
-            const double kh2 = std::abs(c) * edge2;
-            const Complex reaction = c * (1 + 2 * kDispersion * kh2 * kh2) * mass;
-            for (int i = 0; i < 6; ++i) {
-                for (int j = i; j < 6; ++j) {
-                    element[i][j] += w * (xx * (dx[i] * dx[j]) + yy * (dy[i] * dy[j]) -
-                                          reaction * (n[i] * n[j]));
-                }
-            }
-        }
+        const ElementMatrix element = IntegrateElement(
+            TriangleMap::Of(mesh, t), layer, input.reaction.data() + t * kQuadraturePerTriangle);
         const auto& dofs = space.triangleDofs[t];
-        for (int i = 0; i < 6; ++i) {
-            add(dofs[i], dofs[i], element[i][i]);
-            for (int j = i + 1; j < 6; ++j) {
-                add(dofs[i], dofs[j], element[i][j]);
-                add(dofs[j], dofs[i], element[i][j]);
+        for (int i = 0; i < p2::kNodes; ++i) {
+            values.Add(dofs[i], dofs[i], element[i][i]);
+            for (int j = i + 1; j < p2::kNodes; ++j) {
+                values.Add(dofs[i], dofs[j], element[i][j]);
+                values.Add(dofs[j], dofs[i], element[i][j]);
             }
         }
     }
-
-    // Absorbing sides: - a * integral of u v along the side, P2 on a straight side.
-    constexpr double kSideMass[3][3] = {{4, 2, -1}, {2, 16, 2}, {-1, 2, 4}};
+    // ... and the absorbing sides.
     for (const AbsorbingSide& side : input.absorbing) {
-        const auto& triangle = mesh.triangles[side.triangle];
-        const Point& a = mesh.vertices[triangle[side.side]];
-        const Point& b = mesh.vertices[triangle[(side.side + 1) % 3]];
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const auto& dofs = space.triangleDofs[side.triangle];
-        const std::array<int, 3> local{dofs[side.side], dofs[3 + side.side],
-                                       dofs[(side.side + 1) % 3]};
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                add(local[i], local[j], -side.coefficient * (length / 30 * kSideMass[i][j]));
-            }
-        }
+        AddAbsorbingSide(mesh, space, side, values);
     }
     return system;
 }

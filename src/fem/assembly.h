@@ -6,6 +6,7 @@
 // Prescribed degrees of freedom are eliminated: their columns move to the right-hand side. The
 // matrix is complex symmetric (not Hermitian).
 
+#include "fem/p2basis.h"
 #include "fem/p2space.h"
 #include "fem/pml.h"
 
@@ -14,8 +15,8 @@
 
 namespace fem {
 
-/// Quadrature points per triangle (a degree-4 rule, exact for the P2 mass matrix).
-inline constexpr int kQuadraturePerTriangle = 6;
+/// Quadrature points per triangle (the shared degree-4 rule, exact for the P2 mass matrix).
+inline constexpr int kQuadraturePerTriangle = p2::kQuadraturePoints;
 
 /// Every quadrature point of the mesh, kQuadraturePerTriangle per triangle in triangle order.
 std::vector<Point> QuadraturePoints(const Mesh& mesh);

@@ -167,12 +167,18 @@ constexpr std::chrono::milliseconds kChildPollInterval{5};
 /// How often the parent asks keepGoing.
 constexpr std::chrono::milliseconds kAskInterval{20};
 
-void CheckFinite(const std::vector<Complex>& solution) {
+/// A solve's outcome as the caller gets it, whichever factorisation ran and wherever: its
+/// error thrown as a ScriptError, else its solution once every value is seen to be finite.
+std::vector<Complex> Published(const std::string& error, std::vector<Complex> solution) {
+    if (!error.empty()) {
+        throw ScriptError(error);
+    }
     for (const Complex& value : solution) {
         if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
             throw ScriptError("The solve gave values that are not finite numbers.");
         }
     }
+    return solution;
 }
 
 /// The pivoting LU in a child process; see the header.
@@ -202,14 +208,10 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
         // a cancel waits until it is done.
         std::vector<Complex> solution(size);
         const std::string error = RunPivoting(matrix, rhs, solution.data());
-        if (!error.empty()) {
-            throw ScriptError(error);
-        }
-        if (keepGoing && !keepGoing(1.0)) {
+        if (error.empty() && keepGoing && !keepGoing(1.0)) {
             return std::nullopt;
         }
-        CheckFinite(solution);
-        return solution;
+        return Published(error, std::move(solution));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -245,17 +247,23 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
         }
         throw ScriptError("The solver's factorisation ended without a result.");
     }
-    if (report->error[0] != '\0') {
-        throw ScriptError(std::string(report->error, strnlen(report->error, sizeof report->error)));
+    const std::string error(report->error, strnlen(report->error, sizeof report->error));
+    std::vector<Complex> solution;
+    if (error.empty()) {
+        const auto* values = reinterpret_cast<const Complex*>(
+            static_cast<const char*>(shared.At()) + kSolutionOffset);
+        solution.assign(values, values + size);
     }
-    const auto* values =
-        reinterpret_cast<const Complex*>(static_cast<const char*>(shared.At()) + kSolutionOffset);
-    std::vector<Complex> solution(values, values + size);
-    CheckFinite(solution);
-    return solution;
+    return Published(error, std::move(solution));
 }
 
 } // namespace
+
+std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs) {
+    std::vector<Complex> solution(static_cast<std::size_t>(matrix.size));
+    const std::string error = matrix.size > 0 ? RunKlu(matrix, rhs, solution.data()) : "";
+    return Published(error, std::move(solution));
+}
 
 std::optional<std::vector<Complex>>
 SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
@@ -278,8 +286,7 @@ std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Co
         return std::nullopt;
     }
     if (symmetric.solution) {
-        CheckFinite(*symmetric.solution);
-        return std::move(symmetric.solution);
+        return Published("", std::move(*symmetric.solution));
     }
     return PivotingInChild(matrix, rhs, keepGoing);
 }

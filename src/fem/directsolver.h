@@ -36,4 +36,8 @@ std::optional<std::vector<Complex>>
 SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
                     const std::function<bool(double)>& keepGoing);
 
+/// For tests: KLU's pivoting LU at any size, on the calling thread. Throws ScriptError when it
+/// fails.
+std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs);
+
 } // namespace fem

@@ -5,11 +5,13 @@
 #include "fem/problem.h"
 #include "fem/solver.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace fem {
 
+struct LinearSystem;
 class Sampler;
 
 /// Knobs for tests and benchmarks; the defaults are what the product uses.
@@ -17,6 +19,8 @@ struct FemTuning {
     double sizeFactor = 1;            ///< multiplies every element size (below 1 refines)
     double elementsPerWavelength = 0; ///< 0: chosen from the accuracy level
     bool absorbingLayer = true;       ///< false: first-order condition on the outer border
+    /// Called with the assembled system just before it is solved (to compare solvers on it).
+    std::function<void(const LinearSystem&)> inspectSystem;
 };
 
 /// Implements ScriptHost with CGAL meshing, Lagrange elements and a sparse direct solve.

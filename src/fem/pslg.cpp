@@ -277,12 +277,15 @@ bool PolygonContains(const std::vector<Point>& polygon, Point p) {
     return inside;
 }
 
-Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
-    Outline outline;
+namespace {
+
+/// Checks every curve's points and returns the bounds of them all. Throws ScriptError for no
+/// curves, a curve of fewer than 2 points or a point that is not finite.
+Rect MeasureCurves(const std::vector<BoundaryCurve>& curves) {
     if (curves.empty()) {
         throw ScriptError("There are no borders: the domain needs a closed outer border.");
     }
-
+    Rect bounds;
     bool first = true;
     for (const BoundaryCurve& curve : curves) {
         if (curve.points.size() < 2) {
@@ -294,72 +297,151 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
                                                  "number.");
             }
             if (first) {
-                outline.bounds = {p.x, p.y, p.x, p.y};
+                bounds = {p.x, p.y, p.x, p.y};
                 first = false;
             }
-            outline.bounds.x0 = std::min(outline.bounds.x0, p.x);
-            outline.bounds.y0 = std::min(outline.bounds.y0, p.y);
-            outline.bounds.x1 = std::max(outline.bounds.x1, p.x);
-            outline.bounds.y1 = std::max(outline.bounds.y1, p.y);
+            bounds.x0 = std::min(bounds.x0, p.x);
+            bounds.y0 = std::min(bounds.y0, p.y);
+            bounds.x1 = std::max(bounds.x1, p.x);
+            bounds.y1 = std::max(bounds.y1, p.y);
         }
     }
-    const double diagonal = std::hypot(outline.bounds.Width(), outline.bounds.Height());
-    // The script writes coordinates with six decimals, so computed end points of adjoining
-    // borders may differ by a few micrometres.
-    outline.tolerance = std::max(1e-5 * diagonal, 2e-6);
-    const double tolerance = outline.tolerance;
+    return bounds;
+}
 
-    // Point sources, and the clean point lists of every other curve.
-    const int curveCount = static_cast<int>(curves.size());
-    std::vector<std::vector<Point>> cleaned(curveCount);
-    std::vector<bool> used(curveCount, false);
+/// Mean spacing of the script's points along the label-1 curves (0 without them).
+double OuterBorderSpacing(const std::vector<BoundaryCurve>& curves) {
     double spacingSum = 0;
     int spacingCount = 0;
-    for (int i = 0; i < curveCount; ++i) {
-        const BoundaryCurve& curve = curves[i];
+    for (const BoundaryCurve& curve : curves) {
         if (curve.label == 1) {
             for (std::size_t k = 1; k < curve.points.size(); ++k) {
                 spacingSum += Distance(curve.points[k - 1], curve.points[k]);
                 ++spacingCount;
             }
         }
-        cleaned[i] = CleanPoints(curve, tolerance);
-        if (cleaned[i].size() < 2) {
-            Point centre{0, 0};
-            for (const Point& p : curve.points) {
-                centre.x += p.x / curve.points.size();
-                centre.y += p.y / curve.points.size();
+    }
+    return spacingCount > 0 ? spacingSum / spacingCount : 0;
+}
+
+/// Sorts the curves into point sources, closed contours, two-way lines and cuts, in that order;
+/// each step takes the curves the earlier ones left.
+class CurveSorter {
+public:
+    CurveSorter(const std::vector<BoundaryCurve>& curves, Outline& outline)
+        : m_curves(curves), m_outline(outline), m_tolerance(outline.tolerance),
+          m_count(static_cast<int>(curves.size())), m_cleaned(m_count), m_used(m_count, false),
+          m_nodes(outline.tolerance), m_startNode(m_count, -1), m_endNode(m_count, -1) {}
+
+    /// A curve whose points all coincide is a point source; the others get their clean point
+    /// lists and the nodes of their ends.
+    void FindPointSources() {
+        for (int i = 0; i < m_count; ++i) {
+            const BoundaryCurve& curve = m_curves[i];
+            m_cleaned[i] = CleanPoints(curve, m_tolerance);
+            if (m_cleaned[i].size() < 2) {
+                Point centre{0, 0};
+                for (const Point& p : curve.points) {
+                    centre.x += p.x / curve.points.size();
+                    centre.y += p.y / curve.points.size();
+                }
+                m_outline.pointSources.push_back({centre, curve.label, i});
+                m_used[i] = true;
             }
-            outline.pointSources.push_back({centre, curve.label, i});
-            used[i] = true;
         }
-    }
-    outline.outerBorderSpacing = spacingCount > 0 ? spacingSum / spacingCount : 0;
-
-    NodeTable nodes(tolerance);
-    std::vector<int> startNode(curveCount, -1);
-    std::vector<int> endNode(curveCount, -1);
-    for (int i = 0; i < curveCount; ++i) {
-        if (!used[i]) {
-            startNode[i] = nodes.Find(cleaned[i].front());
-            endNode[i] = nodes.Find(cleaned[i].back());
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_used[i]) {
+                m_startNode[i] = m_nodes.Find(m_cleaned[i].front());
+                m_endNode[i] = m_nodes.Find(m_cleaned[i].back());
+            }
         }
     }
 
-    const auto makeChain = [&](const std::vector<int>& path, bool closed) {
+    /// Curves that close on themselves (full circles, point-file polygons).
+    void TakeSelfClosed() {
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_used[i] && m_startNode[i] == m_endNode[i]) {
+                m_used[i] = true;
+                m_outline.chains.push_back(MakeChain({i}, true));
+            }
+        }
+    }
+
+    /// Curves written once in each direction are inner lines (polygon bodies).
+    void PairTwoWayLines() {
+        std::map<std::pair<int, int>, std::vector<int>> byEnds;
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_used[i]) {
+                byEnds[{m_startNode[i], m_endNode[i]}].push_back(i);
+            }
+        }
+        for (int i = 0; i < m_count; ++i) {
+            if (m_used[i]) {
+                continue;
+            }
+            const auto it = byEnds.find({m_endNode[i], m_startNode[i]});
+            if (it == byEnds.end()) {
+                continue;
+            }
+            for (const int j : it->second) {
+                if (m_used[j] || j == i || m_cleaned[j].size() != m_cleaned[i].size()) {
+                    continue;
+                }
+                bool reverse = true;
+                const std::size_t count = m_cleaned[i].size();
+                for (std::size_t k = 1; k + 1 < count && reverse; ++k) {
+                    reverse = Distance(m_cleaned[i][k], m_cleaned[j][count - 1 - k]) <= m_tolerance;
+                }
+                if (reverse) {
+                    m_used[i] = m_used[j] = true;
+                    m_outline.twoWay.push_back(
+                        {i, m_nodes.At(m_startNode[i]), m_nodes.At(m_endNode[i])});
+                    break;
+                }
+            }
+        }
+    }
+
+    /// The rest is chained by end points: cycles become contours, what is left open becomes
+    /// cuts.
+    void ChainByEnds() {
+        m_outgoing.assign(m_nodes.Count(), {});
+        std::vector<int> inDegree(m_nodes.Count(), 0);
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_used[i]) {
+                m_outgoing[m_startNode[i]].push_back(i);
+                ++inDegree[m_endNode[i]];
+            }
+        }
+        for (int node = 0; node < m_nodes.Count(); ++node) {
+            while (static_cast<int>(m_outgoing[node].size()) > inDegree[node] &&
+                   std::any_of(m_outgoing[node].begin(), m_outgoing[node].end(),
+                               [&](int c) { return !m_used[c]; })) {
+                WalkFrom(node);
+            }
+        }
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_used[i]) {
+                WalkFrom(m_startNode[i]);
+            }
+        }
+    }
+
+private:
+    Outline::Chain MakeChain(const std::vector<int>& path, bool closed) const {
         Outline::Chain chain;
         chain.curves = path;
         chain.closed = closed;
         for (const int c : path) {
-            chain.joints.push_back(nodes.At(startNode[c]));
-            std::vector<Point> points = cleaned[c];
-            points.front() = nodes.At(startNode[c]);
-            points.back() = nodes.At(endNode[c]);
+            chain.joints.push_back(m_nodes.At(m_startNode[c]));
+            std::vector<Point> points = m_cleaned[c];
+            points.front() = m_nodes.At(m_startNode[c]);
+            points.back() = m_nodes.At(m_endNode[c]);
             for (std::size_t k = chain.polygon.empty() ? 0 : 1; k < points.size(); ++k) {
                 chain.polygon.push_back(points[k]);
             }
         }
-        chain.joints.push_back(nodes.At(endNode[path.back()]));
+        chain.joints.push_back(m_nodes.At(m_endNode[path.back()]));
         if (closed && chain.polygon.size() > 1) {
             chain.polygon.pop_back();
         }
@@ -367,85 +449,37 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
             chain.counterClockwise = SignedArea2(chain.polygon) > 0;
         }
         return chain;
-    };
-
-    // Curves that close on themselves (full circles, point-file polygons).
-    for (int i = 0; i < curveCount; ++i) {
-        if (!used[i] && startNode[i] == endNode[i]) {
-            used[i] = true;
-            outline.chains.push_back(makeChain({i}, true));
-        }
     }
 
-    // Curves written once in each direction are inner lines (polygon bodies).
-    std::map<std::pair<int, int>, std::vector<int>> byEnds;
-    for (int i = 0; i < curveCount; ++i) {
-        if (!used[i]) {
-            byEnds[{startNode[i], endNode[i]}].push_back(i);
-        }
-    }
-    for (int i = 0; i < curveCount; ++i) {
-        if (used[i]) {
-            continue;
-        }
-        const auto it = byEnds.find({endNode[i], startNode[i]});
-        if (it == byEnds.end()) {
-            continue;
-        }
-        for (const int j : it->second) {
-            if (used[j] || j == i || cleaned[j].size() != cleaned[i].size()) {
-                continue;
-            }
-            bool reverse = true;
-            const std::size_t count = cleaned[i].size();
-            for (std::size_t k = 1; k + 1 < count && reverse; ++k) {
-                reverse = Distance(cleaned[i][k], cleaned[j][count - 1 - k]) <= tolerance;
-            }
-            if (reverse) {
-                used[i] = used[j] = true;
-                outline.twoWay.push_back({i, nodes.At(startNode[i]), nodes.At(endNode[i])});
-                break;
-            }
-        }
-    }
-
-    // The rest is chained by end points: cycles become contours, what is left open becomes cuts.
-    std::vector<std::vector<int>> outgoing(nodes.Count());
-    std::vector<int> inDegree(nodes.Count(), 0);
-    for (int i = 0; i < curveCount; ++i) {
-        if (!used[i]) {
-            outgoing[startNode[i]].push_back(i);
-            ++inDegree[endNode[i]];
-        }
-    }
-    const auto takeOutgoing = [&](int node) {
-        auto& list = outgoing[node];
+    int TakeOutgoing(int node) {
+        auto& list = m_outgoing[node];
         while (!list.empty()) {
             const int c = list.back();
             list.pop_back();
-            if (!used[c]) {
-                used[c] = true;
+            if (!m_used[c]) {
+                m_used[c] = true;
                 return c;
             }
         }
         return -1;
-    };
-    const auto walkFrom = [&](int node) {
+    }
+
+    void WalkFrom(int node) {
         // The walk keeps its path; returning to a node on it closes a contour.
         std::vector<int> pathCurves;
         std::vector<int> pathNodes{node};
         while (true) {
-            const int c = takeOutgoing(pathNodes.back());
+            const int c = TakeOutgoing(pathNodes.back());
             if (c < 0) {
                 break;
             }
             pathCurves.push_back(c);
-            const int next = endNode[c];
+            const int next = m_endNode[c];
             const auto seen = std::find(pathNodes.begin(), pathNodes.end(), next);
             if (seen != pathNodes.end()) {
                 const std::size_t from = seen - pathNodes.begin();
                 std::vector<int> cycle(pathCurves.begin() + from, pathCurves.end());
-                outline.chains.push_back(makeChain(cycle, true));
+                m_outline.chains.push_back(MakeChain(cycle, true));
                 pathCurves.resize(from);
                 pathNodes.resize(from + 1);
                 continue;
@@ -453,30 +487,25 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
             pathNodes.push_back(next);
         }
         if (!pathCurves.empty()) {
-            outline.chains.push_back(makeChain(pathCurves, false));
-        }
-    };
-    for (int node = 0; node < nodes.Count(); ++node) {
-        while (static_cast<int>(outgoing[node].size()) > inDegree[node] &&
-               std::any_of(outgoing[node].begin(), outgoing[node].end(),
-                           [&](int c) { return !used[c]; })) {
-            walkFrom(node);
-        }
-    }
-    for (int i = 0; i < curveCount; ++i) {
-        if (!used[i]) {
-            walkFrom(startNode[i]);
+            m_outline.chains.push_back(MakeChain(pathCurves, false));
         }
     }
 
-    // Closed chains without area are inner lines too.
-    for (Outline::Chain& chain : outline.chains) {
-        if (chain.closed && std::abs(SignedArea2(chain.polygon)) <= tolerance * tolerance) {
-            chain.closed = false;
-        }
-    }
+    const std::vector<BoundaryCurve>& m_curves;
+    Outline& m_outline;
+    double m_tolerance;
+    int m_count;
+    std::vector<std::vector<Point>> m_cleaned;
+    std::vector<bool> m_used;
+    NodeTable m_nodes;
+    std::vector<int> m_startNode;
+    std::vector<int> m_endNode;
+    std::vector<std::vector<int>> m_outgoing;
+};
 
-    // The outer border must close, and something must enclose a domain.
+/// Throws ScriptError when the outer border does not close or no closed counter-clockwise
+/// contour encloses a domain.
+void CheckDomainCloses(const Outline& outline, const std::vector<BoundaryCurve>& curves) {
     for (const Outline::Chain& chain : outline.chains) {
         if (chain.closed) {
             continue;
@@ -485,7 +514,7 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
             if (curves[c].label == 1) {
                 const int last = chain.curves.back();
                 throw ScriptError("The outer border does not close: " + Named(curves[last]) +
-                                  " ends at " + FormatPoint(nodes.At(endNode[last])) +
+                                  " ends at " + FormatPoint(chain.joints.back()) +
                                   " without meeting another border.");
             }
         }
@@ -502,15 +531,18 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
             if (!chain.closed) {
                 const int last = chain.curves.back();
                 message += " " + Named(curves[last]) + " ends at " +
-                           FormatPoint(nodes.At(endNode[last])) +
-                           " without meeting another border.";
+                           FormatPoint(chain.joints.back()) + " without meeting another border.";
                 break;
             }
         }
         throw ScriptError(message);
     }
+}
 
-    // The outer border as a rectangle, for the absorbing layer.
+/// The outer border as a rectangle, for the absorbing layer: when it is the only chain of label
+/// 1, closed, counter-clockwise and an axis-aligned rectangle.
+std::optional<Rect> OuterRectangle(const Outline& outline,
+                                   const std::vector<BoundaryCurve>& curves) {
     int labelOneChains = 0;
     const Outline::Chain* outer = nullptr; // not owned
     for (const Outline::Chain& chain : outline.chains) {
@@ -523,9 +555,38 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
     }
     Rect rect;
     if (labelOneChains == 1 && outer->closed && outer->counterClockwise &&
-        IsAxisRectangle(outer->polygon, tolerance, rect)) {
-        outline.outerRectangle = rect;
+        IsAxisRectangle(outer->polygon, outline.tolerance, rect)) {
+        return rect;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
+    Outline outline;
+    outline.bounds = MeasureCurves(curves);
+    const double diagonal = std::hypot(outline.bounds.Width(), outline.bounds.Height());
+    // The script writes coordinates with six decimals, so computed end points of adjoining
+    // borders may differ by a few micrometres.
+    outline.tolerance = std::max(1e-5 * diagonal, 2e-6);
+    outline.outerBorderSpacing = OuterBorderSpacing(curves);
+
+    CurveSorter sorter(curves, outline);
+    sorter.FindPointSources();
+    sorter.TakeSelfClosed();
+    sorter.PairTwoWayLines();
+    sorter.ChainByEnds();
+
+    // Closed chains without area are inner lines too.
+    for (Outline::Chain& chain : outline.chains) {
+        if (chain.closed &&
+            std::abs(SignedArea2(chain.polygon)) <= outline.tolerance * outline.tolerance) {
+            chain.closed = false;
+        }
+    }
+    CheckDomainCloses(outline, curves);
+    outline.outerRectangle = OuterRectangle(outline, curves);
     return outline;
 }
 

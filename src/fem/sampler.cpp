@@ -1,5 +1,7 @@
 #include "fem/sampler.h"
 
+#include "fem/p2basis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -121,9 +123,9 @@ Complex Sampler::At(double x, double y) const {
         return {0, 0};
     }
     const auto& dofs = m_dofs[t];
-    return m_values[dofs[0]] * (l0 * (2 * l0 - 1)) + m_values[dofs[1]] * (l1 * (2 * l1 - 1)) +
-           m_values[dofs[2]] * (l2 * (2 * l2 - 1)) + m_values[dofs[3]] * (4 * l0 * l1) +
-           m_values[dofs[4]] * (4 * l1 * l2) + m_values[dofs[5]] * (4 * l2 * l0);
+    const Complex v[p2::kNodes] = {m_values[dofs[0]], m_values[dofs[1]], m_values[dofs[2]],
+                                   m_values[dofs[3]], m_values[dofs[4]], m_values[dofs[5]]};
+    return p2::Combine(v, l0, l1, l2);
 }
 
 } // namespace fem
@@ -177,12 +179,10 @@ void Sampler::EvaluateRowsAs(const PointLattice& lattice, int rowBegin, int rowE
             base[k] = -(gx[k] * p.x + gy[k] * p.y);
         }
         const auto& dofs = m_dofs[t];
-        const Complex v[6] = {m_values[dofs[0]], m_values[dofs[1]], m_values[dofs[2]],
-                              m_values[dofs[3]], m_values[dofs[4]], m_values[dofs[5]]};
+        const Complex v[p2::kNodes] = {m_values[dofs[0]], m_values[dofs[1]], m_values[dofs[2]],
+                                       m_values[dofs[3]], m_values[dofs[4]], m_values[dofs[5]]};
         const auto valueAt = [&](double l0, double l1, double l2) {
-            return v[0] * (l0 * (2 * l0 - 1)) + v[1] * (l1 * (2 * l1 - 1)) +
-                   v[2] * (l2 * (2 * l2 - 1)) + v[3] * (4 * l0 * l1) + v[4] * (4 * l1 * l2) +
-                   v[5] * (4 * l2 * l0);
+            return p2::Combine(v, l0, l1, l2);
         };
         const double triYLow = std::min({a.y, b.y, c.y});
         const double triYHigh = std::max({a.y, b.y, c.y});

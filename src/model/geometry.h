@@ -14,8 +14,8 @@ inline constexpr double kTwoPi = 6.283185307;
 inline constexpr double kPi = 3.1415926535;
 inline constexpr double kHalfPi = 1.57079632675;
 inline constexpr double kQuarterPi = 0.785398163375;
-inline constexpr double kSixthPi = 3.1415926535 / 6; ///< arrow heads: 0.5235987755833333
-inline constexpr double kDegreesPerRadian = 180 / 3.1415926535;
+inline constexpr double kSixthPi = kPi / 6; ///< arrow heads: 0.5235987755833333
+inline constexpr double kDegreesPerRadian = 180 / kPi;
 } // namespace kw
 
 /// Device offset in logical pixels.

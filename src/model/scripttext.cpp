@@ -1,21 +1,13 @@
 #include "model/scripttext.h"
 
+#include "model/classiclocale.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
 
-namespace {
-
-// The "C" locale, made once; null if the system cannot make it (then the current one is used).
-locale_t ClassicLocale() {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return classic;
-}
-
-} // namespace
-
 std::string FormatScript(const char* format, ...) {
-    const locale_t classic = ClassicLocale();
+    const locale_t classic = kw::ClassicLocale();
     // uselocale switches only the calling thread, so concurrent formatting stays independent.
     const locale_t previous = classic ? uselocale(classic) : static_cast<locale_t>(nullptr);
 

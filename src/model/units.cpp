@@ -1,5 +1,7 @@
 #include "model/units.h"
 
+#include "model/classiclocale.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <locale.h>
@@ -42,13 +44,6 @@ int ChosenUnit(const CUnitSystem& units, int q) {
     if (unit < 0 || unit >= kUnitsPerQuantity || kUnitFactors[q][unit] == 0)
         return -1;
     return unit;
-}
-
-// The "C" locale, whatever the process locale says: numbers are always written and read
-// with a decimal point.
-locale_t ClassicLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 bool IsDigit(char c) {
@@ -148,7 +143,7 @@ double CUnitSystem::ParseValue(int q, const std::string& text) const {
     // The prefix is a plain decimal number; strtod converts it (with overflow to infinity and
     // underflow towards 0) in the "C" locale.
     const std::string number(rest.substr(0, length));
-    return FromDisplay(q, strtod_l(number.c_str(), nullptr, ClassicLocale()));
+    return FromDisplay(q, strtod_l(number.c_str(), nullptr, kw::ClassicLocale()));
 }
 
 std::string CUnitSystem::FormatNumber(double v) {

@@ -24,7 +24,11 @@ int TruncatePixels(double v) {
     return static_cast<int>(std::clamp(v, -kDeviceLimit, kDeviceLimit));
 }
 
-// Lines of text are measured as UTF-8 characters, not bytes.
+// Lines of text are measured as UTF-8 characters, not bytes: every byte that does not continue
+// a sequence starts a character. This is not the decoder of archive.cpp (NextUtf8), which turns
+// malformed input into U+FFFD one byte at a time: an estimate of the width needs no validation,
+// and its rule (a stray continuation byte adds nothing) keeps the width of saved texts as it
+// has always been measured.
 int CountCharacters(const std::string& text) {
     int count = 0;
     for (const char c : text)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -187,8 +188,8 @@ void QtCanvas::ArcAngles(const CRect& rect, CPoint start, CPoint end, int& start
     const double cy = (rect.top + rect.bottom) / 2.0;
     // Qt's angles run counter-clockwise on the screen with 0 at three o'clock, as the classic
     // arc does; device y grows downwards, hence the minus.
-    const double a0 = std::atan2(-(start.y - cy), start.x - cx) * 180.0 / M_PI;
-    const double a1 = std::atan2(-(end.y - cy), end.x - cx) * 180.0 / M_PI;
+    const double a0 = std::atan2(-(start.y - cy), start.x - cx) * 180.0 / std::numbers::pi;
+    const double a1 = std::atan2(-(end.y - cy), end.x - cx) * 180.0 / std::numbers::pi;
     double span = a1 - a0;
     while (span <= 0)
         span += 360.0;

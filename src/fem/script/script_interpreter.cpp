@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -21,7 +22,7 @@ namespace fem::script {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr long kMaxLabel = 1'000'000;
 constexpr long kMaxMeshBudget = 100'000'000;
 constexpr std::uint64_t kCancelCheckInterval = 4096;
