@@ -377,8 +377,8 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
     std::map<const BoundaryCondition*, std::vector<int>> dirichletDofs;
     for (const P2Space::LineFace& face : space.lineFaces) {
         const GeometryLine& line = pslg.lines[face.line];
-        const std::array<int, 3> sideDofs = p2::SideDofs(space.triangleDofs[face.triangle],
-                                                         face.side);
+        const std::array<int, 3> sideDofs =
+            p2::SideDofs(space.triangleDofs[face.triangle], face.side);
         if (line.kind == LineKind::LayerOutside) {
             for (const int dof : sideDofs) {
                 input.fixed[dof] = 1;
@@ -454,8 +454,7 @@ Sampler SampleSolution(const Mesh& mesh, const P2Space& space, std::vector<Compl
             const auto& tri = mesh.triangles[t];
             const Point centroid{
                 (mesh.vertices[tri[0]].x + mesh.vertices[tri[1]].x + mesh.vertices[tri[2]].x) / 3,
-                (mesh.vertices[tri[0]].y + mesh.vertices[tri[1]].y + mesh.vertices[tri[2]].y) /
-                    3};
+                (mesh.vertices[tri[0]].y + mesh.vertices[tri[1]].y + mesh.vertices[tri[2]].y) / 3};
             sampled[t] = layer->InLayer(centroid) ? 0 : 1;
         }
     }
