@@ -1,19 +1,15 @@
 #include "measure/qt/measuredlg.h"
 
 #include "measure/measurecsv.h"
+#include "measure/qt/csvexport.h"
 #include "measure/qt/listencontrols.h"
 #include "measure/qt/measureplot.h"
-#include "model/safefile.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -297,24 +293,11 @@ void CMeasureDlg::OnTheoryToggled(bool shown) {
 }
 
 bool CMeasureDlg::ExportCsv(const QString& path, QString* error) {
-    const std::string text = MeasureCsv(m_record);
-    if (auto failure = WriteFileSafely(QFile::encodeName(path).toStdString(), text)) {
-        if (error)
-            *error = QString::fromStdString(*failure);
-        return false;
-    }
-    return true;
+    return WriteCsvFile(path, MeasureCsv(m_record), error);
 }
 
 void CMeasureDlg::OnExport() {
-    QFileDialog dialog(this, tr("Export CSV"), windowTitle() + ".csv", tr("CSV files (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("csv");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().front();
-    QString error;
-    if (!ExportCsv(path, &error))
-        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                             tr("Can't write %1:\n%2").arg(path, error));
+    ExportCsvFromDialog(this, windowTitle() + ".csv", [this](const QString& path, QString* error) {
+        return ExportCsv(path, error);
+    });
 }

@@ -1,22 +1,18 @@
 #include "measure/qt/sweepdlg.h"
 
 #include "field/runservices.h"
+#include "measure/qt/csvexport.h"
 #include "measure/qt/sweepplot.h"
-#include "model/safefile.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -235,28 +231,13 @@ void CSweepDlg::reject() {
 }
 
 bool CSweepDlg::ExportCsv(const QString& path, QString* error) const {
-    const std::string text = SweepCsv(m_pPlot->Points());
-    if (auto failure = WriteFileSafely(QFile::encodeName(path).toStdString(), text)) {
-        if (error)
-            *error = QString::fromStdString(*failure);
-        return false;
-    }
-    return true;
+    return WriteCsvFile(path, SweepCsv(m_pPlot->Points()), error);
 }
 
 void CSweepDlg::OnExport() {
-    QFileDialog dialog(this, tr("Export CSV"),
-                       QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
-                       tr("CSV files (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("csv");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().front();
-    QString error;
-    if (!ExportCsv(path, &error))
-        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                             tr("Can't write %1:\n%2").arg(path, error));
+    ExportCsvFromDialog(
+        this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
+        [this](const QString& path, QString* error) { return ExportCsv(path, error); });
 }
 
 bool CanSweepFrequency(const CWaveView& view) {

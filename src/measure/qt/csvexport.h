@@ -1,0 +1,18 @@
+#pragma once
+// Writing a panel's CSV text: through the safe writer, and from a save dialog with a warning
+// when the file cannot be written.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+/// Writes text to path through the safe writer; false with the reason in *error (may be null).
+bool WriteCsvFile(const QString& path, const std::string& text, QString* error);
+
+/// Asks for a CSV file name (suggested first) and calls write(path, error) with it; a failed
+/// write is shown in a warning naming the file. Nothing happens when the user cancels.
+void ExportCsvFromDialog(QWidget* parent, const QString& suggested,
+                         const std::function<bool(const QString&, QString*)>& write);
