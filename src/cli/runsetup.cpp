@@ -137,13 +137,13 @@ void HeadlessRun::UpdateExtent() {
 bool HeadlessRun::Start() {
     if (!m_doc.StartExperiment(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
         return false;
-    m_view.m_nRunState = 1;
+    m_view.m_runState = kRunning;
     return true;
 }
 
 void HeadlessRun::End() {
     m_doc.EndExperiment();
-    m_view.m_nRunState = 0;
+    m_view.m_runState = kEditing;
 }
 
 void HeadlessRun::Fail(const std::string& text) const {

@@ -46,6 +46,9 @@ public:
     virtual void ShowCursor() = 0;
     virtual void HideCursor() = 0;
     virtual void Show(bool show) = 0;
+    /// The field or the detector changed while a run is shown (the live field): a screen lays
+    /// out its points again and samples the field at time t; an observer goes on recording.
+    virtual void RefreshForField(double t) {}
 };
 
 /// Base of the eight object classes. Objects are handled only through this interface.
@@ -92,6 +95,9 @@ public:
     virtual void OnRunResumed() {}
     /// One animation step at time t (seconds since the start of the run).
     virtual void AdvanceTime(double t) {}
+    /// The run's field was replaced, or the object edited, while the run is shown (the live
+    /// field): a detector's panel shows the field as it is now at time t.
+    virtual void RefreshForField(double t) {}
     virtual void UpdateDevicePoints() {}
     virtual void OpenMeasureWindow() {}
     virtual void MeasureWindowClosed() {}

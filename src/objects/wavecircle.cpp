@@ -117,7 +117,7 @@ void CWaveCircle::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
     UpdateDevicePoints();
-    const bool editing = m_pView->m_nRunState == 0;
+    const bool editing = m_pView->m_runState == kEditing;
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, Rgb(0, 0, 0)});
     const Brush oldBrush = dc.SelectBrush(Brush{Brush::Style::Solid, TableColour(m_nColor)});
     const int r = m_nRadiusPx;

@@ -38,7 +38,7 @@ void CWaveObserver::Draw(Canvas& dc) {
     dc.DrawImage(CPoint(m_ptPos.x - hw, m_ptPos.y - hh), *m_pPicture);
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 0, TableColour(m_nColor)});
-    if (m_pView->m_nRunState == 0)
+    if (m_pView->m_runState == kEditing)
         DrawArrow(dc, m_ptPos, m_ptVelocityTip);
     dc.SelectPen(oldPen);
 
@@ -102,6 +102,15 @@ void CWaveObserver::ResetRun() {
         m_vPos = m_vStartPos;
     m_bRunStarted = false;
     CWaveDetector::ResetRun();
+}
+
+bool CWaveObserver::MoveBy(const CSize& delta) {
+    const CVector2 before = m_vPos;
+    if (!CWaveObj::MoveBy(delta))
+        return false;
+    if (m_bRunStarted)
+        m_vStartPos = m_vStartPos + (m_vPos - before);
+    return true;
 }
 
 void CWaveObserver::AdvanceTime(double t) {

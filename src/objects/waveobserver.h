@@ -36,6 +36,8 @@ public:
     void ResetRun() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).
     void AdvanceTime(double t) override;
+    /// A move while a run is shown moves the start of the observer's path with it.
+    bool MoveBy(const CSize& delta) override;
     /// The centre and the velocity arrow's tip (10 s of motion, at most 5 m).
     void UpdateDevicePoints() override;
 

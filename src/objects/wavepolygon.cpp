@@ -106,7 +106,7 @@ void CWavePolygon::UpdateDevicePoints() {
 void CWavePolygon::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
-    const bool running = m_pView->m_nRunState != 0;
+    const bool running = m_pView->m_runState != kEditing;
     UpdateDevicePoints();
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, Rgb(0, 0, 0)});

@@ -56,7 +56,7 @@ void CWaveSphere::UpdateDevicePoints() {
 void CWaveSphere::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
-    const bool editing = m_pView->m_nRunState == 0;
+    const bool editing = m_pView->m_runState == kEditing;
     UpdateDevicePoints();
 
     const Colour colour = TableColour(m_nColor);
