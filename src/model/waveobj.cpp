@@ -51,13 +51,17 @@ void CWaveObj::Draw(Canvas& dc) {
     }
 }
 
-int CWaveObj::HitTest(CPoint point, bool bSelected) {
+int CWaveObj::HitTest(CPoint point, bool bSelected) const {
     if (!bSelected)
         return 0;
     return HitTestHandles(point);
 }
 
-int CWaveObj::HitTestHandles(CPoint point) {
+CPoint CWaveObj::DevicePosition() const {
+    return m_pView ? m_pView->WorldToDevice(m_vPos) : m_ptPos;
+}
+
+int CWaveObj::HitTestHandles(CPoint point) const {
     const int count = GetHandleCount();
     for (int i = 1; i <= count; ++i) {
         const CPoint handle = GetHandle(i);
