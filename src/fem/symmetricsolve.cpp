@@ -24,6 +24,12 @@ constexpr double kBackwardError = 1e-10;
 /// Operations of the factorisation between two looks at the clock (some 50 microseconds).
 constexpr long long kOperationsPerClockCheck = 1 << 15;
 
+/// Supernodes of up to kRelaxedColumns[0] pivots are merged whatever their zeros; up to
+/// kRelaxedColumns[1] and [2] pivots while less than kRelaxedZeros[0] and [1] of their stored
+/// entries are zeros; beyond, while less than kRelaxedZeros[2].
+constexpr int kRelaxedColumns[3] = {4, 16, 48};
+constexpr double kRelaxedZeros[3] = {0.8, 0.1, 0.05};
+
 /// How often keepGoing is asked.
 constexpr std::chrono::milliseconds kAskInterval{10};
 
@@ -219,12 +225,29 @@ std::optional<SymbolicFactor> AnalyseMatrix(const CscMatrix& matrix) {
         symbolic.position[symbolic.order[k]] = k;
     }
 
-    // Supernodes: pivot k joins k - 1 when it is its parent and their columns below share a
-    // pattern.
+    // Supernodes: pivot k joins the supernode of k - 1 when it is its parent and the columns
+    // of the supernode, given the pattern of column k below it, would be mostly entries of L
+    // anyway (the explicit zeros cost less than running small fronts; as CHOLMOD relaxes its
+    // supernodes).
     std::vector<int> supernodeOf(n);
+    long long supernodeEntries = 0; // of L in the columns of the current supernode
     for (int k = 0; k < n; ++k) {
-        if (k == 0 || parent[k - 1] != k || count[k - 1] != count[k] + 1) {
+        bool joins = false;
+        if (k > 0 && parent[k - 1] == k) {
+            const long long columns = k - symbolic.firstPivot.back() + 1;
+            const long long entries = supernodeEntries + count[k];
+            const long long stored = columns * count[k] + columns * (columns - 1) / 2;
+            const double zeros = stored > 0 ? 1 - static_cast<double>(entries) / stored : 0;
+            joins = entries == stored || columns <= kRelaxedColumns[0] ||
+                    (columns <= kRelaxedColumns[1] && zeros < kRelaxedZeros[0]) ||
+                    (columns <= kRelaxedColumns[2] && zeros < kRelaxedZeros[1]) ||
+                    zeros < kRelaxedZeros[2];
+        }
+        if (joins) {
+            supernodeEntries += count[k];
+        } else {
             symbolic.firstPivot.push_back(k);
+            supernodeEntries = count[k];
         }
         supernodeOf[k] = static_cast<int>(symbolic.firstPivot.size()) - 1;
     }
@@ -396,46 +419,61 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             stackStart.pop_back();
         }
 
-        // Every column of the front receives the updates of the pivots left of it; a pivot
-        // column is then scaled by its pivot, the others form the update matrix.
-        for (int j = 0; j < size; ++j) {
+        // Every column of the front receives the updates of the pivots left of it, two columns
+        // at a time so that each pivot column is read once for both; a pivot column is then
+        // scaled by its pivot, the others form the update matrix.
+        const auto finish = [&](int j) {
+            Complex* target = front + columnAt[j];
+            const Complex diagonal = target[0];
+            if (!(std::abs(diagonal) > kSmallPivot * largestDiagonal) ||
+                !std::isfinite(diagonal.real()) || !std::isfinite(diagonal.imag())) {
+                return false;
+            }
+            const Complex inverse = 1.0 / diagonal;
+            diagonalD[first + j] = diagonal;
+            inverseD[first + j] = inverse;
+            Complex* out = lx + symbolic.valueStart[first + j];
+            out[0] = 1;
+            for (int i = 1; i < size - j; ++i) {
+                target[i] *= inverse;
+                out[i] = target[i];
+            }
+            return true;
+        };
+        for (int j = 0; j < size; j += 2) {
             Complex* target = front + columnAt[j];
             const int length = size - j;
             const int updates = std::min(j, pivots);
-            if (!stopCheck.Count(static_cast<long long>(updates) * length + 1)) {
+            if (!stopCheck.Count(2LL * updates * length + 1)) {
                 outcome.stopped = true;
                 return outcome;
             }
-            if (j >= pivots && j + 1 < size) {
-                // Two update columns at once: the pivot columns are read once for both.
-                Complex* next = front + columnAt[j + 1];
+            if (j + 1 == size) {
                 for (int t = 0; t < updates; ++t) {
                     const Complex* pivotColumn = front + columnAt[t] + (j - t);
-                    const Complex dt = diagonalD[first + t];
-                    SubtractScaledPair(target, next, pivotColumn, dt * pivotColumn[0],
-                                       dt * pivotColumn[1], length);
+                    SubtractScaled(target, pivotColumn, diagonalD[first + t] * pivotColumn[0],
+                                   length);
                 }
-                ++j;
-                continue;
-            }
-            for (int t = 0; t < updates; ++t) {
-                const Complex* pivotColumn = front + columnAt[t] + (j - t);
-                SubtractScaled(target, pivotColumn, diagonalD[first + t] * pivotColumn[0], length);
-            }
-            if (j < pivots) {
-                const Complex diagonal = target[0];
-                if (!(std::abs(diagonal) > kSmallPivot * largestDiagonal) ||
-                    !std::isfinite(diagonal.real()) || !std::isfinite(diagonal.imag())) {
+                if (j < pivots && !finish(j)) {
                     return outcome;
                 }
-                const Complex inverse = 1.0 / diagonal;
-                diagonalD[first + j] = diagonal;
-                inverseD[first + j] = inverse;
-                Complex* out = lx + symbolic.valueStart[first + j];
-                out[0] = 1;
-                for (int i = 1; i < length; ++i) {
-                    target[i] *= inverse;
-                    out[i] = target[i];
+                break;
+            }
+            Complex* next = front + columnAt[j + 1];
+            for (int t = 0; t < updates; ++t) {
+                const Complex* pivotColumn = front + columnAt[t] + (j - t);
+                const Complex dt = diagonalD[first + t];
+                SubtractScaledPair(target, next, pivotColumn, dt * pivotColumn[0],
+                                   dt * pivotColumn[1], length);
+            }
+            if (j < pivots) {
+                // Column j + 1 also takes the update of pivot j.
+                if (!finish(j)) {
+                    return outcome;
+                }
+                SubtractScaled(next, target + 1, diagonalD[first + j] * target[1], length - 1);
+                if (j + 1 < pivots && !finish(j + 1)) {
+                    return outcome;
                 }
             }
         }
