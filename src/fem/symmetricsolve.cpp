@@ -141,7 +141,7 @@ struct SymbolicFactor {
     std::vector<int> rowStart;   ///< the rows of supernode s: rows[rowStart[s] .. rowStart[s+1])
     std::vector<int> rows;       ///< its own pivots first, then the rows below, ascending
     std::vector<int> childCount; ///< supernodes whose parent it is (they come just before it)
-    std::vector<long long> valueStart; ///< each pivot's column of L (diagonal and below)
+    std::vector<long long> valueStart; ///< each pivot's column of L: D, then L below it
     long long updateEntries = 0;       ///< the largest stack of update matrices
     int largestFront = 0;
     double operations = 0; ///< complex multiply-adds of the factorisation
@@ -365,11 +365,12 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
     }
 
     StopCheck stopCheck(keepGoing, symbolic.operations);
-    const ComplexBuffer factorValues(static_cast<std::size_t>(symbolic.valueStart[n]));
+    // Each front is laid out where its pivots' columns of L go, so that they are factorised in
+    // place; the room after the last column holds the largest front's update part.
+    const ComplexBuffer factorValues(static_cast<std::size_t>(symbolic.valueStart[n]) +
+                                     static_cast<std::size_t>(symbolic.largestFront) *
+                                         (static_cast<std::size_t>(symbolic.largestFront) + 1) / 2);
     Complex* const lx = factorValues.Data();
-    const ComplexBuffer frontValues(static_cast<std::size_t>(symbolic.largestFront) *
-                                    (static_cast<std::size_t>(symbolic.largestFront) + 1) / 2);
-    Complex* const front = frontValues.Data();
     const ComplexBuffer stackValues(static_cast<std::size_t>(symbolic.updateEntries));
     Complex* const stack = stackValues.Data();
     std::vector<long long> stackStart{0}; // the update matrices on the stack
@@ -391,6 +392,7 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             columnAt[c] = PackedAt(size, c, c);
             frontRow[rows[c]] = c;
         }
+        Complex* const front = lx + symbolic.valueStart[first];
         std::fill(front, front + PackedAt(size, size - 1, size - 1) + 1, Complex(0, 0));
         for (int k = 0; k < pivots; ++k) {
             const int column = order[first + k];
@@ -432,11 +434,8 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             const Complex inverse = 1.0 / diagonal;
             diagonalD[first + j] = diagonal;
             inverseD[first + j] = inverse;
-            Complex* out = lx + symbolic.valueStart[first + j];
-            out[0] = 1;
             for (int i = 1; i < size - j; ++i) {
                 target[i] *= inverse;
-                out[i] = target[i];
             }
             return true;
         };
