@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
-#include <new>
 
 namespace fem {
 
@@ -68,30 +68,29 @@ private:
     bool m_stopped = false;
 };
 
-/// Uninitialised complex numbers for the factor, the front and the update stack, in memory of
-/// their own asking for transparent huge pages: the pages are touched only as the
-/// factorisation fills them, so a stop early on has little to give back and nothing is spent
-/// clearing gigabytes up front, and filling them costs one page fault per 2 MB instead of one
-/// per 4 kB (on a virtual machine a fault can cost 20 microseconds). Throws std::bad_alloc.
+/// Uninitialised complex numbers for the factor and the update stack. The pages are touched
+/// only as the factorisation fills them, so a stop early on has little to give back and nothing
+/// is spent clearing gigabytes up front; they ask for transparent huge pages, so that filling
+/// fresh memory costs one page fault per 2 MB instead of one per 4 kB (on a virtual machine a
+/// fault can cost 10 microseconds). They come from the C library's heap, which keeps them for
+/// the next solve.
 class ComplexBuffer {
 public:
-    explicit ComplexBuffer(std::size_t count) : m_bytes(std::max<std::size_t>(1, count) * 16) {
-        void* at =
-            mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (at == MAP_FAILED) {
-            throw std::bad_alloc();
+    explicit ComplexBuffer(std::size_t count)
+        : m_values(std::make_unique_for_overwrite<double[]>(2 * std::max<std::size_t>(1, count))) {
+        constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_values.get());
+        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t last = (begin + 16 * count) & ~(kHugePage - 1);
+        if (last > first) {
+            // Only a hint: small pages do as well.
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
         }
-        madvise(at, m_bytes, MADV_HUGEPAGE); // only a hint: small pages do as well
-        m_pValues = static_cast<Complex*>(at);
     }
-    ~ComplexBuffer() { munmap(m_pValues, m_bytes); }
-    ComplexBuffer(const ComplexBuffer&) = delete;
-    ComplexBuffer& operator=(const ComplexBuffer&) = delete;
-    Complex* Data() const { return m_pValues; }
+    Complex* Data() const { return reinterpret_cast<Complex*>(m_values.get()); }
 
 private:
-    std::size_t m_bytes;
-    Complex* m_pValues; // owned mapping
+    std::unique_ptr<double[]> m_values; // a complex number may be accessed as two doubles
 };
 
 /// y -= a x over length complex numbers (written out so that no call for the rare infinite
