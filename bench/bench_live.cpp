@@ -56,8 +56,7 @@ struct LiveExample {
 
     LiveExample(int example, int accuracy) {
         const std::filesystem::path file =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "res" / "examples" /
-            (std::string(kExamples[example]) + ".wve");
+            std::filesystem::path(KW_EXAMPLES_DIR) / (std::string(kExamples[example]) + ".wve");
         if (LoadWaveDocFile(doc, file)) {
             std::fprintf(stderr, "cannot load %s\n", file.c_str());
             std::exit(1);

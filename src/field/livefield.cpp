@@ -9,7 +9,21 @@
 #include <exception>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// The solves of a live field allocate and free tens of megabytes several times a second. The
+// heap keeps what they free (up to these sizes) instead of handing it back to the system, so
+// that the next solve does not fault every page in anew (a third of a small solve's time).
+void KeepFreedMemoryForSolves() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,7 +70,9 @@ struct LiveField::Update {
 
 LiveField::LiveField(ObjectFactory factory, std::function<void()> notify)
     : m_factory(std::move(factory)), m_notify(std::move(notify)),
-      m_pCache(std::make_shared<SolutionCache>()) {}
+      m_pCache(std::make_shared<SolutionCache>()) {
+    KeepFreedMemoryForSolves();
+}
 
 LiveField::~LiveField() {
     Stop();

@@ -173,7 +173,7 @@ kw::Result<void> SafeFileWriter::Commit() {
     if (m_fd < 0)
         return kw::Fail("the file is not open");
     int error = m_writeError;
-    if (error == 0 && ::fsync(m_fd) != 0)
+    if (error == 0 && !m_bScratch && ::fsync(m_fd) != 0)
         error = errno;
     if (::close(m_fd) != 0 && error == 0)
         error = errno;
@@ -187,6 +187,8 @@ kw::Result<void> SafeFileWriter::Commit() {
         return replaced;
     }
     m_temp.clear();
+    if (m_bScratch)
+        return {};
     // The new name reaches the disk too.
     const int folder = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -207,9 +209,12 @@ void SafeFileWriter::Discard() {
     }
 }
 
-std::optional<std::string> WriteFileSafely(const fs::path& path,
-                                           std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::optional<std::string> WriteWhole(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                      bool scratch) {
     SafeFileWriter writer;
+    writer.SetScratch(scratch);
     kw::Result<void> written = writer.Open(path);
     if (written.ok()) {
         writer.Write(bytes.data(), bytes.size());
@@ -220,7 +225,21 @@ std::optional<std::string> WriteFileSafely(const fs::path& path,
     return std::nullopt;
 }
 
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
+std::optional<std::string> WriteFileSafely(const fs::path& path,
+                                           std::span<const std::uint8_t> bytes) {
+    return WriteWhole(path, bytes, false);
+}
+
 std::optional<std::string> WriteFileSafely(const fs::path& path, std::string_view bytes) {
-    return WriteFileSafely(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return WriteWhole(path, Bytes(bytes), false);
+}
+
+std::optional<std::string> WriteScratchFile(const fs::path& path, std::string_view bytes) {
+    return WriteWhole(path, Bytes(bytes), true);
 }

@@ -57,6 +57,9 @@ public:
     kw::Result<void> Commit();
     /// Removes the temporary file; the target stays as it was.
     void Discard();
+    /// A scratch file (the solver's input files in a run's private folder, made anew for every
+    /// run) needs no flush to the disk: Commit then only renames.
+    void SetScratch(bool scratch) { m_bScratch = scratch; }
 
     bool IsOpen() const { return m_fd >= 0; }
     /// The file that Commit replaces (a link's target, see above).
@@ -67,6 +70,7 @@ public:
 private:
     int m_fd = -1;
     int m_writeError = 0;
+    bool m_bScratch = false;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
 };
@@ -77,3 +81,6 @@ std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
                                            std::span<const std::uint8_t> bytes);
 std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
                                            std::string_view bytes);
+/// WriteFileSafely for a scratch file (SafeFileWriter::SetScratch): the same checks, no flush.
+std::optional<std::string> WriteScratchFile(const std::filesystem::path& path,
+                                            std::string_view bytes);
