@@ -18,8 +18,7 @@ void BM_ConstructTwoSources(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int accuracy = static_cast<int>(state.range(1));
     CWaveDoc doc(WaveObjectFactory());
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                       "res" / "examples" / "two-sources.wve";
+    const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / "two-sources.wve";
     if (LoadWaveDocFile(doc, file)) {
         state.SkipWithError("cannot load the example");
         return;

@@ -1,13 +1,22 @@
 // The solver from script text to sampled values, per phase, on the scripts the Workbench
 // writes: one point source at accuracies 1, 2 and 3 (lambda 0.5 m), lambda 0.2 m at accuracy 2,
-// and a plane wave through a double slit onto a glass disc. Counters: seconds per phase, mesh
-// vertices, unknowns, peak memory, and for the point source the error: the relative L2 distance
-// between the sampled field and the best complex multiple of H0(kr) over the Workbench grid,
-// r > 0.3 m.
+// a plane wave through a double slit onto a glass disc, and one solve of the first source of the
+// examples point-source, double-slit and glass-disc at accuracies 1 and 2 (the solve a live edit
+// repeats). Counters: seconds per phase, mesh vertices, unknowns, peak memory, and for the point
+// source the error: the relative L2 distance between the sampled field and the best complex
+// multiple of H0(kr) over the Workbench grid, r > 0.3 m.
 
 #include "../tests/fem/physics_scripts.h"
 
 #include "fem/solver.h"
+#include "field/construct.h"
+#include "field/experiment.h"
+#include "field/runservices.h"
+#include "model/viewcore.h"
+#include "model/wavedoc.h"
+#include "model/wavedocfile.h"
+#include "model/waveoblist.h"
+#include "objects/registry.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/math/special_functions/hankel.hpp>
@@ -151,6 +160,84 @@ void BM_DoubleSlitOntoDisc(benchmark::State& state) {
     Report(state, result);
 }
 BENCHMARK(BM_DoubleSlitOntoDisc)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+/// The script of the first source of an example experiment as its run start writes it, with
+/// the solver options the run hands over; an empty script when the example does not load.
+struct ExampleSolve {
+    std::string script;
+    fem::SolverOptions options;
+};
+
+ExampleSolve PrepareExample(const std::string& name, int accuracy) {
+    ExampleSolve solve;
+    CWaveDoc doc(WaveObjectFactory());
+    const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / (name + ".wve");
+    if (LoadWaveDocFile(doc, file)) {
+        return solve;
+    }
+    doc.m_nAccuracy = accuracy;
+    CViewCore view(&doc);
+    CollectingMessageSink messages;
+    view.m_pMessages = &messages;
+    doc.SetView(&view);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    view.GetWorkbenchExtent(left, right, top, bottom);
+    CVector2 vMin;
+    CVector2 vMax;
+    view.GetWorldExtent(vMin, vMax);
+    view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
+    HeadlessRunServices services(nullptr, &messages);
+    services.SetFixedFolder(WorkFolder());
+    std::unique_ptr<CWaveExperiment> exp =
+        MakeRunExperiment(doc, right - left, bottom - top, vMin, vMax);
+    const std::optional<ConstructPlan> plan =
+        PrepareConstruct(*doc.GetObjects(), exp.get(), vMin, vMax, services);
+    if (plan && !plan->jobs.empty()) {
+        solve.script = plan->jobs.front().script;
+        solve.options = ConstructSolverOptions(*plan, *exp, vMin, vMax, 1);
+    }
+    doc.GetObjects()->ResetRunAll();
+    return solve;
+}
+
+/// One solve of an example's first source at an accuracy level.
+void BM_ExampleSolve(benchmark::State& state, const std::string& name) {
+    const ExampleSolve solve = PrepareExample(name, static_cast<int>(state.range(0)));
+    if (solve.script.empty()) {
+        state.SkipWithError("cannot prepare the example");
+        return;
+    }
+    fem::SolverResult result;
+    for (auto _ : state) {
+        result = fem::RunScript(solve.script, solve.options);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+    }
+    Report(state, result);
+}
+BENCHMARK_CAPTURE(BM_ExampleSolve, point_source, std::string("point-source"))
+    ->ArgName("accuracy")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExampleSolve, double_slit, std::string("double-slit"))
+    ->ArgName("accuracy")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExampleSolve, glass_disc, std::string("glass-disc"))
+    ->ArgName("accuracy")
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -172,7 +172,7 @@ void CChildFrame::CloseWithoutAsking() {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-    if (m_pView && m_pView->RunState() != 0)
+    if (m_pView && m_pView->RunState() != kEditing)
         m_pView->Execute(ViewCommand::Stop);
     if (m_bCloseWithoutAsking || MaybeSave())
         event->accept();

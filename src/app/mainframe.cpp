@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -231,6 +232,19 @@ void CMainFrame::createActions() {
             AppSettings().setValue("sound", on);
     });
 
+    m_pLiveAct = new QAction(tr("&Live Field"), this);
+    m_pLiveAct->setCheckable(true);
+    m_pLiveAct->setShortcut(K(Qt::CTRL | Qt::Key_L));
+    m_pLiveAct->setIcon(LiveFieldIcon());
+    SetPrompt(m_pLiveAct, tr("Edit while the experiment runs: the field follows every change\n"
+                             "Live Field"));
+    // Only the user's choice is remembered (triggered, not toggled by the settings).
+    connect(m_pLiveAct, &QAction::triggered, this, [this](bool on) {
+        SetLiveField(on);
+        if (m_bPersistent)
+            AppSettings().setValue("liveField", on);
+    });
+
     struct ToolAction {
         ViewCommand command;
         const char* text;
@@ -355,6 +369,7 @@ void CMainFrame::createMenus() {
     m_pViewMenu->addAction(m_pSoundAct);
     m_documentOnly << m_pViewMenu->addSeparator();
     m_pViewMenu->addAction(m_commands[ViewCommand::RunningDisplay]);
+    m_pViewMenu->addAction(m_pLiveAct);
 
     m_pObjectsMenu = menuBar()->addMenu(tr("&Objects"));
     m_pObjectsMenu->addAction(m_commands[ViewCommand::ToolSelect]);
@@ -405,6 +420,8 @@ void CMainFrame::createToolBars() {
         action->setIcon(ToolBarIcon(i));
         m_pToolBar->addAction(action);
     }
+    m_pToolBar->addSeparator();
+    m_pToolBar->addAction(m_pLiveAct);
     m_pToolBarAct->setChecked(true);
     connect(m_pToolBarAct, &QAction::toggled, m_pToolBar, &QWidget::setVisible);
 }
@@ -417,6 +434,10 @@ void CMainFrame::createStatusBar() {
         if (text.isEmpty())
             statusBar()->showMessage(kIdleMessage);
     });
+    m_pLivePane = new QLabel(statusBar());
+    m_pLivePane->setObjectName("LiveFieldPane");
+    statusBar()->addPermanentWidget(m_pLivePane);
+    m_pLivePane->hide();
     m_pLockKeys = new LockKeyIndicators(statusBar());
     m_pStatusBarAct->setChecked(true);
 }
@@ -429,6 +450,8 @@ void CMainFrame::readSettings() {
     const bool sound = settings.value("sound", true).toBool();
     SetSoundsEnabled(sound);
     m_pSoundAct->setChecked(sound);
+    // On for a new user.
+    SetLiveField(settings.value("liveField", true).toBool());
     updateRecentFileActions();
 }
 
@@ -482,6 +505,7 @@ CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
     for (CChildFrame* other : Children())
         if (other->IsMaximisedForFit())
             other->showNormal();
+    child->GetView()->SetLiveField(m_pLiveAct->isChecked());
     m_pMdiArea->addSubWindow(child);
     child->show();
     PlaceClear(child);
@@ -733,7 +757,22 @@ void CMainFrame::updateMenus() {
     m_pStatusBarAct->setChecked(statusBar()->isVisibleTo(this));
 }
 
+void CMainFrame::SetLiveField(bool on) {
+    m_pLiveAct->setChecked(on);
+    for (CChildFrame* child : Children())
+        child->GetView()->SetLiveField(on);
+    UpdateLivePane();
+}
+
+void CMainFrame::UpdateLivePane() {
+    CChildFrame* child = ActiveChild();
+    const QString text = child ? child->GetView()->LiveStatusText() : QString();
+    m_pLivePane->setText(text);
+    m_pLivePane->setVisible(!text.isEmpty());
+}
+
 void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
+    disconnect(m_liveConnection);
     disconnect(m_statusConnection);
     disconnect(m_statesConnection);
     disconnect(m_titleConnection);
@@ -744,12 +783,15 @@ void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
         CWaveView* view = child->GetView();
         m_statusConnection =
             connect(view, &CWaveView::statusMessage, this, &CMainFrame::showStatusMessage);
+        m_liveConnection =
+            connect(view, &CWaveView::liveStateChanged, this, &CMainFrame::UpdateLivePane);
         m_statesConnection =
             connect(view, &CWaveView::commandStatesChanged, this, &CMainFrame::updateMenus);
         m_titleConnection =
             connect(view, &CWaveView::titleChanged, this, &CMainFrame::UpdateCaption);
     }
     UpdateCaption();
+    UpdateLivePane();
     updateMenus();
 }
 

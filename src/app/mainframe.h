@@ -21,6 +21,7 @@ class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -84,6 +85,12 @@ public:
     QAction* AboutAction() const { return m_pAboutAct; }
     /// The Revert action.
     QAction* RevertAction() const { return m_pRevertAct; }
+    /// View, Live Field: checked while every document's field follows its edits during a run.
+    QAction* LiveFieldAction() const { return m_pLiveAct; }
+    /// Turns the live field on or off in every document window (and for new ones).
+    void SetLiveField(bool on);
+    /// The status bar's live field pane (what the active view's live field is doing).
+    QLabel* LiveFieldPane() const { return m_pLivePane; }
 
     /// The action of a view command (for tests and the tool bar).
     QAction* CommandAction(ViewCommand command) const;
@@ -126,6 +133,8 @@ private:
     void createMenus();
     void createToolBars();
     void createStatusBar();
+    /// Shows the active view's live field state in the status bar's pane.
+    void UpdateLivePane();
     void readSettings();
     void writeSettings();
     void addRecentFile(const QString& path);
@@ -184,6 +193,8 @@ private:
     QAction* m_pToolBarAct = nullptr;
     QAction* m_pStatusBarAct = nullptr;
     QAction* m_pSoundAct = nullptr;
+    QAction* m_pLiveAct = nullptr;
+    QLabel* m_pLivePane = nullptr; // owned by the status bar
     QAction* m_pSweepAct = nullptr;
     QAction* m_pCascadeAct = nullptr;
     QAction* m_pTileAct = nullptr;
@@ -198,5 +209,6 @@ private:
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_liveConnection;
     QMetaObject::Connection m_statesConnection;
 };

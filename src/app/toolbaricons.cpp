@@ -7,6 +7,23 @@
 
 namespace {
 
+// The picture of the Live Field action, after the tools' pictures.
+constexpr int kLiveFieldPicture = kToolBarIconCount;
+
+// The Select tool's arrow pointing up-left, on the 16 x 16 grid.
+QPainterPath PointerArrow() {
+    QPainterPath arrow;
+    arrow.moveTo(4, 2);
+    arrow.lineTo(4, 13);
+    arrow.lineTo(7, 10);
+    arrow.lineTo(9.5, 14.5);
+    arrow.lineTo(11, 13.5);
+    arrow.lineTo(8.5, 9.5);
+    arrow.lineTo(12, 9.5);
+    arrow.closeSubpath();
+    return arrow;
+}
+
 // Draws picture index on a 16 x 16 grid (the painter is scaled to the image size).
 void DrawPicture(QPainter& p, int index) {
     const QPen black(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -14,17 +31,8 @@ void DrawPicture(QPainter& p, int index) {
     p.setBrush(Qt::NoBrush);
     switch (index) {
     case 0: { // Select: an arrow pointing up-left
-        QPainterPath arrow;
-        arrow.moveTo(4, 2);
-        arrow.lineTo(4, 13);
-        arrow.lineTo(7, 10);
-        arrow.lineTo(9.5, 14.5);
-        arrow.lineTo(11, 13.5);
-        arrow.lineTo(8.5, 9.5);
-        arrow.lineTo(12, 9.5);
-        arrow.closeSubpath();
         p.setBrush(Qt::white);
-        p.drawPath(arrow);
+        p.drawPath(PointerArrow());
         break;
     }
     case 1: // Zoom: a magnifying glass
@@ -80,9 +88,38 @@ void DrawPicture(QPainter& p, int index) {
         p.drawLine(QPointF(8, 3), QPointF(8, 14));
         break;
     }
+    case kLiveFieldPicture: { // Live Field: a source's waves and a hand's arrow moving them
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(1.5, 1.5, 3, 3));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xe0, 0x70, 0x00), 1.2));
+        for (int r = 4; r <= 12; r += 4)
+            p.drawArc(QRectF(3 - r, 3 - r, 2 * r, 2 * r), -90 * 16, 90 * 16);
+        // The Select tool's arrow, smaller, in the lower right corner.
+        p.translate(6, 6);
+        p.scale(0.7, 0.7);
+        p.setPen(QPen(Qt::black, 1.0 / 0.7));
+        p.setBrush(Qt::white);
+        p.drawPath(PointerArrow());
+        break;
+    }
     default:
         break;
     }
+}
+
+QIcon IconOf(int index) {
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(ToolBarImage(index, size)));
+    // The 16-pixel button on screens of 2 and 3 device pixels per pixel: drawn at their
+    // density, never a 16-pixel picture scaled up.
+    for (int ratio : {2, 3}) {
+        QPixmap dense = QPixmap::fromImage(ToolBarImage(index, 16 * ratio));
+        dense.setDevicePixelRatio(ratio);
+        icon.addPixmap(dense);
+    }
+    return icon;
 }
 
 } // namespace
@@ -98,15 +135,9 @@ QImage ToolBarImage(int index, int size) {
 }
 
 QIcon ToolBarIcon(int index) {
-    QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addPixmap(QPixmap::fromImage(ToolBarImage(index, size)));
-    // The 16-pixel button on screens of 2 and 3 device pixels per pixel: drawn at their
-    // density, never a 16-pixel picture scaled up.
-    for (int ratio : {2, 3}) {
-        QPixmap dense = QPixmap::fromImage(ToolBarImage(index, 16 * ratio));
-        dense.setDevicePixelRatio(ratio);
-        icon.addPixmap(dense);
-    }
-    return icon;
+    return IconOf(index);
+}
+
+QIcon LiveFieldIcon() {
+    return IconOf(kLiveFieldPicture);
 }

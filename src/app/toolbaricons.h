@@ -11,5 +11,8 @@ constexpr int kToolBarIconCount = 11;
 /// Spherical Wave, Slit, Rectangle, Circle, Polygon, Observer, Screen, Text.
 QIcon ToolBarIcon(int index);
 
+/// View, Live Field: a source's waves with a pointer's arrow (editing them), 16 x 16 pixels.
+QIcon LiveFieldIcon();
+
 /// The same picture as an image of size x size pixels (16 for the tool bar).
 QImage ToolBarImage(int index, int size = 16);

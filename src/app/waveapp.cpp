@@ -235,7 +235,7 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
 
     if (options.runFrames > 0 || options.step) {
         view->Execute(options.step ? ViewCommand::Step : ViewCommand::Run);
-        if (view->RunState() == 0) {
+        if (view->RunState() == kEditing) {
             *error = messages.last.empty() ? QString("the run did not start")
                                            : QString::fromStdString(messages.last);
             return 1;
@@ -258,7 +258,7 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
                              ? WriteFileSafely(QFile::encodeName(options.snapshot).toStdString(),
                                                std::string_view(png.constData(), png.size()))
                              : std::optional<std::string>("the picture could not be encoded");
-    if (view->RunState() != 0)
+    if (view->RunState() != kEditing)
         view->Execute(ViewCommand::Stop);
     if (failure) {
         *error =

@@ -19,21 +19,36 @@ namespace {
 const std::string kUsage = UsageLine("animate");
 constexpr long long kMaxFrames = 100000;
 
+// The command line and the number of frames.
+struct AnimateLine {
+    RunCommandLine line;
+    long long frames = 0;
+};
+
+kw::Result<AnimateLine> ParseAnimateLine(const Args& args) {
+    kw::Result<RunCommandLine> parsed =
+        ParseRunCommandLine(args, {"--frames", "--mode", "--accuracy", "--out"}, {"--no-objects"});
+    if (!parsed.ok())
+        return kw::Fail(parsed.error());
+    RunCommandLine& line = parsed.value();
+    if (!line.values.count("--frames"))
+        return kw::Fail("--frames is required");
+    const std::optional<long long> frames = ParseInteger(line.values["--frames"], 1, kMaxFrames);
+    if (!frames)
+        return kw::Fail("--frames must be a whole number from 1 to " + std::to_string(kMaxFrames));
+    return AnimateLine{std::move(line), *frames};
+}
+
 } // namespace
 
 int CmdAnimate(const Args& args) {
-    RunCommandLine line;
-    std::optional<std::string> error = ParseRunCommandLine(
-        args, {"--frames", "--mode", "--accuracy", "--out"}, {"--no-objects"}, line);
-    if (!error && !line.values.count("--frames"))
-        error = "--frames is required";
-    std::optional<long long> frames;
-    if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
-        error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
-    if (error) {
-        std::fprintf(stderr, "owave animate: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<AnimateLine> parsed = ParseAnimateLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave animate: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    RunCommandLine& line = parsed.value().line;
+    const long long frames = parsed.value().frames;
     // Without --out the animation goes beside the experiment file, named after it.
     std::string out = line.values.count("--out")
                           ? line.values["--out"]
@@ -49,24 +64,25 @@ int CmdAnimate(const Args& args) {
     const double centiseconds = std::round(timeStep * 100);
     const int delay = static_cast<int>(std::clamp(centiseconds, 1.0, 65535.0));
     GifAnimation gif;
-    if (auto failure = gif.Open(out, run.Width(), run.Height(), delay)) {
-        run.Fail(*failure);
+    if (const kw::Result<void> opened = gif.Open(out, run.Width(), run.Height(), delay);
+        !opened.ok()) {
+        run.Fail(opened.error());
         return 1;
     }
     const bool withObjects = !line.flags.count("--no-objects");
-    for (long long n = 0; n < *frames; ++n) {
+    for (long long n = 0; n < frames; ++n) {
         const QImage frame = WorkbenchPicture(run, static_cast<double>(n) * timeStep, withObjects);
         if (frame.isNull()) {
             run.Fail("not enough memory for the picture");
             return 1;
         }
-        if (auto failure = gif.AddFrame(FromQImage(frame))) {
-            run.Fail(*failure);
+        if (const kw::Result<void> added = gif.AddFrame(FromQImage(frame)); !added.ok()) {
+            run.Fail(added.error());
             return 1;
         }
     }
-    if (auto failure = gif.Close()) {
-        run.Fail(*failure);
+    if (const kw::Result<void> closed = gif.Close(); !closed.ok()) {
+        run.Fail(closed.error());
         return 1;
     }
     return 0;

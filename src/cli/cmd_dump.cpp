@@ -44,8 +44,8 @@ int CmdDump(const Args& args) {
     if (output && *output != "-") {
         std::string text;
         WriteDocumentJson(doc, [&text](const std::string& piece) { text += piece; });
-        if (auto error = WriteOutputFile(*output, text)) {
-            std::fprintf(stderr, "owave dump: %s\n", error->c_str());
+        if (const kw::Result<void> written = WriteOutputFile(*output, text); !written.ok()) {
+            std::fprintf(stderr, "owave dump: %s\n", written.error().c_str());
             return 1;
         }
         return 0;

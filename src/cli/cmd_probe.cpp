@@ -19,35 +19,50 @@ namespace {
 const std::string kUsage = UsageLine("probe");
 constexpr long long kMaxFrames = 10000000;
 
+// The command line, the world point and the number of frames.
+struct ProbeLine {
+    RunCommandLine line;
+    double x = 0;
+    double y = 0;
+    long long frames = 0;
+};
+
+kw::Result<ProbeLine> ParseProbeLine(const Args& args) {
+    kw::Result<RunCommandLine> parsed =
+        ParseRunCommandLine(args, {"--at", "--frames", "--accuracy", "--out"}, {"--frequency"});
+    if (!parsed.ok())
+        return kw::Fail(parsed.error());
+    RunCommandLine& line = parsed.value();
+    if (!line.values.count("--at"))
+        return kw::Fail("--at is required");
+    if (!line.values.count("--frames"))
+        return kw::Fail("--frames is required");
+    std::optional<double> x;
+    std::optional<double> y;
+    const std::string& at = line.values["--at"];
+    const std::size_t comma = at.find(',');
+    if (comma != std::string::npos) {
+        x = ParseReal(at.substr(0, comma));
+        y = ParseReal(at.substr(comma + 1));
+    }
+    if (!x || !y)
+        return kw::Fail("--at must be two numbers of metres, X,Y");
+    const std::optional<long long> frames = ParseInteger(line.values["--frames"], 1, kMaxFrames);
+    if (!frames)
+        return kw::Fail("--frames must be a whole number from 1 to " + std::to_string(kMaxFrames));
+    return ProbeLine{std::move(line), *x, *y, *frames};
+}
+
 } // namespace
 
 int CmdProbe(const Args& args) {
-    RunCommandLine line;
-    std::optional<std::string> error = ParseRunCommandLine(
-        args, {"--at", "--frames", "--accuracy", "--out"}, {"--frequency"}, line);
-    if (!error && !line.values.count("--at"))
-        error = "--at is required";
-    if (!error && !line.values.count("--frames"))
-        error = "--frames is required";
-    std::optional<double> x;
-    std::optional<double> y;
-    if (!error) {
-        const std::string& at = line.values["--at"];
-        const std::size_t comma = at.find(',');
-        if (comma != std::string::npos) {
-            x = ParseReal(at.substr(0, comma));
-            y = ParseReal(at.substr(comma + 1));
-        }
-        if (!x || !y)
-            error = "--at must be two numbers of metres, X,Y";
-    }
-    std::optional<long long> frames;
-    if (!error && !(frames = ParseInteger(line.values["--frames"], 1, kMaxFrames)))
-        error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
-    if (error) {
-        std::fprintf(stderr, "owave probe: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<ProbeLine> parsed = ParseProbeLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave probe: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    const ProbeLine& probe = parsed.value();
+    const RunCommandLine& line = probe.line;
 
     HeadlessRun run("owave probe", kUsage);
     if (const int status = run.Open(line))
@@ -60,9 +75,9 @@ int CmdProbe(const Args& args) {
     std::string text;
     std::vector<double> times;
     std::vector<double> values;
-    for (long long n = 0; n < *frames; ++n) {
+    for (long long n = 0; n < probe.frames; ++n) {
         const double t = static_cast<double>(n) * timeStep;
-        const double value = exp.ValueAt(*x, *y, &run.View(), t);
+        const double value = exp.ValueAt(probe.x, probe.y, &run.View(), t);
         if (frequency) {
             times.push_back(t);
             values.push_back(value);
@@ -92,8 +107,10 @@ int CmdProbe(const Args& args) {
         text.append(row, static_cast<std::size_t>(length));
     }
     const auto out = line.values.find("--out");
-    if (auto failure = WriteOutputFile(out == line.values.end() ? "-" : out->second, text)) {
-        run.Fail(*failure);
+    if (const kw::Result<void> written =
+            WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
+        !written.ok()) {
+        run.Fail(written.error());
         return 1;
     }
     return 0;

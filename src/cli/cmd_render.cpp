@@ -15,35 +15,51 @@ namespace {
 
 const std::string kUsage = UsageLine("render");
 
+// The command line and the time of the picture.
+struct RenderLine {
+    RunCommandLine line;
+    double t = 0;
+};
+
+kw::Result<RenderLine> ParseRenderLine(const Args& args) {
+    kw::Result<RunCommandLine> parsed =
+        ParseRunCommandLine(args, {"--time", "--mode", "--accuracy", "--out"}, {"--no-objects"});
+    if (!parsed.ok())
+        return kw::Fail(parsed.error());
+    RunCommandLine& line = parsed.value();
+    if (!line.values.count("--time"))
+        return kw::Fail("--time is required");
+    if (!line.values.count("--out"))
+        return kw::Fail("--out is required");
+    const std::optional<double> t = ParseReal(line.values["--time"]);
+    if (!t)
+        return kw::Fail("--time must be a number of seconds");
+    return RenderLine{std::move(line), *t};
+}
+
 } // namespace
 
 int CmdRender(const Args& args) {
-    RunCommandLine line;
-    std::optional<std::string> error = ParseRunCommandLine(
-        args, {"--time", "--mode", "--accuracy", "--out"}, {"--no-objects"}, line);
-    if (!error && !line.values.count("--time"))
-        error = "--time is required";
-    if (!error && !line.values.count("--out"))
-        error = "--out is required";
-    std::optional<double> t;
-    if (!error && !(t = ParseReal(line.values["--time"])))
-        error = "--time must be a number of seconds";
-    if (error) {
-        std::fprintf(stderr, "owave render: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<RenderLine> parsed = ParseRenderLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave render: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    RunCommandLine& line = parsed.value().line;
+    const double t = parsed.value().t;
 
     PictureToolkit toolkit;
     HeadlessRun run("owave render", kUsage);
     if (const int status = StartPictureRun(run, line, toolkit))
         return status;
-    const QImage picture = WorkbenchPicture(run, *t, !line.flags.count("--no-objects"));
+    const QImage picture = WorkbenchPicture(run, t, !line.flags.count("--no-objects"));
     if (picture.isNull()) {
         run.Fail("not enough memory for the picture");
         return 1;
     }
-    if (auto failure = WritePng(line.values["--out"], FromQImage(picture))) {
-        run.Fail(*failure);
+    if (const kw::Result<void> written = WritePng(line.values["--out"], FromQImage(picture));
+        !written.ok()) {
+        run.Fail(written.error());
         return 1;
     }
     return 0;

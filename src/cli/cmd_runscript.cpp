@@ -34,38 +34,30 @@ int Failure(const std::string& what) {
     return 1;
 }
 
-std::optional<std::string> ReadText(const fs::path& path, std::string& error) {
+kw::Result<std::string> ReadText(const fs::path& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
+    if (!fs::is_regular_file(path, ec))
+        return kw::Fail("cannot read " + path.string());
     const auto size = fs::file_size(path, ec);
-    if (ec || size > kMaxScriptBytes) {
-        error = ec ? "cannot read " + path.string() : path.string() + " is too large";
-        return std::nullopt;
-    }
+    if (ec || size > kMaxScriptBytes)
+        return kw::Fail(ec ? "cannot read " + path.string() : path.string() + " is too large");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
+    if (!in && !in.eof())
+        return kw::Fail("cannot read " + path.string());
     return text.str();
 }
 
-// Writes text through the safe writer ("-": standard output).
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+// Writes text through the safe writer ("-": standard output, unchecked).
+kw::Result<void> WriteText(const std::string& path, const std::string& text) {
     if (path == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
-        return true;
+        return {};
     }
-    if (auto failure = WriteFileSafely(path, text)) {
-        error = "cannot write " + path + ": " + *failure;
-        return false;
-    }
-    return true;
+    if (const std::optional<std::string> failure = WriteFileSafely(path, text))
+        return kw::Fail("cannot write " + path + ": " + *failure);
+    return {};
 }
 
 std::string ValuesText(const std::vector<fem::Complex>& values) {
@@ -119,27 +111,30 @@ int CmdRunScript(const Args& args) {
     if (!scriptPath)
         return UsageError("no script given");
 
-    std::string error;
-    const std::optional<std::string> script = ReadText(*scriptPath, error);
-    if (!script)
-        return Failure(error);
+    const kw::Result<std::string> script = ReadText(*scriptPath);
+    if (!script.ok())
+        return Failure(script.error());
 
     fem::SolverOptions options;
     options.workFolder = folder ? fs::path(*folder) : fs::path(*scriptPath).parent_path();
     if (options.workFolder.empty())
         options.workFolder = ".";
     options.keepMesh = meshPath.has_value();
-    const fem::SolverResult result = fem::RunScript(*script, options);
+    const fem::SolverResult result = fem::RunScript(script.value(), options);
     if (!result.ok)
         return Failure(result.error);
 
-    if (valuesPath && !WriteText(*valuesPath, ValuesText(result.saved), error))
-        return Failure(error);
+    if (valuesPath) {
+        if (const kw::Result<void> written = WriteText(*valuesPath, ValuesText(result.saved));
+            !written.ok())
+            return Failure(written.error());
+    }
     if (meshPath) {
         if (!result.mesh)
             return Failure("the script solves nothing, so there is no mesh to draw");
-        if (!WriteText(*meshPath, MeshToSvg(*result.mesh), error))
-            return Failure(error);
+        if (const kw::Result<void> written = WriteText(*meshPath, MeshToSvg(*result.mesh));
+            !written.ok())
+            return Failure(written.error());
     }
     if (timings) {
         const fem::PhaseTimings& t = result.timings;

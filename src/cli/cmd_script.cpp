@@ -19,11 +19,13 @@ const std::string kUsage = UsageLine("script");
 } // namespace
 
 int CmdScript(const Args& args) {
-    RunCommandLine line;
-    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--folder", "--out"}, {}, line)) {
-        std::fprintf(stderr, "owave script: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<RunCommandLine> parsed =
+        ParseRunCommandLine(args, {"--accuracy", "--folder", "--out"}, {});
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave script: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    RunCommandLine& line = parsed.value();
     HeadlessRun run("owave script", kUsage);
     if (const int status = run.Open(line))
         return status;
@@ -52,8 +54,10 @@ int CmdScript(const Args& args) {
             text += job.script + "\n";
         status = 0;
         const auto out = line.values.find("--out");
-        if (auto error = WriteOutputFile(out == line.values.end() ? "-" : out->second, text)) {
-            run.Fail(*error);
+        if (const kw::Result<void> written =
+                WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
+            !written.ok()) {
+            run.Fail(written.error());
             status = 1;
         }
     }

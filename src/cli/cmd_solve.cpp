@@ -26,11 +26,12 @@ void AppendPoint(std::string& csv, int solution, int i, int j, double x, double 
 } // namespace
 
 int CmdSolve(const Args& args) {
-    RunCommandLine line;
-    if (auto error = ParseRunCommandLine(args, {"--accuracy", "--out"}, {}, line)) {
-        std::fprintf(stderr, "owave solve: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<RunCommandLine> parsed = ParseRunCommandLine(args, {"--accuracy", "--out"}, {});
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave solve: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    RunCommandLine& line = parsed.value();
     HeadlessRun run("owave solve", kUsage);
     if (const int status = run.Open(line))
         return status;
@@ -59,8 +60,10 @@ int CmdSolve(const Args& args) {
                      solution.m_bMerged ? " (merged)" : "");
     }
     const auto out = line.values.find("--out");
-    if (auto error = WriteOutputFile(out == line.values.end() ? "-" : out->second, csv)) {
-        run.Fail(*error);
+    if (const kw::Result<void> written =
+            WriteOutputFile(out == line.values.end() ? "-" : out->second, csv);
+        !written.ok()) {
+        run.Fail(written.error());
         return 1;
     }
     return 0;

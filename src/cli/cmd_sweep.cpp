@@ -16,33 +16,43 @@ namespace {
 
 const std::string kUsage = UsageLine("sweep");
 
+// The command line and the sweep it asks for.
+struct SweepLine {
+    RunCommandLine line;
+    SweepSettings settings;
+};
+
+kw::Result<SweepLine> ParseSweepLine(const Args& args) {
+    kw::Result<RunCommandLine> parsed = ParseRunCommandLine(
+        args, {"--observer", "--from", "--to", "--steps", "--accuracy", "--out"}, {});
+    if (!parsed.ok())
+        return kw::Fail(parsed.error());
+    RunCommandLine& line = parsed.value();
+    for (const char* required : {"--observer", "--from", "--to", "--steps"})
+        if (!line.values.count(required))
+            return kw::Fail(std::string(required) + " is required");
+    const std::optional<double> from = ParseReal(line.values["--from"]);
+    const std::optional<double> to = ParseReal(line.values["--to"]);
+    const std::optional<long long> steps =
+        ParseInteger(line.values["--steps"], 2, SweepSettings::kMaxSteps);
+    if (!from || !to)
+        return kw::Fail("--from and --to must be frequencies in hertz");
+    if (!steps)
+        return kw::Fail("--steps must be a whole number from 2 to " +
+                        std::to_string(SweepSettings::kMaxSteps));
+    return SweepLine{std::move(line), SweepSettings{*from, *to, static_cast<int>(*steps)}};
+}
+
 } // namespace
 
 int CmdSweep(const Args& args) {
-    RunCommandLine line;
-    std::optional<std::string> error = ParseRunCommandLine(
-        args, {"--observer", "--from", "--to", "--steps", "--accuracy", "--out"}, {}, line);
-    for (const char* required : {"--observer", "--from", "--to", "--steps"})
-        if (!error && !line.values.count(required))
-            error = std::string(required) + " is required";
-    SweepSettings settings;
-    if (!error) {
-        const std::optional<double> from = ParseReal(line.values["--from"]);
-        const std::optional<double> to = ParseReal(line.values["--to"]);
-        const std::optional<long long> steps =
-            ParseInteger(line.values["--steps"], 2, SweepSettings::kMaxSteps);
-        if (!from || !to)
-            error = "--from and --to must be frequencies in hertz";
-        else if (!steps)
-            error = "--steps must be a whole number from 2 to " +
-                    std::to_string(SweepSettings::kMaxSteps);
-        else
-            settings = SweepSettings{*from, *to, static_cast<int>(*steps)};
-    }
-    if (error) {
-        std::fprintf(stderr, "owave sweep: %s\n%s", error->c_str(), kUsage.c_str());
+    kw::Result<SweepLine> parsed = ParseSweepLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "owave sweep: %s\n%s", parsed.error().c_str(), kUsage.c_str());
         return 2;
     }
+    RunCommandLine& line = parsed.value().line;
+    const SweepSettings& settings = parsed.value().settings;
 
     HeadlessRun run("owave sweep", kUsage);
     if (const int status = run.Open(line))
@@ -75,9 +85,10 @@ int CmdSweep(const Args& args) {
         return 1;
     }
     const auto out = line.values.find("--out");
-    if (auto failure = WriteOutputFile(out == line.values.end() ? "-" : out->second,
-                                       SweepCsv(sweep.Points()))) {
-        run.Fail(*failure);
+    if (const kw::Result<void> written =
+            WriteOutputFile(out == line.values.end() ? "-" : out->second, SweepCsv(sweep.Points()));
+        !written.ok()) {
+        run.Fail(written.error());
         return 1;
     }
     return 0;

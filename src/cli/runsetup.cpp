@@ -14,36 +14,37 @@
 #include <system_error>
 #include <unistd.h>
 
-std::optional<std::string> ParseRunCommandLine(const Args& args,
+kw::Result<RunCommandLine> ParseRunCommandLine(const Args& args,
                                                const std::set<std::string>& valueOptions,
-                                               const std::set<std::string>& flagOptions,
-                                               RunCommandLine& out) {
+                                               const std::set<std::string>& flagOptions) {
+    RunCommandLine out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         // -o is the short name of --out in every command.
         const std::string arg = args[i] == "-o" && valueOptions.count("--out") ? "--out" : args[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             if (out.Has(arg))
-                return arg + " is given twice";
+                return kw::Fail(arg + " is given twice");
             if (flagOptions.count(arg)) {
                 out.flags.insert(arg);
             } else if (valueOptions.count(arg)) {
                 if (i + 1 >= args.size())
-                    return arg + " needs a value";
+                    return kw::Fail(arg + " needs a value");
                 out.values[arg] = args[++i];
             } else {
-                return "unknown option " + arg;
+                return kw::Fail("unknown option " + arg);
             }
         } else if (!arg.empty() && arg[0] == '-') {
-            return "unknown option " + arg;
+            return kw::Fail("unknown option " + arg);
         } else if (out.file.empty() && !arg.empty()) {
             out.file = arg;
         } else {
-            return arg.empty() ? std::string("an empty file name") : "unexpected argument " + arg;
+            return kw::Fail(arg.empty() ? std::string("an empty file name")
+                                        : "unexpected argument " + arg);
         }
     }
     if (out.file.empty())
-        return "no experiment file given";
-    return std::nullopt;
+        return kw::Fail("no experiment file given");
+    return out;
 }
 
 std::optional<long long> ParseInteger(const std::string& text, long long low, long long high) {
@@ -137,27 +138,27 @@ void HeadlessRun::UpdateExtent() {
 bool HeadlessRun::Start() {
     if (!m_doc.StartExperiment(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
         return false;
-    m_view.m_nRunState = 1;
+    m_view.m_runState = kRunning;
     return true;
 }
 
 void HeadlessRun::End() {
     m_doc.EndExperiment();
-    m_view.m_nRunState = 0;
+    m_view.m_runState = kEditing;
 }
 
 void HeadlessRun::Fail(const std::string& text) const {
     std::fprintf(stderr, "%s: %s\n", m_command.c_str(), text.c_str());
 }
 
-std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes) {
+kw::Result<void> WriteOutputFile(const std::string& path, const std::string& bytes) {
     if (path == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
             std::fflush(stdout) != 0)
-            return std::string("cannot write to standard output");
-        return std::nullopt;
+            return kw::Fail("cannot write to standard output");
+        return {};
     }
-    if (auto failure = WriteFileSafely(path, bytes))
-        return "cannot write " + path + ": " + *failure;
-    return std::nullopt;
+    if (const std::optional<std::string> failure = WriteFileSafely(path, bytes))
+        return kw::Fail("cannot write " + path + ": " + *failure);
+    return {};
 }

@@ -3,6 +3,7 @@
 // command-line options, an experiment file loaded with a headless view of its Workbench, and
 // the run's start with silent services.
 
+#include "base/result.h"
 #include "cli/commands.h"
 #include "field/runservices.h"
 #include "model/geometry.h"
@@ -28,12 +29,10 @@ struct RunCommandLine {
 
 /// Parses args of the form FILE [--option VALUE | --flag]... Options named in valueOptions
 /// take the next argument as value, those in flagOptions none; each may appear once; -o stands
-/// for --out where that is an option. A message
-/// for a usage error, or nothing.
-std::optional<std::string> ParseRunCommandLine(const Args& args,
+/// for --out where that is an option. Fails with the message of a usage error.
+kw::Result<RunCommandLine> ParseRunCommandLine(const Args& args,
                                                const std::set<std::string>& valueOptions,
-                                               const std::set<std::string>& flagOptions,
-                                               RunCommandLine& out);
+                                               const std::set<std::string>& flagOptions);
 
 /// A whole number in [low, high] from text (nothing for anything else).
 std::optional<long long> ParseInteger(const std::string& text, long long low, long long high);
@@ -98,6 +97,6 @@ private:
     CVector2 m_vMax;
 };
 
-/// Writes bytes to path through the safe writer (model/safefile.h); "-" is standard output. A
-/// message on failure.
-std::optional<std::string> WriteOutputFile(const std::string& path, const std::string& bytes);
+/// Writes bytes to path through the safe writer (model/safefile.h); "-" is standard output.
+/// Fails with a message for the user.
+kw::Result<void> WriteOutputFile(const std::string& path, const std::string& bytes);

@@ -28,12 +28,13 @@ Canvas& PictureToolkit::MeasureCanvas() {
     return *m_measureCanvas;
 }
 
-std::optional<std::string> CheckPictureSize(const HeadlessRun& run) {
+kw::Result<void> CheckPictureSize(const HeadlessRun& run) {
     const long long pixels = static_cast<long long>(run.Width()) * run.Height();
     if (pixels <= kMaxPicturePixels)
-        return std::nullopt;
-    return "the picture of " + std::to_string(run.Width()) + " x " + std::to_string(run.Height()) +
-           " pixels is too large; reduce the zoom or the Workbench size";
+        return {};
+    return kw::Fail("the picture of " + std::to_string(run.Width()) + " x " +
+                    std::to_string(run.Height()) +
+                    " pixels is too large; reduce the zoom or the Workbench size");
 }
 
 int StartPictureRun(HeadlessRun& run, const RunCommandLine& line, PictureToolkit& toolkit) {
@@ -41,8 +42,8 @@ int StartPictureRun(HeadlessRun& run, const RunCommandLine& line, PictureToolkit
     run.View().m_pMeasureCanvas = &toolkit.MeasureCanvas();
     if (const int status = run.Open(line))
         return status;
-    if (auto tooLarge = CheckPictureSize(run)) {
-        run.Fail(*tooLarge);
+    if (const kw::Result<void> fits = CheckPictureSize(run); !fits.ok()) {
+        run.Fail(fits.error());
         return 1;
     }
     return run.Start() ? 0 : 1;

@@ -3,6 +3,7 @@
 // time, then the objects, one image pixel per Workbench pixel at the run's zoom, drawn with the
 // desktop program's Qt renderer on the offscreen platform (no display needed).
 
+#include "base/result.h"
 #include "model/canvas.h"
 
 #include <QImage>
@@ -42,9 +43,9 @@ private:
     std::unique_ptr<QtCanvas> m_measureCanvas;
 };
 
-/// Can the Workbench of the run be pictured? A message when it has more than
+/// Can the Workbench of the run be pictured? Fails with a message when it has more than
 /// kMaxPicturePixels pixels.
-std::optional<std::string> CheckPictureSize(const HeadlessRun& run);
+kw::Result<void> CheckPictureSize(const HeadlessRun& run);
 
 /// Opens the experiment of line, checks that its Workbench can be pictured and starts the
 /// run, measuring text on the toolkit's canvas. The exit status: 0 when the run is going, else 1

@@ -157,7 +157,7 @@ PreviewResult GeneralPage::DrawPreview(Canvas& dc, CSize size) {
     }
     previewView.SetDocument(&previewDoc);
     previewView.m_pMessages = nullptr;
-    previewView.m_nRunState = 0;
+    previewView.m_runState = kEditing;
     previewView.m_bPrinting = false;
 
     std::unique_ptr<CWaveObj> object = MakePreviewObject(previewView);

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 namespace fem {
 
@@ -184,29 +185,61 @@ Complex MassCoefficient(Complex c, double edge2, Complex layerMass) {
     return c * (1 + 2 * kDispersion * kh2 * kh2) * layerMass;
 }
 
-/// The upper triangle of a 6 x 6 element matrix.
-using ElementMatrix = std::array<std::array<Complex, p2::kNodes>, p2::kNodes>;
+/// The upper triangle of an element matrix by rows, as the assembly keeps it per triangle.
+using PackedElement = std::array<Complex, p2::kNodes*(p2::kNodes + 1) / 2>;
+
+/// The place of entry (i, j), i <= j, in a PackedElement.
+constexpr int PackedIndex(int i, int j) {
+    return i * p2::kNodes - i * (i - 1) / 2 + (j - i);
+}
 
 /// The element matrix of the stiffness form minus the mass form over one triangle, integrated
-/// with the shared quadrature rule; reaction holds c at its quadrature points. Both forms are
-/// summed at each quadrature point in one expression.
-ElementMatrix IntegrateElement(const TriangleMap& map, const LayerForm& layer,
+/// with the shared quadrature rule; reaction holds c at its quadrature points. Outside the
+/// layer the stiffness is real and is summed apart from the complex mass.
+PackedElement IntegrateElement(const TriangleMap& map, const LayerForm& layer,
                                const Complex* reaction) {
-    const bool stretched = layer.Stretches(map);
-    ElementMatrix element{};
+    constexpr int kEntries = std::tuple_size_v<PackedElement>;
+    PackedElement element{};
+    if (!layer.Stretches(map)) {
+        std::array<double, kEntries> stiffness{};
+        std::array<double, kEntries> massReal{};
+        std::array<double, kEntries> massImaginary{};
+        for (int qi = 0; qi < p2::kQuadraturePoints; ++qi) {
+            const p2::QuadraturePoint& q = p2::kRule[qi];
+            const std::array<double, p2::kNodes> n = p2::Values(q.l0, q.l1, q.l2);
+            std::array<double, p2::kNodes> dx{};
+            std::array<double, p2::kNodes> dy{};
+            p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, dx, dy);
+            const double w = q.weight * map.area;
+            const Complex mass = w * MassCoefficient(reaction[qi], map.edge2, Complex(1, 0));
+            int e = 0;
+            for (int i = 0; i < p2::kNodes; ++i) {
+                for (int j = i; j < p2::kNodes; ++j, ++e) {
+                    stiffness[e] += w * (dx[i] * dx[j] + dy[i] * dy[j]);
+                    massReal[e] += mass.real() * (n[i] * n[j]);
+                    massImaginary[e] += mass.imag() * (n[i] * n[j]);
+                }
+            }
+        }
+        for (int e = 0; e < kEntries; ++e) {
+            element[e] = Complex(stiffness[e] - massReal[e], -massImaginary[e]);
+        }
+        return element;
+    }
     for (int qi = 0; qi < p2::kQuadraturePoints; ++qi) {
         const p2::QuadraturePoint& q = p2::kRule[qi];
         const std::array<double, p2::kNodes> n = p2::Values(q.l0, q.l1, q.l2);
         std::array<double, p2::kNodes> dx{};
         std::array<double, p2::kNodes> dy{};
         p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, dx, dy);
-        const LayerWeights weights = stretched ? layer.At(map.At(q)) : LayerWeights{};
+        const LayerWeights weights = layer.At(map.At(q));
         const double w = q.weight * map.area;
         const Complex mass = MassCoefficient(reaction[qi], map.edge2, weights.mass);
+        int e = 0;
         for (int i = 0; i < p2::kNodes; ++i) {
-            for (int j = i; j < p2::kNodes; ++j) {
-                element[i][j] += w * (weights.xx * (dx[i] * dx[j]) + weights.yy * (dy[i] * dy[j]) -
-                                      mass * (n[i] * n[j]));
+            for (int j = i; j < p2::kNodes; ++j, ++e) {
+                element[e] += w * (weights.xx * (dx[i] * dx[j]) + weights.yy * (dy[i] * dy[j]) -
+                                   mass * (n[i] * n[j]));
             }
         }
     }
@@ -262,14 +295,15 @@ LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const Ass
     // The forms: stiffness and mass (stretched in the layer) over every triangle, ...
     const LayerForm layer(input.layer);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        const ElementMatrix element = IntegrateElement(
+        const PackedElement element = IntegrateElement(
             TriangleMap::Of(mesh, t), layer, input.reaction.data() + t * kQuadraturePerTriangle);
         const auto& dofs = space.triangleDofs[t];
+        int e = 0;
         for (int i = 0; i < p2::kNodes; ++i) {
-            values.Add(dofs[i], dofs[i], element[i][i]);
-            for (int j = i + 1; j < p2::kNodes; ++j) {
-                values.Add(dofs[i], dofs[j], element[i][j]);
-                values.Add(dofs[j], dofs[i], element[i][j]);
+            values.Add(dofs[i], dofs[i], element[e++]);
+            for (int j = i + 1; j < p2::kNodes; ++j, ++e) {
+                values.Add(dofs[i], dofs[j], element[e]);
+                values.Add(dofs[j], dofs[i], element[e]);
             }
         }
     }

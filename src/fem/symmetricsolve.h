@@ -3,6 +3,9 @@
 // a fill-reducing AMD ordering and no pivoting. The Helmholtz matrices with an absorbing layer
 // are symmetric, and on them this does half the work of an LU factorisation. Without pivoting
 // it can meet a tiny pivot, so the caller checks the result and falls back to LU.
+// The factorisation is multifrontal: pivots whose columns of L share one pattern (a supernode)
+// are eliminated together in a small dense front, so that the work runs along contiguous
+// columns instead of scattering single entries.
 
 #include "fem/assembly.h"
 

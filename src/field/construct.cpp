@@ -5,6 +5,7 @@
 #include "field/runprogress.h"
 #include "field/runservices.h"
 #include "field/solution.h"
+#include "field/solutioncache.h"
 #include "model/waveoblist.h"
 
 #include <algorithm>
@@ -100,6 +101,11 @@ ConstructionRun::ConstructionRun(ConstructPlan plan, CWaveExperiment* pExp, CVec
     const int workerCount = std::clamp(workerThreads, 1, std::max(1, jobCount));
     m_pOptions = std::make_unique<fem::SolverOptions>(
         ConstructSolverOptions(m_plan, *pExp, vMin, vMax, workerCount));
+    if (m_plan.cache) {
+        m_pOptions->saveLimit = m_solutions.empty() ? 0 : m_solutions.front()->m_pGrid.size();
+        for (const SourceJob& job : m_plan.jobs)
+            m_keys.push_back(SolutionCache::KeyOf(job.script, *m_pOptions));
+    }
     m_pProgress = std::make_unique<RunProgress>(jobCount, std::move(changed));
     try {
         m_workers.reserve(static_cast<std::size_t>(workerCount));
@@ -167,6 +173,16 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
         // Saving more values than the grid holds is an error of the script.
         options.saveLimit = count;
         options.keepField = true;
+        if (m_plan.cache) {
+            if (std::optional<CachedSolution> cached = m_plan.cache->Find(m_keys[slot])) {
+                std::copy_n(cached->grid.begin(), std::min(count, cached->grid.size()),
+                            solution.m_pGrid.begin());
+                solution.SetField(std::move(cached->field));
+                outcome.ok = true;
+                outcome.cached = true;
+                return outcome;
+            }
+        }
         fem::SolverResult result = fem::RunScript(job.script, options);
         outcome.ok = result.ok;
         outcome.cancelled = result.cancelled;
@@ -183,6 +199,8 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
         const std::size_t n = std::min(count, result.saved.size());
         for (std::size_t k = 0; k < n; ++k)
             solution.m_pGrid[k] = CVector2(result.saved[k].real(), result.saved[k].imag());
+        if (m_plan.cache)
+            m_plan.cache->Store(m_keys[slot], {solution.m_pGrid, result.field});
         solution.SetField(std::move(result.field));
     } catch (const std::bad_alloc&) {
         outcome = Outcome{false, false, FailureMessage(job, "out of memory")};
@@ -215,6 +233,14 @@ void ConstructionRun::Work() {
     }
     --m_nRunningWorkers;
     m_pProgress->Wake();
+}
+
+int ConstructionRun::SolvedSources() const {
+    int solved = 0;
+    for (const Outcome& outcome : m_outcomes)
+        if (outcome.ok && !outcome.cached)
+            ++solved;
+    return solved;
 }
 
 bool ConstructionRun::Finish(std::string* message) {
@@ -296,6 +322,7 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
     ConstructPlan plan;
     plan.grid = *grid;
     plan.accuracyLevel = exp.m_nAccuracy;
+    plan.cache = services.Cache();
     for (const auto& obj : objects.Objects()) {
         if (!obj->m_bValid || !IsWaveSource(*obj))
             continue;

@@ -21,6 +21,7 @@ class CWaveExperiment;
 class CWaveObList;
 class RunProgress;
 class Solution;
+class SolutionCache;
 class RunServices;
 
 namespace fem {
@@ -52,6 +53,9 @@ struct ConstructPlan {
     /// Bytes all solves together may use (0: what the machine has, read when solving starts);
     /// shared out among the solves that run at once.
     double memoryLimit = 0;
+    /// Solved sources to take instead of solving again, and to keep the new ones in (may be
+    /// null).
+    std::shared_ptr<SolutionCache> cache;
 };
 
 /// The solver's options for the jobs of plan in the experiment (work folder, scale, contour
@@ -83,6 +87,11 @@ public:
 
     /// The number of sources being solved.
     int SourceCount() const { return static_cast<int>(m_plan.jobs.size()); }
+    /// The cache key of each source's solve (SolutionCache::KeyOf), in job order; empty
+    /// without a cache.
+    const std::vector<std::string>& SourceKeys() const { return m_keys; }
+    /// After Finish: the number of sources solved (not taken from the cache).
+    int SolvedSources() const;
     /// The progress bar's position (0 .. 20 * SourceCount()), never backwards.
     int BarPosition();
     /// The user's Cancel: every solver stops as soon as it can.
@@ -101,6 +110,7 @@ private:
         bool ok = false;
         bool cancelled = false;
         std::string error;
+        bool cached = false; ///< taken from the cache, not solved
     };
     void Work();
     Outcome SolveOne(int index);
@@ -111,6 +121,7 @@ private:
     std::unique_ptr<RunProgress> m_pProgress;
     std::vector<Solution*> m_solutions; // owned by the experiment
     std::vector<Outcome> m_outcomes;
+    std::vector<std::string> m_keys;
     std::atomic<int> m_nNextJob{0};
     std::atomic<int> m_nRunningWorkers{0};
     std::atomic<bool> m_bFailed{false};

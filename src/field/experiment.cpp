@@ -326,15 +326,9 @@ void CWaveExperiment::RenderGreyness(Canvas* pDC, double t, int step) {
 
 void CWaveExperiment::RenderCophase(Canvas* pDC, double t, int step) {
     // Printing must not disturb the frame that Compute prepared for the screen.
-    struct Saved {
-        double target;
-        PixelArea area;
-    };
-    std::vector<Saved> saved;
-    for (auto& solution : m_solutions) {
-        saved.push_back({solution->m_dTargetPhase, solution->m_rcArea});
+    const PhaseTimeRestorer screenFrame(m_solutions);
+    for (auto& solution : m_solutions)
         solution->SetPhaseTime(m_dPhaseLevel, t, 0, 0, m_nWidth, m_nHeight);
-    }
 
     if (step == 1) {
         const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / m_nWidth));
@@ -359,11 +353,6 @@ void CWaveExperiment::RenderCophase(Canvas* pDC, double t, int step) {
                                     }
                     });
         pDC->StretchImage(CPoint(0, 0), CSize(m_nWidth, -m_nHeight), picture, RasterOp::And);
-    }
-
-    for (std::size_t i = 0; i < m_solutions.size(); ++i) {
-        m_solutions[i]->m_dTargetPhase = saved[i].target;
-        m_solutions[i]->m_rcArea = saved[i].area;
     }
 }
 

@@ -157,6 +157,9 @@ public:
     double m_dAmplitudeScale = 0;
     double m_dIntensityScale = 0;
     DivergingScale m_colourScale = DivergingScale::BlueWhiteRed; ///< of the Colour mode
+    /// What the field was built from (LiveFieldKey) when its sources went through a solution
+    /// cache; empty otherwise. Equal keys mean equal fields.
+    std::string m_strFieldKey;
 
 private:
     PixelArea ComputedArea() const;

@@ -497,7 +497,7 @@ double CWaveExperiment::ValueAt(double x, double y, const CViewCore* pView, doub
         return 0;
     double value = 0;
     for (const auto& [frequency, a] : AmplitudesAt(x, y, pView)) {
-        const double angle = -2 * 3.1415926535 * t * frequency;
+        const double angle = -2 * kw::kPi * t * frequency;
         value += a.real() * std::cos(angle) - a.imag() * std::sin(angle);
     }
     return value;

@@ -77,10 +77,10 @@ const Palette& ThePalette() {
 
 } // namespace
 
-std::optional<std::string> WritePng(const std::filesystem::path& path, const Image& image) {
+kw::Result<void> WritePng(const std::filesystem::path& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
-        return std::string("There is no picture to write.");
+        return kw::Fail("There is no picture to write.");
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
     for (std::size_t k = 0; k < static_cast<std::size_t>(image.width) * image.height; ++k) {
         const Colour c = image.pixels[k];
@@ -97,31 +97,31 @@ std::optional<std::string> WritePng(const std::filesystem::path& path, const Ima
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
         const std::string reason = png.message;
         png_image_free(&png);
-        return CantWrite(path, reason);
+        return kw::Fail(CantWrite(path, reason));
     }
     std::vector<std::uint8_t> encoded(size);
     if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
         const std::string reason = png.message;
         png_image_free(&png);
-        return CantWrite(path, reason);
+        return kw::Fail(CantWrite(path, reason));
     }
     encoded.resize(size);
-    if (auto failure = WriteFileSafely(path, encoded))
-        return CantWrite(path, *failure);
-    return std::nullopt;
+    if (const std::optional<std::string> failure = WriteFileSafely(path, encoded))
+        return kw::Fail(CantWrite(path, *failure));
+    return {};
 }
 
-std::optional<std::string> ReadPng(const std::filesystem::path& path, Image& image) {
+kw::Result<Image> ReadPng(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, PathText(path).c_str())) {
         const std::string reason = png.message;
         png_image_free(&png);
-        return "Can't read file " + PathText(path) + ": " + reason;
+        return kw::Fail("Can't read file " + PathText(path) + ": " + reason);
     }
     if (static_cast<long long>(png.width) * png.height > kMaxPngPixels) {
         png_image_free(&png);
-        return "The picture in " + PathText(path) + " is too large.";
+        return kw::Fail("The picture in " + PathText(path) + " is too large.");
     }
     png.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
@@ -130,12 +130,12 @@ std::optional<std::string> ReadPng(const std::filesystem::path& path, Image& ima
     if (!png_image_finish_read(&png, &white, rgb.data(), 0, nullptr)) {
         const std::string reason = png.message;
         png_image_free(&png);
-        return "Can't read file " + PathText(path) + ": " + reason;
+        return kw::Fail("Can't read file " + PathText(path) + ": " + reason);
     }
-    image = Image(static_cast<int>(png.width), static_cast<int>(png.height));
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height));
     for (std::size_t k = 0; k < image.pixels.size(); ++k)
         image.pixels[k] = Rgb(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
-    return std::nullopt;
+    return image;
 }
 
 std::uint8_t GifAnimation::PaletteIndex(Colour colour) {
@@ -168,22 +168,22 @@ void GifAnimation::Discard() {
     m_pWriter.reset();
 }
 
-std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path, int width,
-                                              int height, int delayCentiseconds) {
+kw::Result<void> GifAnimation::Open(const std::filesystem::path& path, int width, int height,
+                                    int delayCentiseconds) {
     Discard();
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
-        return std::string("A GIF picture must be 1 to 65535 pixels wide and high.");
+        return kw::Fail("A GIF picture must be 1 to 65535 pixels wide and high.");
     m_path = path;
     m_nWidth = width;
     m_nHeight = height;
     m_nDelay = std::clamp(delayCentiseconds, 0, 65535);
     auto writer = std::make_unique<SafeFileWriter>();
-    if (auto refused = writer->Open(path))
-        return CantWrite(path, *refused);
+    if (const kw::Result<void> opened = writer->Open(path); !opened.ok())
+        return kw::Fail(CantWrite(path, opened.error()));
     int error = 0;
     GifFileType* gif = EGifOpen(writer.get(), WriteGifBytes, &error);
     if (!gif)
-        return CantWrite(path, GifReason(error));
+        return kw::Fail(CantWrite(path, GifReason(error)));
     m_pWriter = std::move(writer);
     m_pFile = gif;
     EGifSetGifVersion(gif, true);
@@ -198,7 +198,7 @@ std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path,
     ColorMapObject* map = GifMakeMapObject(256, colours);
     if (!map) {
         Discard();
-        return std::string("Not enough memory for the GIF palette.");
+        return kw::Fail("Not enough memory for the GIF palette.");
     }
     const int described = EGifPutScreenDesc(gif, width, height, 8, 0, map);
     GifFreeMapObject(map);
@@ -212,19 +212,19 @@ std::optional<std::string> GifAnimation::Open(const std::filesystem::path& path,
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
         const std::string reason = GifReason(gif->Error);
         Discard();
-        return CantWrite(path, reason);
+        return kw::Fail(CantWrite(path, reason));
     }
     m_row.resize(static_cast<std::size_t>(width));
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> GifAnimation::AddFrame(const Image& frame) {
+kw::Result<void> GifAnimation::AddFrame(const Image& frame) {
     auto* gif = static_cast<GifFileType*>(m_pFile);
     if (!gif)
-        return std::string("The GIF file is not open.");
+        return kw::Fail("The GIF file is not open.");
     if (frame.width != m_nWidth || frame.height != m_nHeight ||
         frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
-        return std::string("All frames of a GIF must have the same size.");
+        return kw::Fail("All frames of a GIF must have the same size.");
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSAL_UNSPECIFIED;
     control.UserInputFlag = false;
@@ -235,27 +235,28 @@ std::optional<std::string> GifAnimation::AddFrame(const Image& frame) {
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
             GIF_ERROR ||
         EGifPutImageDesc(gif, 0, 0, m_nWidth, m_nHeight, false, nullptr) == GIF_ERROR)
-        return CantWrite(m_path, GifReason(gif->Error));
+        return kw::Fail(CantWrite(m_path, GifReason(gif->Error)));
     for (int y = 0; y < m_nHeight; ++y) {
         const Colour* row = &frame.pixels[static_cast<std::size_t>(y) * m_nWidth];
         for (int x = 0; x < m_nWidth; ++x)
             m_row[static_cast<std::size_t>(x)] = PaletteIndex(row[x]);
         if (EGifPutLine(gif, m_row.data(), m_nWidth) == GIF_ERROR)
-            return CantWrite(m_path, GifReason(gif->Error));
+            return kw::Fail(CantWrite(m_path, GifReason(gif->Error)));
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> GifAnimation::Close() {
+kw::Result<void> GifAnimation::Close() {
     auto* gif = static_cast<GifFileType*>(m_pFile);
     if (!gif)
-        return std::string("The GIF file is not open.");
+        return kw::Fail("The GIF file is not open.");
     m_pFile = nullptr;
     int error = 0;
     std::unique_ptr<SafeFileWriter> writer = std::move(m_pWriter);
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        return CantWrite(m_path, GifReason(error)); // the writer's destructor drops the file
-    if (auto failure = writer->Commit())
-        return CantWrite(m_path, *failure);
-    return std::nullopt;
+        return kw::Fail(
+            CantWrite(m_path, GifReason(error))); // the writer's destructor drops the file
+    if (const kw::Result<void> committed = writer->Commit(); !committed.ok())
+        return kw::Fail(CantWrite(m_path, committed.error()));
+    return {};
 }

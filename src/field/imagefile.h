@@ -1,6 +1,7 @@
 #pragma once
 // Picture files for the command-line renderer: PNG stills and animated GIFs.
 
+#include "base/result.h"
 #include "model/canvas.h"
 #include "model/safefile.h"
 
@@ -13,12 +14,12 @@
 
 /// Writes image as an 8-bit RGB PNG file through the safe writer (model/safefile.h): the
 /// target is replaced only by a complete file, and only when it is a regular file or new.
-/// Returns a message for the user on failure.
-std::optional<std::string> WritePng(const std::filesystem::path& path, const Image& image);
+/// Fails with a message for the user.
+kw::Result<void> WritePng(const std::filesystem::path& path, const Image& image);
 
-/// Reads a PNG file of any colour type into image as 8-bit RGB. Pictures of more than
-/// kMaxPngPixels pixels are refused. Returns a message for the user on failure.
-std::optional<std::string> ReadPng(const std::filesystem::path& path, Image& image);
+/// Reads a PNG file of any colour type as an 8-bit RGB image. Pictures of more than
+/// kMaxPngPixels pixels are refused. Fails with a message for the user.
+kw::Result<Image> ReadPng(const std::filesystem::path& path);
 /// The largest picture ReadPng accepts.
 constexpr long long kMaxPngPixels = 1LL << 27;
 
@@ -32,15 +33,15 @@ public:
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     /// Starts a file of width by height pixels whose frames show for delayCentiseconds each
-    /// and repeat for ever, written through the safe writer (model/safefile.h). Returns a
-    /// message on failure.
-    std::optional<std::string> Open(const std::filesystem::path& path, int width, int height,
-                                    int delayCentiseconds);
+    /// and repeat for ever, written through the safe writer (model/safefile.h). Fails with
+    /// a message.
+    kw::Result<void> Open(const std::filesystem::path& path, int width, int height,
+                          int delayCentiseconds);
     /// Appends a frame of the size given to Open.
-    std::optional<std::string> AddFrame(const Image& frame);
+    kw::Result<void> AddFrame(const Image& frame);
     /// Finishes the file and puts it in place of the path given to Open; a GIF that is not
     /// closed is discarded and the path keeps what it had.
-    std::optional<std::string> Close();
+    kw::Result<void> Close();
 
     /// The palette index of a colour.
     static std::uint8_t PaletteIndex(Colour colour);

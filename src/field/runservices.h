@@ -14,10 +14,12 @@
 #include "model/viewcore.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 class RunFolder;
+class SolutionCache;
 
 /// The program's side of a run. All members are called on the thread that started the run.
 class RunServices {
@@ -60,6 +62,14 @@ public:
     /// the caller's event loop (CWaveDoc::BeginExperiment). False (the default): the run start
     /// waits, calling UpdateProgress every kProgressPollMs.
     virtual bool RunsInBackground() const { return false; }
+
+    /// The solved sources that construction may take instead of solving again (shared with
+    /// the live field); none by default: every source is solved.
+    const std::shared_ptr<SolutionCache>& Cache() const { return m_pCache; }
+    void SetCache(std::shared_ptr<SolutionCache> cache) { m_pCache = std::move(cache); }
+
+private:
+    std::shared_ptr<SolutionCache> m_pCache;
 };
 
 /// Silent services for headless runs and tests: no window, no sound, messages to a sink (may

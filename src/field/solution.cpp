@@ -61,7 +61,7 @@ void Solution::Init(int nWidth, int nHeight, double dFrequency, double dAmplitud
 }
 
 TimeFactor Solution::FactorAt(double t) const {
-    const double angle = -2 * 3.1415926535 * t * m_dFrequency;
+    const double angle = -2 * kw::kPi * t * m_dFrequency;
     return {std::cos(angle), std::sin(angle)};
 }
 
@@ -144,7 +144,7 @@ double Solution::PhaseOf(CVector2 u) const {
         return kNoPhase;
     double p = CVector2::AngleBetween(u, CVector2(1, 0));
     if (u.y > 0)
-        p = 6.283185307 - p;
+        p = kw::kTwoPi - p;
     return p;
 }
 
@@ -205,7 +205,7 @@ double Solution::ComputeMax() {
 }
 
 void Solution::SetPhaseTime(double dPhaseLevel, double t, int x0, int y0, int cx, int cy) {
-    m_dTargetPhase = NormalizedAngle(dPhaseLevel - m_dFrequency * 6.283185307 * t);
+    m_dTargetPhase = NormalizedAngle(dPhaseLevel - m_dFrequency * kw::kTwoPi * t);
     m_rcArea = {x0, y0, cx, cy};
 }
 
@@ -371,7 +371,7 @@ void Solution::PrepareCophase(const PixelArea& area) {
     // Well inside the band a pixel is marked without computing its phase, unless the band
     // touches 0 or two pi: there the comparison does not wrap around while the wedge does.
     m_bSureMarks =
-        m_bCophaseCulling && m_dTargetPhase >= wedge && m_dTargetPhase <= 6.283185307 - wedge;
+        m_bCophaseCulling && m_dTargetPhase >= wedge && m_dTargetPhase <= kw::kTwoPi - wedge;
     const double cosWedge = std::cos(wedge);
     const double sinWedge = std::sin(wedge);
     // Turning an amplitude by the target phase brings the matching directions to the wedge

@@ -182,3 +182,32 @@ private:
     double m_dSureWedgeTan = 0;
     bool m_bSureMarks = false;
 };
+
+/// Keeps the cophase frame state of solutions (target phase and area of the last
+/// SetPhaseTime) and puts it back when it goes out of scope, also when drawing throws: a
+/// picture drawn at another time (printing) leaves the frame that Compute prepared for the
+/// screen as it was.
+class PhaseTimeRestorer {
+public:
+    explicit PhaseTimeRestorer(std::span<const std::unique_ptr<Solution>> solutions) {
+        m_saved.reserve(solutions.size());
+        for (const auto& solution : solutions)
+            m_saved.push_back({solution.get(), solution->m_dTargetPhase, solution->m_rcArea});
+    }
+    ~PhaseTimeRestorer() {
+        for (const Saved& saved : m_saved) {
+            saved.solution->m_dTargetPhase = saved.target;
+            saved.solution->m_rcArea = saved.area;
+        }
+    }
+    PhaseTimeRestorer(const PhaseTimeRestorer&) = delete;
+    PhaseTimeRestorer& operator=(const PhaseTimeRestorer&) = delete;
+
+private:
+    struct Saved {
+        Solution* solution;
+        double target;
+        PixelArea area;
+    };
+    std::vector<Saved> m_saved;
+};

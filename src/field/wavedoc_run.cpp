@@ -3,6 +3,7 @@
 
 #include "field/construct.h"
 #include "field/experiment.h"
+#include "field/livefield.h"
 #include "field/runservices.h"
 #include "model/wavedoc.h"
 
@@ -95,6 +96,8 @@ bool CWaveDoc::CompleteExperiment(ConstructionRun& run, RunServices& services) {
     bool ok = run.Finish(&message);
     if (ok) {
         try {
+            if (!run.SourceKeys().empty())
+                m_pExperiment->m_strFieldKey = LiveFieldKey(*m_pExperiment, run.SourceKeys());
             m_pExperiment->FinishConstruct();
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -104,6 +107,11 @@ bool CWaveDoc::CompleteExperiment(ConstructionRun& run, RunServices& services) {
     if (!message.empty())
         Show(services, message);
     return EndRunStart(*this, services, ok);
+}
+
+void ReplaceExperiment(CWaveDoc& doc, std::unique_ptr<CWaveExperiment> exp) {
+    doc.m_pExperiment = std::unique_ptr<CWaveExperiment, CWaveDoc::ExperimentDeleter>(
+        exp.release(), &DeleteExperiment);
 }
 
 void CWaveDoc::EndExperiment() {

@@ -90,6 +90,13 @@ void MeasureRecord::UpdateScrollRange() {
     m_nScrollPos = std::clamp(m_nScrollPos, 0, m_nScrollMax);
 }
 
+void MeasureRecord::RefreshForField(double t) {
+    if (m_nKind == kMeasureObserver || !m_pDetector)
+        return;
+    Reset();
+    SampleScreen(t);
+}
+
 void MeasureRecord::Reset() {
     m_nScrollPos = 0;
     if (m_nKind == kMeasureObserver) {

@@ -78,6 +78,9 @@ public:
     void ShowCursor() override;
     /// The run goes on or ends: the time cursor goes away.
     void HideCursor() override;
+    /// The field changed during the run: a screen lays out its points again (it may have
+    /// moved), forgets its intensity and samples the new field at t; an observer goes on.
+    void RefreshForField(double t) override;
     /// Remembers whether the panel should be visible.
     void Show(bool show) override { m_bVisible = show; }
     /// Was the panel last asked to be visible?

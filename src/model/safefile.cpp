@@ -46,51 +46,49 @@ bool IsForeignLinkInSharedFolder(const fs::path& link, const struct stat& linkSt
 }
 
 // Is what now stands at path something a write may replace (nothing, or a regular file)?
-std::optional<std::string> CheckReplaceable(const fs::path& path) {
+kw::Result<void> CheckReplaceable(const fs::path& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? std::nullopt : std::optional<std::string>(Reason(errno));
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return kw::Fail(Reason(errno));
+    }
     if (S_ISDIR(st.st_mode))
-        return std::string("it is a folder");
+        return kw::Fail("it is a folder");
     if (!S_ISREG(st.st_mode))
-        return std::string("it is not a regular file");
-    return std::nullopt;
+        return kw::Fail("it is not a regular file");
+    return {};
 }
 
 } // namespace
 
-std::optional<fs::path> ResolveWriteTarget(const fs::path& path, std::string* why) {
-    auto fail = [why](std::string reason) -> std::optional<fs::path> {
-        if (why)
-            *why = std::move(reason);
-        return std::nullopt;
-    };
+kw::Result<fs::path> ResolveWriteTarget(const fs::path& path) {
     if (path.empty())
-        return fail("the file name is empty");
+        return kw::Fail("the file name is empty");
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         // Nothing there yet: a new file (a missing folder shows when the file is made).
         if (errno == ENOENT)
             return path;
-        return fail(Reason(errno));
+        return kw::Fail(Reason(errno));
     }
     if (!S_ISLNK(st.st_mode)) {
-        if (auto refused = CheckReplaceable(path))
-            return fail(*refused);
+        if (const kw::Result<void> replaceable = CheckReplaceable(path); !replaceable.ok())
+            return kw::Fail(replaceable.error());
         return path;
     }
     if (IsForeignLinkInSharedFolder(path, st))
-        return fail("it is a link that another user made in a shared folder");
+        return kw::Fail("it is a link that another user made in a shared folder");
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved) {
         if (errno == ENOENT)
-            return fail("it is a link to a file that does not exist");
-        return fail(Reason(errno));
+            return kw::Fail("it is a link to a file that does not exist");
+        return kw::Fail(Reason(errno));
     }
     const fs::path target(resolved);
     std::free(resolved);
-    if (auto refused = CheckReplaceable(target))
-        return fail(*refused);
+    if (const kw::Result<void> replaceable = CheckReplaceable(target); !replaceable.ok())
+        return kw::Fail(replaceable.error());
     return target;
 }
 
@@ -117,15 +115,14 @@ SafeFileWriter::~SafeFileWriter() {
     Discard();
 }
 
-std::optional<std::string> SafeFileWriter::Open(const fs::path& path) {
+kw::Result<void> SafeFileWriter::Open(const fs::path& path) {
     Discard();
-    std::string why;
-    const std::optional<fs::path> target = ResolveWriteTarget(path, &why);
-    if (!target)
-        return why;
-    const fs::path folder = FolderOf(*target);
+    const kw::Result<fs::path> target = ResolveWriteTarget(path);
+    if (!target.ok())
+        return kw::Fail(target.error());
+    const fs::path folder = FolderOf(target.value());
     const std::size_t nameMax = NameMax(folder);
-    const std::string targetName = target->filename().string();
+    const std::string targetName = target.value().filename().string();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path temp = folder / TemporaryFileName(targetName, nameMax);
         // O_EXCL: the name is made here and now, never opened through anything that exists.
@@ -134,11 +131,11 @@ std::optional<std::string> SafeFileWriter::Open(const fs::path& path) {
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return Reason(errno);
+            return kw::Fail(Reason(errno));
         }
         m_fd = fd;
         m_temp = temp;
-        m_target = *target;
+        m_target = target.value();
         m_writeError = 0;
         // A file that is replaced keeps its owner, group and permissions where it can.
         struct stat old {};
@@ -147,9 +144,9 @@ std::optional<std::string> SafeFileWriter::Open(const fs::path& path) {
                 (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
             (void)::fchmod(m_fd, old.st_mode & 07777);
         }
-        return std::nullopt;
+        return {};
     }
-    return std::string("no free name for a temporary file");
+    return kw::Fail("no free name for a temporary file");
 }
 
 bool SafeFileWriter::Write(const void* data, std::size_t size) {
@@ -172,32 +169,33 @@ bool SafeFileWriter::Write(const void* data, std::size_t size) {
     return true;
 }
 
-std::optional<std::string> SafeFileWriter::Commit() {
+kw::Result<void> SafeFileWriter::Commit() {
     if (m_fd < 0)
-        return std::string("the file is not open");
+        return kw::Fail("the file is not open");
     int error = m_writeError;
-    if (error == 0 && ::fsync(m_fd) != 0)
+    if (error == 0 && !m_bScratch && ::fsync(m_fd) != 0)
         error = errno;
     if (::close(m_fd) != 0 && error == 0)
         error = errno;
     m_fd = -1;
     // What stands at the target may have changed since Open.
-    std::optional<std::string> refused =
-        error ? std::optional<std::string>(Reason(error)) : CheckReplaceable(m_target);
-    if (!refused && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
-        refused = Reason(errno);
-    if (refused) {
+    kw::Result<void> replaced = error ? kw::Fail(Reason(error)) : CheckReplaceable(m_target);
+    if (replaced.ok() && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        replaced = kw::Fail(Reason(errno));
+    if (!replaced.ok()) {
         Discard();
-        return refused;
+        return replaced;
     }
     m_temp.clear();
+    if (m_bScratch)
+        return {};
     // The new name reaches the disk too.
     const int folder = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         (void)::fsync(folder);
         ::close(folder);
     }
-    return std::nullopt;
+    return {};
 }
 
 void SafeFileWriter::Discard() {
@@ -211,16 +209,37 @@ void SafeFileWriter::Discard() {
     }
 }
 
+namespace {
+
+std::optional<std::string> WriteWhole(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                      bool scratch) {
+    SafeFileWriter writer;
+    writer.SetScratch(scratch);
+    kw::Result<void> written = writer.Open(path);
+    if (written.ok()) {
+        writer.Write(bytes.data(), bytes.size());
+        written = writer.Commit();
+    }
+    if (!written.ok())
+        return written.error();
+    return std::nullopt;
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
 std::optional<std::string> WriteFileSafely(const fs::path& path,
                                            std::span<const std::uint8_t> bytes) {
-    SafeFileWriter writer;
-    if (auto refused = writer.Open(path))
-        return refused;
-    writer.Write(bytes.data(), bytes.size());
-    return writer.Commit();
+    return WriteWhole(path, bytes, false);
 }
 
 std::optional<std::string> WriteFileSafely(const fs::path& path, std::string_view bytes) {
-    return WriteFileSafely(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return WriteWhole(path, Bytes(bytes), false);
+}
+
+std::optional<std::string> WriteScratchFile(const fs::path& path, std::string_view bytes) {
+    return WriteWhole(path, Bytes(bytes), true);
 }

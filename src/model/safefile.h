@@ -14,6 +14,8 @@
 // A file that is replaced keeps its permission bits and, where the writer may set them, its
 // owner and group.
 
+#include "base/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +28,8 @@
 inline constexpr std::size_t kMaxTemporaryNameBytes = 40;
 
 /// The file a write to path replaces: path itself, or the regular file a link at path points
-/// to. Nothing, with the reason for the user in *why, when path must not be written.
-std::optional<std::filesystem::path> ResolveWriteTarget(const std::filesystem::path& path,
-                                                        std::string* why);
+/// to. A failure with the reason for the user when path must not be written.
+kw::Result<std::filesystem::path> ResolveWriteTarget(const std::filesystem::path& path);
 
 /// The name of a temporary file beside a target of this file name: a dot, the start of the
 /// name, ".~" and random letters and digits, never longer than maxBytes (and never longer
@@ -45,17 +46,20 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    /// Starts writing to path (see the rules at the top). Returns the reason for the user
+    /// Starts writing to path (see the rules at the top). Fails with the reason for the user
     /// ("it is not a regular file", "Permission denied") when it cannot.
-    std::optional<std::string> Open(const std::filesystem::path& path);
+    kw::Result<void> Open(const std::filesystem::path& path);
     /// Appends bytes to the temporary file; false when the write failed (Commit then reports
     /// the reason).
     bool Write(const void* data, std::size_t size);
-    /// Flushes the file to the disk and renames it over the target. Returns the reason for
-    /// the user on failure, after removing the temporary file.
-    std::optional<std::string> Commit();
+    /// Flushes the file to the disk and renames it over the target. Fails with the reason for
+    /// the user, after removing the temporary file.
+    kw::Result<void> Commit();
     /// Removes the temporary file; the target stays as it was.
     void Discard();
+    /// A scratch file (the solver's input files in a run's private folder, made anew for every
+    /// run) needs no flush to the disk: Commit then only renames.
+    void SetScratch(bool scratch) { m_bScratch = scratch; }
 
     bool IsOpen() const { return m_fd >= 0; }
     /// The file that Commit replaces (a link's target, see above).
@@ -66,6 +70,7 @@ public:
 private:
     int m_fd = -1;
     int m_writeError = 0;
+    bool m_bScratch = false;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
 };
@@ -76,3 +81,6 @@ std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
                                            std::span<const std::uint8_t> bytes);
 std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
                                            std::string_view bytes);
+/// WriteFileSafely for a scratch file (SafeFileWriter::SetScratch): the same checks, no flush.
+std::optional<std::string> WriteScratchFile(const std::filesystem::path& path,
+                                            std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "model/units.h"
 
 #include "model/classiclocale.h"
+#include "model/geometry.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -17,7 +18,7 @@ constexpr double kUnitFactors[kBaseQuantities][kUnitsPerQuantity] = {
     {1.0, 3.2808398950131235, 100.0, 0.001},               // m, ft, cm, km
     {1.0, 0.001, 1e-06, 0},                                // Hz, KHz, MHz
     {1.0, 0.016666666666666666, 0.0002777777777777778, 0}, // s, minute, hour
-    {1.0, 57.29577951471995, 0, 0},                        // rad, deg
+    {1.0, kw::kDegreesPerRadian, 0, 0},                    // rad, deg
 };
 
 constexpr const char* kUnitLabels[kBaseQuantities][kUnitsPerQuantity] = {

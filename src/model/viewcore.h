@@ -40,6 +40,13 @@ public:
 /// a fixed-width approximation derived from the font height.
 CSize ApproximateTextExtent(const std::string& line, const LogFont& font);
 
+/// The state of the view's run (the numbers are those the classic state machine used).
+enum ViewRunState : int { kEditing = 0, kRunning = 1, kPaused = 2 };
+
+/// What Undo undoes: nothing, the last change of the document (its object list) or of the
+/// view (zoom and scroll positions).
+enum UndoKind : int { kUndoNothing = 0, kUndoDocument = 1, kUndoView = 2 };
+
 /// World-to-pixel mapping of the Workbench and the view states the model reads or writes.
 /// World: metres, y up, origin at the Workbench's lower-left corner. Device: logical pixels,
 /// y down; the Workbench rectangle's top is 0 and its left edge 32 with rulers, 0 without.
@@ -68,8 +75,10 @@ public:
 
     /// The Workbench rectangle in device pixels (top always 0).
     CRect m_rcWorkbench{0, 0, 400, 300};
-    int m_nRunState = 0; ///< 0 editing, 1 running, 2 paused
-    int m_nUndoKind = 0; ///< 0 nothing, 1 document change, 2 view change
+    ViewRunState m_runState = kEditing;
+    UndoKind m_undoKind = kUndoNothing;
+    /// Editing goes on while a run is shown (the live field): the objects keep their handles.
+    bool m_bLiveEditing = false;
     bool m_bPrinting = false;
 
     /// Measures one line of text in a font (zoomed height already applied by the caller).

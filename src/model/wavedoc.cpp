@@ -62,12 +62,12 @@ void CWaveDoc::SaveUndoSnapshot() {
         // An object that cannot be copied costs the undo step, never the edit itself.
         m_pUndoObjects.reset();
         if (m_pView)
-            m_pView->m_nUndoKind = 0;
+            m_pView->m_undoKind = kUndoNothing;
         NotifyChange();
         return;
     }
     if (m_pView)
-        m_pView->m_nUndoKind = 1;
+        m_pView->m_undoKind = kUndoDocument;
     NotifyChange();
 }
 

@@ -28,26 +28,40 @@ void CWaveObj::Serialize(CArchive& ar) {
 }
 
 void CWaveObj::Draw(Canvas& dc) {
-    // Handles belong to editing: none while a run is shown, none on unselected objects.
-    if (m_pView && m_pView->m_nRunState != 0)
+    // Handles belong to editing: none while a run is shown (unless editing goes on over the
+    // live field), none on unselected objects.
+    const bool overField = m_pView && m_pView->m_runState != kEditing;
+    if (overField && !m_pView->m_bLiveEditing)
         return;
     if (!m_bSelected)
         return;
     const int count = GetHandleCount();
     for (int i = 1; i <= count; ++i) {
         const CPoint handle = GetHandle(i);
-        // A 7 x 7 square centred on the handle; inverting it twice removes it again.
-        dc.InvertRect(CRect(handle - CSize(3, 3), handle + CSize(4, 4)));
+        // A 7 x 7 square centred on the handle; inverting it twice removes it again. Over the
+        // field, whose greys an inversion would hide, a white square in a black frame.
+        const CRect square(handle - CSize(3, 3), handle + CSize(4, 4));
+        if (overField) {
+            dc.FillRect(square, Rgb(0, 0, 0));
+            dc.FillRect(CRect(square.left + 1, square.top + 1, square.right - 1, square.bottom - 1),
+                        Rgb(255, 255, 255));
+        } else {
+            dc.InvertRect(square);
+        }
     }
 }
 
-int CWaveObj::HitTest(CPoint point, bool bSelected) {
+int CWaveObj::HitTest(CPoint point, bool bSelected) const {
     if (!bSelected)
         return 0;
     return HitTestHandles(point);
 }
 
-int CWaveObj::HitTestHandles(CPoint point) {
+CPoint CWaveObj::DevicePosition() const {
+    return m_pView ? m_pView->WorldToDevice(m_vPos) : m_ptPos;
+}
+
+int CWaveObj::HitTestHandles(CPoint point) const {
     const int count = GetHandleCount();
     for (int i = 1; i <= count; ++i) {
         const CPoint handle = GetHandle(i);

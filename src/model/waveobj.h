@@ -46,6 +46,9 @@ public:
     virtual void ShowCursor() = 0;
     virtual void HideCursor() = 0;
     virtual void Show(bool show) = 0;
+    /// The field or the detector changed while a run is shown (the live field): a screen lays
+    /// out its points again and samples the field at time t; an observer goes on recording.
+    virtual void RefreshForField(double t) {}
 };
 
 /// Base of the eight object classes. Objects are handled only through this interface.
@@ -67,18 +70,21 @@ public:
     /// Opens the property sheet through the view's installed opener; false when cancelled
     /// or when no opener is installed.
     virtual bool EditProperties();
-    virtual int GetHandleCount() { return 0; }
+    // The queries below (handles, hit tests, IntersectsRect) compute device points on demand
+    // from the view's mapping and change nothing; the cached device points of drawing are
+    // refreshed only by UpdateDevicePoints.
+    virtual int GetHandleCount() const { return 0; }
     /// Device position of handle n (1-based).
-    virtual CPoint GetHandle(int nHandle) { return {}; }
-    virtual HandleCursor GetHandleCursor(int nHandle) { return HandleCursor::Arrow; }
+    virtual CPoint GetHandle(int nHandle) const { return {}; }
+    virtual HandleCursor GetHandleCursor(int nHandle) const { return HandleCursor::Arrow; }
     /// With bSelected: the number of the handle under point (0 none); else non-zero on the body.
-    virtual int HitTest(CPoint point, bool bSelected);
+    virtual int HitTest(CPoint point, bool bSelected) const;
     virtual bool MoveHandleTo(int nHandle, CPoint point);
     virtual bool MoveHandleToConstrained(int nHandle, CPoint point) {
         return MoveHandleTo(nHandle, point);
     }
     virtual bool MoveBy(const CSize& delta);
-    virtual bool IntersectsRect(const CRect& rc) { return false; }
+    virtual bool IntersectsRect(const CRect& rc) const { return false; }
     /// Fills the four script pieces for Construct; false after a message when the object's
     /// parameters cannot be solved.
     virtual bool PrepareScript(CWaveExperiment* pExp) { return true; }
@@ -92,6 +98,11 @@ public:
     virtual void OnRunResumed() {}
     /// One animation step at time t (seconds since the start of the run).
     virtual void AdvanceTime(double t) {}
+    /// The run's field was replaced, or the object edited, while the run is shown (the live
+    /// field): a detector's panel shows the field as it is now at time t.
+    virtual void RefreshForField(double t) {}
+    /// Refreshes the cached device points (m_ptPos and each class's own) from the view's
+    /// mapping; nothing without a view.
     virtual void UpdateDevicePoints() {}
     virtual void OpenMeasureWindow() {}
     virtual void MeasureWindowClosed() {}
@@ -113,7 +124,7 @@ public:
     double m_dAngle = 0;
     int m_nColor = 0;
     int m_nType = 0;
-    CPoint m_ptPos;
+    CPoint m_ptPos; ///< cached device point of m_vPos (see UpdateDevicePoints)
     std::string m_strScriptBorder;
     std::string m_strScriptBoundary;
     std::string m_strScriptCoef;
@@ -121,7 +132,10 @@ public:
 
 protected:
     /// The base handle test: the 7 x 7 square around each handle.
-    int HitTestHandles(CPoint point);
+    int HitTestHandles(CPoint point) const;
+    /// The device point of m_vPos as UpdateDevicePoints caches it: from the view's mapping, or
+    /// the cached m_ptPos without a view.
+    CPoint DevicePosition() const;
     /// Is the world point strictly inside the Workbench?
     bool IsStrictlyInsideWorkbench(CVector2 v) const;
 };

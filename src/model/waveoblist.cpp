@@ -124,6 +124,11 @@ void CWaveObList::ResumeAll() {
         obj->OnRunResumed();
 }
 
+void CWaveObList::RefreshForFieldAll(double t) {
+    for (const auto& obj : m_items)
+        obj->RefreshForField(t);
+}
+
 void CWaveObList::AdvanceTimeAll(double t) {
     for (const auto& obj : m_items)
         obj->AdvanceTime(t);

@@ -45,6 +45,8 @@ public:
     void PauseAll();
     void ResumeAll();
     void AdvanceTimeAll(double t);
+    /// RefreshForField of every object.
+    void RefreshForFieldAll(double t);
     void ShowMeasureWindows(bool bShow);
 
     /// Saves or loads the list as a count and object references.

@@ -3,7 +3,7 @@
 #include "model/viewcore.h"
 
 bool IsHiddenNow(const CWaveObj& obj) {
-    return !obj.m_pView || (obj.m_pView->m_nRunState != 0 && !obj.m_bValid);
+    return !obj.m_pView || (obj.m_pView->m_runState != kEditing && !obj.m_bValid);
 }
 
 void DrawNameLabel(Canvas& dc, const CWaveObj& obj) {

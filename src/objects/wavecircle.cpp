@@ -80,31 +80,49 @@ CPoint CWaveCircle::RimPoint(double angle) const {
     return m_pView->WorldToDevice(m_vPos + CVector2(m_dRadius, 0).Rotate(angle));
 }
 
+CWaveCircle::DeviceShape CWaveCircle::ComputeDeviceShape() const {
+    DeviceShape shape{m_ptPos, m_nRadiusPx, m_ptRim1, m_ptRim2, m_ptRim3};
+    if (!m_pView)
+        return shape;
+    shape.pos = DevicePosition();
+    shape.radiusPx = m_pView->MetresToPixels(m_dRadius);
+    if (m_nShape == kShapeSemi) {
+        shape.rim1 = RimPoint(m_dAngle - kw::kHalfPi);
+        shape.rim2 = RimPoint(m_dAngle + kw::kHalfPi);
+        shape.rim3 = RimPoint(m_dAngle);
+    } else if (m_nShape == kShapeQuarter) {
+        shape.rim1 = RimPoint(m_dAngle);
+        shape.rim2 = RimPoint(m_dAngle + kw::kHalfPi);
+    }
+    return shape;
+}
+
 void CWaveCircle::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
-    m_nRadiusPx = m_pView->MetresToPixels(m_dRadius);
-    if (m_nShape == kShapeSemi) {
-        m_ptRim1 = RimPoint(m_dAngle - kw::kHalfPi);
-        m_ptRim2 = RimPoint(m_dAngle + kw::kHalfPi);
-        m_ptRim3 = RimPoint(m_dAngle);
-    } else if (m_nShape == kShapeQuarter) {
-        m_ptRim1 = RimPoint(m_dAngle);
-        m_ptRim2 = RimPoint(m_dAngle + kw::kHalfPi);
+    const DeviceShape shape = ComputeDeviceShape();
+    m_ptPos = shape.pos;
+    m_nRadiusPx = shape.radiusPx;
+    m_ptRim1 = shape.rim1;
+    m_ptRim2 = shape.rim2;
+    m_ptRim3 = shape.rim3;
+}
+
+CRect CWaveCircle::BoundsOf(const DeviceShape& shape) const {
+    const int r = shape.radiusPx;
+    const CPoint c = shape.pos;
+    switch (m_nShape) {
+    case kShapeSemi:
+        return BoundingRect({shape.rim1, shape.rim2, shape.rim3});
+    case kShapeQuarter:
+        return BoundingRect({shape.rim1, shape.rim2, c});
+    default:
+        return CRect(c.x - r, c.y - r, c.x + r, c.y + r);
     }
 }
 
 CRect CWaveCircle::GetDeviceBounds() const {
-    const int r = m_nRadiusPx;
-    switch (m_nShape) {
-    case kShapeSemi:
-        return BoundingRect({m_ptRim1, m_ptRim2, m_ptRim3});
-    case kShapeQuarter:
-        return BoundingRect({m_ptRim1, m_ptRim2, m_ptPos});
-    default:
-        return CRect(m_ptPos.x - r, m_ptPos.y - r, m_ptPos.x + r, m_ptPos.y + r);
-    }
+    return BoundsOf(DeviceShape{m_ptPos, m_nRadiusPx, m_ptRim1, m_ptRim2, m_ptRim3});
 }
 
 CRect CWaveCircle::DeviceWorkbench(CVector2 vMin, CVector2 vMax) const {
@@ -117,7 +135,7 @@ void CWaveCircle::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
     UpdateDevicePoints();
-    const bool editing = m_pView->m_nRunState == 0;
+    const bool editing = m_pView->m_runState == kEditing;
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, Rgb(0, 0, 0)});
     const Brush oldBrush = dc.SelectBrush(Brush{Brush::Style::Solid, TableColour(m_nColor)});
     const int r = m_nRadiusPx;
@@ -149,31 +167,31 @@ void CWaveCircle::Draw(Canvas& dc) {
     CWaveObj::Draw(dc);
 }
 
-int CWaveCircle::GetHandleCount() {
+int CWaveCircle::GetHandleCount() const {
     return m_nShape == kShapeFull ? 4 : 3;
 }
 
-CPoint CWaveCircle::GetHandle(int nHandle) {
-    UpdateDevicePoints();
-    const int r = m_nRadiusPx;
-    const CPoint c = m_ptPos;
+CPoint CWaveCircle::GetHandle(int nHandle) const {
+    const DeviceShape shape = ComputeDeviceShape();
+    const int r = shape.radiusPx;
+    const CPoint c = shape.pos;
     if (m_nShape == kShapeSemi) {
         switch (nHandle) {
         case 1:
-            return m_ptRim1;
+            return shape.rim1;
         case 2:
-            return m_ptRim3;
+            return shape.rim3;
         case 3:
-            return m_ptRim2;
+            return shape.rim2;
         }
     } else if (m_nShape == kShapeQuarter) {
         switch (nHandle) {
         case 1:
-            return m_ptRim1;
+            return shape.rim1;
         case 2:
-            return m_ptRim2;
+            return shape.rim2;
         case 3:
-            return m_ptPos;
+            return c;
         }
     } else {
         switch (nHandle) {
@@ -190,7 +208,7 @@ CPoint CWaveCircle::GetHandle(int nHandle) {
     return {};
 }
 
-HandleCursor CWaveCircle::GetHandleCursor(int nHandle) {
+HandleCursor CWaveCircle::GetHandleCursor(int nHandle) const {
     if (nHandle < 1 || nHandle > GetHandleCount() || !m_pView)
         return HandleCursor::Arrow;
     if (m_nShape == kShapeFull)
@@ -210,14 +228,14 @@ HandleCursor CWaveCircle::GetHandleCursor(int nHandle) {
     return v.y > 0 ? HandleCursor::SizeNWSE : HandleCursor::SizeNESW;
 }
 
-int CWaveCircle::HitTest(CPoint point, bool bSelected) {
+int CWaveCircle::HitTest(CPoint point, bool bSelected) const {
     if (bSelected)
         return HitTestHandles(point);
     if (!m_pView)
         return 0;
-    UpdateDevicePoints();
-    const long long r = m_nRadiusPx;
-    if ((point - m_ptPos).LengthSquared() > r * r)
+    const DeviceShape shape = ComputeDeviceShape();
+    const long long r = shape.radiusPx;
+    if ((point - shape.pos).LengthSquared() > r * r)
         return 0;
     if (m_nShape == kShapeFull)
         return 1;
@@ -284,12 +302,11 @@ bool CWaveCircle::MoveBy(const CSize& delta) {
     return true;
 }
 
-bool CWaveCircle::IntersectsRect(const CRect& rc) {
+bool CWaveCircle::IntersectsRect(const CRect& rc) const {
     if (!m_pView)
         return false;
-    UpdateDevicePoints();
     CRect common;
-    return common.IntersectRect(GetDeviceBounds(), rc);
+    return common.IntersectRect(BoundsOf(ComputeDeviceShape()), rc);
 }
 
 bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {

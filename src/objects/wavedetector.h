@@ -50,6 +50,11 @@ public:
         if (this->m_bValid && m_pMeasureWnd)
             m_pMeasureWnd->AddSample(t);
     }
+    /// A valid detector's panel shows the new field at time t.
+    void RefreshForField(double t) override {
+        if (this->m_bValid && m_pMeasureWnd)
+            m_pMeasureWnd->RefreshForField(t);
+    }
     /// Shows the Measure panel, making it first through the view's panel factory.
     void OpenMeasureWindow() override {
         if (!m_pMeasureWnd && this->m_pView && this->m_pView->m_panelFactory)

@@ -5,25 +5,24 @@
 #include "objects/linegeometry.h"
 #include "objects/objectsteps.h"
 
-CPoint CWaveLine::GetHandle(int nHandle) {
-    UpdateDevicePoints();
+CPoint CWaveLine::GetHandle(int nHandle) const {
     switch (nHandle) {
     case 1:
-        return m_ptEnd1;
+        return DeviceEnds().first;
     case 2:
-        return m_ptEnd2;
+        return DeviceEnds().second;
     default:
         return {};
     }
 }
 
-int CWaveLine::HitTest(CPoint point, bool bSelected) {
+int CWaveLine::HitTest(CPoint point, bool bSelected) const {
     if (bSelected)
         return HitTestHandles(point);
     if (!m_pView)
         return 0;
-    UpdateDevicePoints();
-    return HitsDeviceSegment(point, m_ptEnd1, m_ptEnd2) ? 1 : 0;
+    const auto [end1, end2] = DeviceEnds();
+    return HitsDeviceSegment(point, end1, end2) ? 1 : 0;
 }
 
 bool CWaveLine::MoveHandleTo(int nHandle, CPoint point) {
@@ -68,12 +67,12 @@ bool CWaveLine::MoveBy(const CSize& delta) {
     return true;
 }
 
-bool CWaveLine::IntersectsRect(const CRect& rc) {
+bool CWaveLine::IntersectsRect(const CRect& rc) const {
     if (!m_pView)
         return false;
-    UpdateDevicePoints();
+    const auto [end1, end2] = DeviceEnds();
     CRect overlap;
-    return overlap.IntersectRect(DeviceSegmentRect(m_ptEnd1, m_ptEnd2), rc);
+    return overlap.IntersectRect(DeviceSegmentRect(end1, end2), rc);
 }
 
 bool CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
@@ -83,9 +82,14 @@ bool CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
 void CWaveLine::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
-    m_ptEnd1 = m_pView->WorldToDevice(m_vEnd1);
-    m_ptEnd2 = m_pView->WorldToDevice(m_vEnd2);
+    m_ptPos = DevicePosition();
+    std::tie(m_ptEnd1, m_ptEnd2) = DeviceEnds();
+}
+
+std::pair<CPoint, CPoint> CWaveLine::DeviceEnds() const {
+    if (!m_pView)
+        return {m_ptEnd1, m_ptEnd2};
+    return {m_pView->WorldToDevice(m_vEnd1), m_pView->WorldToDevice(m_vEnd2)};
 }
 
 void CWaveLine::SetEndsFromDevice(CViewCore* pView, CPoint pt1, CPoint pt2) {

@@ -7,6 +7,8 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+#include <utility>
+
 class CArchive;
 class CViewCore;
 
@@ -16,14 +18,14 @@ class CViewCore;
 class CWaveLine : public CWaveObj {
 public:
     /// One handle at each end.
-    int GetHandleCount() override { return 2; }
+    int GetHandleCount() const override { return 2; }
     /// 1 = device point of m_vEnd1, 2 = that of m_vEnd2, otherwise (0, 0).
-    CPoint GetHandle(int nHandle) override;
+    CPoint GetHandle(int nHandle) const override;
     /// Both ends move freely.
-    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::SizeAll; }
+    HandleCursor GetHandleCursor(int nHandle) const override { return HandleCursor::SizeAll; }
     /// Without bSelected: a hit on the segment within the integer distance rule; an object
     /// without a view has no device points and is never hit.
-    int HitTest(CPoint point, bool bSelected) override;
+    int HitTest(CPoint point, bool bSelected) const override;
     /// Drags an end to point (strictly inside the Workbench); the other end keeps its pixel.
     bool MoveHandleTo(int nHandle, CPoint point) override;
     /// As MoveHandleTo, with the direction from the fixed end rounded down to a multiple of
@@ -32,11 +34,13 @@ public:
     /// Moves the line when the bounding box of both ends stays strictly inside the Workbench.
     bool MoveBy(const CSize& delta) override;
     /// Does the rectangle spanned by the device ends touch rc?
-    bool IntersectsRect(const CRect& rc) override;
+    bool IntersectsRect(const CRect& rc) const override;
     /// A valid line must lie with both ends strictly inside vMin..vMax (metres).
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
-    /// Midpoint and ends in device pixels.
+    /// Caches the midpoint and ends in device pixels.
     void UpdateDevicePoints() override;
+    /// The device ends as UpdateDevicePoints caches them (the cached ones without a view).
+    std::pair<CPoint, CPoint> DeviceEnds() const;
 
     CVector2 m_vEnd1; ///< first end, metres (handle 1)
     CVector2 m_vEnd2; ///< second end, metres (handle 2)

@@ -21,7 +21,7 @@ void CWaveObserver::Serialize(CArchive& ar) {
 void CWaveObserver::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    m_ptPos = DevicePosition();
     // The arrow shows 10 times the distance travelled in one second, up to 5 metres.
     double length = 10 * m_dVelocity;
     if (length >= 5.0)
@@ -38,7 +38,7 @@ void CWaveObserver::Draw(Canvas& dc) {
     dc.DrawImage(CPoint(m_ptPos.x - hw, m_ptPos.y - hh), *m_pPicture);
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 0, TableColour(m_nColor)});
-    if (m_pView->m_nRunState == 0)
+    if (m_pView->m_runState == kEditing)
         DrawArrow(dc, m_ptPos, m_ptVelocityTip);
     dc.SelectPen(oldPen);
 
@@ -46,11 +46,10 @@ void CWaveObserver::Draw(Canvas& dc) {
     CWaveObj::Draw(dc);
 }
 
-CPoint CWaveObserver::GetHandle(int nHandle) {
-    UpdateDevicePoints();
+CPoint CWaveObserver::GetHandle(int nHandle) const {
     const int hw = m_pPicture->width / 2;
     const int hh = m_pPicture->height / 2;
-    const CPoint c = m_ptPos;
+    const CPoint c = DevicePosition();
     switch (nHandle) {
     case 1:
         return {c.x - hw, c.y - hh};
@@ -64,23 +63,22 @@ CPoint CWaveObserver::GetHandle(int nHandle) {
     return {};
 }
 
-int CWaveObserver::HitTest(CPoint point, bool bSelected) {
+int CWaveObserver::HitTest(CPoint point, bool bSelected) const {
     if (bSelected)
         return HitTestHandles(point);
     if (!m_pView)
         return 0;
-    UpdateDevicePoints();
     const long long radiusSquared = static_cast<long long>(m_pPicture->width) * m_pPicture->height;
-    return (point - m_ptPos).LengthSquared() <= radiusSquared ? 1 : 0;
+    return (point - DevicePosition()).LengthSquared() <= radiusSquared ? 1 : 0;
 }
 
-bool CWaveObserver::IntersectsRect(const CRect& rc) {
+bool CWaveObserver::IntersectsRect(const CRect& rc) const {
     if (!m_pView)
         return false;
-    UpdateDevicePoints();
     const int hw = m_pPicture->width / 2;
     const int hh = m_pPicture->height / 2;
-    const CRect picture(m_ptPos.x - hw, m_ptPos.y - hh, m_ptPos.x + hw, m_ptPos.y + hh);
+    const CPoint pos = DevicePosition();
+    const CRect picture(pos.x - hw, pos.y - hh, pos.x + hw, pos.y + hh);
     CRect common;
     return common.IntersectRect(picture, rc);
 }
@@ -102,6 +100,15 @@ void CWaveObserver::ResetRun() {
         m_vPos = m_vStartPos;
     m_bRunStarted = false;
     CWaveDetector::ResetRun();
+}
+
+bool CWaveObserver::MoveBy(const CSize& delta) {
+    const CVector2 before = m_vPos;
+    if (!CWaveObj::MoveBy(delta))
+        return false;
+    if (m_bRunStarted)
+        m_vStartPos = m_vStartPos + (m_vPos - before);
+    return true;
 }
 
 void CWaveObserver::AdvanceTime(double t) {

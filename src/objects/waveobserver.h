@@ -21,13 +21,13 @@ public:
     /// The picture, and while editing the velocity arrow.
     void Draw(Canvas& dc) override;
     /// The four corners of the picture.
-    int GetHandleCount() override { return 4; }
+    int GetHandleCount() const override { return 4; }
     /// Corner n of the picture, clockwise from the top-left.
-    CPoint GetHandle(int nHandle) override;
+    CPoint GetHandle(int nHandle) const override;
     /// A hit within the picture's radius around the centre.
-    int HitTest(CPoint point, bool bSelected) override;
+    int HitTest(CPoint point, bool bSelected) const override;
     /// Does the picture touch rc?
-    bool IntersectsRect(const CRect& rc) override;
+    bool IntersectsRect(const CRect& rc) const override;
     /// Remembers the start position of the run and clears the panel; no script text.
     bool PrepareScript(CWaveExperiment* pExp) override;
     /// A valid observer must stand strictly inside the Workbench.
@@ -36,6 +36,8 @@ public:
     void ResetRun() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).
     void AdvanceTime(double t) override;
+    /// A move while a run is shown moves the start of the observer's path with it.
+    bool MoveBy(const CSize& delta) override;
     /// The centre and the velocity arrow's tip (10 s of motion, at most 5 m).
     void UpdateDevicePoints() override;
 

@@ -23,7 +23,7 @@ void CWavePlane::Serialize(CArchive& ar) {
 void CWavePlane::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
-    const bool editing = m_pView->m_nRunState == 0;
+    const bool editing = m_pView->m_runState == kEditing;
     UpdateDevicePoints();
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 2, TableColour(m_nColor)});

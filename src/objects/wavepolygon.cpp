@@ -97,16 +97,23 @@ void CWavePolygon::Serialize(CArchive& ar) {
 void CWavePolygon::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
-    m_pDevPoints.resize(m_pVertices.size());
+    m_ptPos = DevicePosition();
+    m_pDevPoints = DeviceVertices();
+}
+
+std::vector<CPoint> CWavePolygon::DeviceVertices() const {
+    if (!m_pView)
+        return m_pDevPoints;
+    std::vector<CPoint> points(m_pVertices.size());
     for (std::size_t i = 0; i < m_pVertices.size(); ++i)
-        m_pDevPoints[i] = m_pView->WorldToDevice(LocalToWorld(m_pVertices[i]));
+        points[i] = m_pView->WorldToDevice(LocalToWorld(m_pVertices[i]));
+    return points;
 }
 
 void CWavePolygon::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
-    const bool running = m_pView->m_nRunState != 0;
+    const bool running = m_pView->m_runState != kEditing;
     UpdateDevicePoints();
 
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, Rgb(0, 0, 0)});
@@ -127,21 +134,27 @@ void CWavePolygon::Draw(Canvas& dc) {
     CWaveObj::Draw(dc);
 }
 
-CPoint CWavePolygon::GetHandle(int nHandle) {
-    UpdateDevicePoints();
-    if (nHandle < 1 || nHandle > static_cast<int>(m_pDevPoints.size()))
+CPoint CWavePolygon::GetHandle(int nHandle) const {
+    if (nHandle < 1)
+        return {};
+    if (m_pView) {
+        if (nHandle > static_cast<int>(m_pVertices.size()))
+            return {};
+        return m_pView->WorldToDevice(LocalToWorld(m_pVertices[nHandle - 1]));
+    }
+    if (nHandle > static_cast<int>(m_pDevPoints.size()))
         return {};
     return m_pDevPoints[nHandle - 1];
 }
 
-int CWavePolygon::HitTest(CPoint point, bool bSelected) {
+int CWavePolygon::HitTest(CPoint point, bool bSelected) const {
     if (bSelected)
         return HitTestHandles(point);
     if (!m_pView)
         return 0;
-    UpdateDevicePoints();
+    const std::vector<CPoint> points = DeviceVertices();
     for (const Triangle& t : m_pTriangles) {
-        const CTriangle triangle(m_pDevPoints[t[0]], m_pDevPoints[t[1]], m_pDevPoints[t[2]]);
+        const CTriangle triangle(points[t[0]], points[t[1]], points[t[2]]);
         if (triangle.Contains(point))
             return 1;
     }
@@ -233,12 +246,12 @@ bool CWavePolygon::MoveBy(const CSize& delta) {
     return true;
 }
 
-bool CWavePolygon::IntersectsRect(const CRect& rc) {
-    UpdateDevicePoints();
-    if (m_pDevPoints.empty())
+bool CWavePolygon::IntersectsRect(const CRect& rc) const {
+    const std::vector<CPoint> points = DeviceVertices();
+    if (points.empty())
         return false;
-    CRect bounds(m_pDevPoints.front(), m_pDevPoints.front());
-    for (const CPoint& p : m_pDevPoints) {
+    CRect bounds(points.front(), points.front());
+    for (const CPoint& p : points) {
         bounds.left = std::min(bounds.left, p.x);
         bounds.top = std::min(bounds.top, p.y);
         bounds.right = std::max(bounds.right, p.x);

@@ -34,23 +34,27 @@ public:
     /// visible inside.
     void Draw(Canvas& dc) override;
     /// One handle per vertex.
-    int GetHandleCount() override { return m_nVertices; }
-    CPoint GetHandle(int nHandle) override;
-    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::Cross; }
+    int GetHandleCount() const override { return m_nVertices; }
+    CPoint GetHandle(int nHandle) const override;
+    HandleCursor GetHandleCursor(int nHandle) const override { return HandleCursor::Cross; }
     /// Without bSelected: a hit inside one of the triangles.
-    int HitTest(CPoint point, bool bSelected) override;
+    int HitTest(CPoint point, bool bSelected) const override;
     /// Drags a vertex to point (strictly inside the Workbench). A polygon is rebuilt when the
     /// outline stays simple; a rectangle keeps its shape and refuses a corner that comes
     /// within 1 pixel of the opposite corner's x or y.
     bool MoveHandleTo(int nHandle, CPoint point) override;
     /// Moves the body when its bounding box stays strictly inside the Workbench.
     bool MoveBy(const CSize& delta) override;
-    bool IntersectsRect(const CRect& rc) override;
+    bool IntersectsRect(const CRect& rc) const override;
     /// The edges as inner mesh lines (label 0) and the term that makes g the refraction index
     /// inside the triangles. Never fails.
     bool PrepareScript(CWaveExperiment* pExp) override;
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    /// Caches m_ptPos and the vertices' device points (m_pDevPoints).
     void UpdateDevicePoints() override;
+    /// The vertices' device points as UpdateDevicePoints caches them (the cached ones without
+    /// a view).
+    std::vector<CPoint> DeviceVertices() const;
 
     /// The Rectangle tool: the rectangle spanned by two device corners, centred on m_vPos.
     bool CreateRect(CViewCore* pView, CPoint pt1, CPoint pt2);

@@ -41,7 +41,7 @@ bool CWaveSphere::IsFull() const {
 void CWaveSphere::UpdateDevicePoints() {
     if (!m_pView)
         return;
-    m_ptPos = m_pView->WorldToDevice(m_vPos);
+    m_ptPos = DevicePosition();
     const double startAngle = m_dAngle - m_dAperture / 2;
     const double endAngle = m_dAngle + m_dAperture / 2;
     for (int i = 0; i < 3; ++i) {
@@ -56,7 +56,7 @@ void CWaveSphere::UpdateDevicePoints() {
 void CWaveSphere::Draw(Canvas& dc) {
     if (IsHiddenNow(*this))
         return;
-    const bool editing = m_pView->m_nRunState == 0;
+    const bool editing = m_pView->m_runState == kEditing;
     UpdateDevicePoints();
 
     const Colour colour = TableColour(m_nColor);
@@ -78,34 +78,32 @@ void CWaveSphere::Draw(Canvas& dc) {
     CWaveObj::Draw(dc);
 }
 
-CPoint CWaveSphere::GetHandle(int nHandle) {
-    UpdateDevicePoints();
+CPoint CWaveSphere::GetHandle(int nHandle) const {
+    const CPoint pos = DevicePosition();
     switch (nHandle) {
     case 1:
-        return {m_ptPos.x - 7, m_ptPos.y - 7};
+        return {pos.x - 7, pos.y - 7};
     case 2:
-        return {m_ptPos.x + 7, m_ptPos.y - 7};
+        return {pos.x + 7, pos.y - 7};
     case 3:
-        return {m_ptPos.x + 7, m_ptPos.y + 7};
+        return {pos.x + 7, pos.y + 7};
     case 4:
-        return {m_ptPos.x - 7, m_ptPos.y + 7};
+        return {pos.x - 7, pos.y + 7};
     default:
         return {};
     }
 }
 
-int CWaveSphere::HitTest(CPoint point, bool bSelected) {
+int CWaveSphere::HitTest(CPoint point, bool bSelected) const {
     if (bSelected)
         return HitTestHandles(point);
-    UpdateDevicePoints();
-    return (point - m_ptPos).LengthSquared() <= 16 ? 1 : 0;
+    return (point - DevicePosition()).LengthSquared() <= 16 ? 1 : 0;
 }
 
-bool CWaveSphere::IntersectsRect(const CRect& rc) {
-    UpdateDevicePoints();
+bool CWaveSphere::IntersectsRect(const CRect& rc) const {
+    const CPoint pos = DevicePosition();
     CRect overlap;
-    return overlap.IntersectRect(CRect(m_ptPos.x - 4, m_ptPos.y - 4, m_ptPos.x + 4, m_ptPos.y + 4),
-                                 rc);
+    return overlap.IntersectRect(CRect(pos.x - 4, pos.y - 4, pos.x + 4, pos.y + 4), rc);
 }
 
 bool CWaveSphere::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
@@ -146,7 +144,7 @@ bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
     const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
                                                                    : exp.GetWorkFolder() / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (WriteFileSafely(path, line + line)) {
+    if (WriteScratchFile(path, line + line)) {
         if (m_pView)
             m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
                                  "' can't be written!");

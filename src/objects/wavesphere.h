@@ -22,12 +22,12 @@ public:
     /// The source dot; while editing also the three aperture arcs and the two edge arrows.
     void Draw(Canvas& dc) override;
     /// Four handles around the dot; they do not change the object.
-    int GetHandleCount() override { return 4; }
-    CPoint GetHandle(int nHandle) override;
-    HandleCursor GetHandleCursor(int nHandle) override { return HandleCursor::Arrow; }
+    int GetHandleCount() const override { return 4; }
+    CPoint GetHandle(int nHandle) const override;
+    HandleCursor GetHandleCursor(int nHandle) const override { return HandleCursor::Arrow; }
     /// Without bSelected: a hit within 4 pixels of the source point.
-    int HitTest(CPoint point, bool bSelected) override;
-    bool IntersectsRect(const CRect& rc) override;
+    int HitTest(CPoint point, bool bSelected) const override;
+    bool IntersectsRect(const CRect& rc) const override;
     /// The source's border (a point file or a sector contour), its boundary conditions and its
     /// k and f definitions; false after a message for a wave length outside [0.2, 10] m or a
     /// point file that cannot be written.

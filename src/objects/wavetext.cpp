@@ -116,6 +116,12 @@ LogFont CWaveText::GetZoomedFont() const {
 void CWaveText::UpdateDevicePoints() {
     if (!m_pView)
         return;
+    m_rcText = MeasureBox();
+}
+
+CRect CWaveText::MeasureBox() const {
+    if (!m_pView)
+        return m_rcText;
     const CPoint tl = m_pView->WorldToDevice(m_vTopLeft);
     const LogFont font = GetZoomedFont();
     CSize size;
@@ -126,7 +132,7 @@ void CWaveText::UpdateDevicePoints() {
     }
     if (size == CSize(0, 0))
         size = CSize(8, 8);
-    m_rcText = CRect(tl.x, tl.y, tl.x + size.cx, tl.y + size.cy);
+    return CRect(tl.x, tl.y, tl.x + size.cx, tl.y + size.cy);
 }
 
 TextAlign CWaveText::Alignment() const {
@@ -152,9 +158,8 @@ void CWaveText::Draw(Canvas& dc) {
     CWaveObj::Draw(dc);
 }
 
-CPoint CWaveText::GetHandle(int nHandle) {
-    UpdateDevicePoints();
-    const CRect& r = m_rcText;
+CPoint CWaveText::GetHandle(int nHandle) const {
+    const CRect r = MeasureBox();
     const int w = r.Width();
     const int h = r.Height();
     switch (nHandle) {
@@ -178,12 +183,11 @@ CPoint CWaveText::GetHandle(int nHandle) {
     return {};
 }
 
-int CWaveText::HitTest(CPoint point, bool bSelected) {
+int CWaveText::HitTest(CPoint point, bool bSelected) const {
     // A label is never resized: its handles only mark the selection.
     if (bSelected || !m_pView)
         return 0;
-    UpdateDevicePoints();
-    CRect box = m_rcText;
+    CRect box = MeasureBox();
     box.NormalizeRect();
     return box.PtInRect(point) ? 1 : 0;
 }

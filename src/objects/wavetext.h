@@ -24,17 +24,19 @@ public:
     /// The text in its box; drawn in every run state, valid or not.
     void Draw(Canvas& dc) override;
     /// Corners and edge midpoints of the box, clockwise from the top-left.
-    int GetHandleCount() override { return 8; }
-    /// Handle n of the box (measured first).
-    CPoint GetHandle(int nHandle) override;
+    int GetHandleCount() const override { return 8; }
+    /// Handle n of the box (measured now).
+    CPoint GetHandle(int nHandle) const override;
     /// A hit anywhere in the box; the handles are never grabbed.
-    int HitTest(CPoint point, bool bSelected) override;
+    int HitTest(CPoint point, bool bSelected) const override;
     /// Always moves, also off the Workbench.
     bool MoveBy(const CSize& delta) override;
     /// A label is never tested against the Workbench.
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override { return true; }
-    /// Measures the box from the text and the zoomed font.
+    /// Caches the box (m_rcText) measured from the text and the zoomed font.
     void UpdateDevicePoints() override;
+    /// The box as UpdateDevicePoints caches it (the cached one without a view).
+    CRect MeasureBox() const;
 
     /// The Text tool: stores the view and puts the top-left corner at pt.
     bool CreateAt(CViewCore* pView, CPoint pt);

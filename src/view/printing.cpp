@@ -84,7 +84,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     request.range = picture.size;
     request.pixels = QSize(imageWidth, imageHeight);
     CWaveExperiment* experiment = doc->GetExperiment();
-    if (view.RunState() != 0 && experiment) {
+    if (view.RunState() != kEditing && experiment) {
         request.fieldTime = view.RunTime();
         picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness ||
                          CWaveExperiment::HasColourScale(doc->m_nDisplayMode);

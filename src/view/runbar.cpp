@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
@@ -74,6 +75,24 @@ void RunBar::ShowToolTip() {
     QToolTip::showText(below, button->toolTip(), button);
 }
 
+void RunBar::SetIndicator(bool on) {
+    if (!m_pIndicator) {
+        m_pIndicator = new QLabel(this);
+        m_pIndicator->setFixedSize(kIndicatorSize, kIndicatorSize);
+        m_pIndicator->setStyleSheet(QStringLiteral("background: #e07000; border-radius: 3px;"));
+        m_pIndicator->setToolTip(QStringLiteral("Updating the field"));
+        m_pIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pIndicator->hide();
+    }
+    m_pIndicator->move(width() - kIndicatorSize - 2, 2);
+    m_pIndicator->raise();
+    m_pIndicator->setVisible(on);
+}
+
+bool RunBar::IndicatorShown() const {
+    return m_pIndicator && !m_pIndicator->isHidden();
+}
+
 void RunBar::SetPressed(RunButton button, bool pressed) {
     m_bPressed[button] = pressed;
     m_pButtons[button]->setChecked(pressed);
@@ -133,6 +152,8 @@ QSize RunBar::sizeHint() const {
 }
 
 void RunBar::resizeEvent(QResizeEvent* event) {
+    if (m_pIndicator)
+        m_pIndicator->move(event->size().width() - kIndicatorSize - 2, 2);
     // Four equal buttons side by side over the whole bar.
     const int width = event->size().width();
     const int height = event->size().height();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 class QToolButton;
 
@@ -27,6 +28,10 @@ public:
     /// Shows a button pressed (held down) or released.
     void SetPressed(RunButton button, bool pressed);
     bool IsPressed(RunButton button) const { return m_bPressed[button]; }
+    /// Shows or hides the live field's mark (a small orange dot at the bar's top right corner)
+    /// that says a new field is being computed.
+    void SetIndicator(bool on);
+    bool IndicatorShown() const;
     /// Enables or disables one button.
     void SetButtonEnabled(RunButton button, bool enabled);
     bool IsButtonEnabled(RunButton button) const;
@@ -45,6 +50,8 @@ public:
 
     /// How long the pointer rests on a button before its tool tip shows, milliseconds.
     static constexpr int kToolTipDelay = 200;
+    /// The live field's mark, pixels.
+    static constexpr int kIndicatorSize = 7;
 
 signals:
     /// A button was clicked.
@@ -63,5 +70,6 @@ private:
     QToolButton* m_pButtons[kButtonCount] = {}; // owned by the widget tree
     bool m_bPressed[kButtonCount] = {};
     QTimer* m_pToolTipTimer = nullptr; // owned by the widget tree
+    QLabel* m_pIndicator = nullptr;    // owned by the widget tree
     int m_nToolTipButton = -1;
 };

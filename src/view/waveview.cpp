@@ -4,6 +4,7 @@
 #include "view/waveview.h"
 
 #include "field/construct.h"
+#include "field/livefield.h"
 
 #include "model/wavedoc.h"
 #include "qtcanvas/qtcanvas.h"
@@ -143,6 +144,9 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_pIdleTimer->setSingleShot(true);
     m_pIdleTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CWaveView::OnIdleTimer);
+    m_pLiveTimer = new QTimer(this);
+    m_pLiveTimer->setSingleShot(true);
+    connect(m_pLiveTimer, &QTimer::timeout, this, &CWaveView::CheckLiveChange);
     m_pConstructionWatch = new QTimer(this);
     m_pConstructionWatch->setInterval(250);
     connect(m_pConstructionWatch, &QTimer::timeout, this, &CWaveView::OnConstructionChanged);
@@ -178,13 +182,14 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
 
 CWaveView::~CWaveView() {
     // A construction in progress stops, and its workers are joined, before the experiment
-    // they write into goes.
+    // they write into goes; so do a live update's.
     CancelStart();
+    m_pLive.reset();
     m_pIdleTimer->stop();
     if (m_pDoc) {
         m_pDoc->SetChangeListener({});
         // The objects and a running experiment must not keep a view that is gone.
-        if (m_core.m_nRunState != 0 || m_pDoc->GetExperiment())
+        if (m_core.m_runState != kEditing || m_pDoc->GetExperiment())
             m_pDoc->EndExperiment();
         if (m_pDoc->GetView() == &m_core)
             m_pDoc->SetView(nullptr);
@@ -203,6 +208,12 @@ bool CWaveView::event(QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         emit commandStatesChanged();
+        ScheduleLiveCheck();
+        break;
+    case QEvent::MouseMove:
+        // A drag in progress moves objects: the live field follows it.
+        if (m_bCapture)
+            ScheduleLiveCheck();
         break;
     default:
         break;
@@ -233,7 +244,7 @@ void CWaveView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutChildren();
     ApplyAutoFit();
-    if (m_core.m_nRunState == 2)
+    if (m_core.m_runState == kPaused)
         AdvanceFrames(0);
 }
 
@@ -309,10 +320,10 @@ void CWaveView::UpdateScrollBars(int hPos, int vPos) {
 }
 
 void CWaveView::OnScrolled() {
-    if (m_core.m_nRunState != 0 && m_pDoc && m_pDoc->m_nFramesPerStep != 0)
+    if (m_core.m_runState != kEditing && m_pDoc && m_pDoc->m_nFramesPerStep != 0)
         ClearOffscreen();
     InvalidateDrawing();
-    if (m_core.m_nRunState == 2)
+    if (m_core.m_runState == kPaused)
         AdvanceFrames(0);
 }
 
@@ -373,7 +384,7 @@ void CWaveView::SetAutoFit(bool on) {
 }
 
 void CWaveView::ApplyAutoFit() {
-    if (!m_bAutoFit || !m_pDoc || m_core.m_nRunState != 0 || m_bStarting)
+    if (!m_bAutoFit || !m_pDoc || m_core.m_runState != kEditing || m_bStarting)
         return;
     const double zoom = FitZoom();
     if (zoom == m_pDoc->m_dZoom)
@@ -414,7 +425,7 @@ void CWaveView::ZoomButton() {
     m_lastZoomClick.start();
     if (!second) {
         Execute(ViewCommand::ZoomIn);
-    } else if (m_core.m_nRunState == 0) {
+    } else if (m_core.m_runState == kEditing) {
         ResetZoom();
     }
 }
@@ -424,7 +435,7 @@ void CWaveView::SaveViewState() {
     m_nSavedHScroll = position.x;
     m_nSavedVScroll = position.y;
     m_dSavedZoom = m_pDoc ? m_pDoc->m_dZoom : 1.0;
-    m_core.m_nUndoKind = 2;
+    m_core.m_undoKind = kUndoView;
 }
 
 void CWaveView::SwapViewState() {
@@ -473,6 +484,8 @@ void CWaveView::SetMessageSink(MessageSink* sink) {
 void CWaveView::SetRunServices(std::unique_ptr<RunServices> services) {
     CancelStart();
     m_pServices = std::move(services);
+    if (m_pServices && m_pLive)
+        m_pServices->SetCache(m_pLive->Cache());
 }
 
 void CWaveView::SetSettingsDialog(ViewCommand command, SettingsDialog dialog) {
@@ -485,7 +498,7 @@ void CWaveView::SetSettingsDialog(ViewCommand command, SettingsDialog dialog) {
 
 void CWaveView::SetActive(bool active) {
     m_bActive = active;
-    if (active && m_core.m_nRunState == 1)
+    if (active && m_core.m_runState == kRunning)
         KickIdle();
     // The Measure panels of the active document are shown and those of every other document
     // hidden. Losing the activation alone (to a panel or another program) hides nothing.
@@ -499,7 +512,9 @@ void CWaveView::SetActive(bool active) {
 
 CommandState CWaveView::GetCommandState(ViewCommand command) const {
     CommandState state;
-    const bool editing = m_core.m_nRunState == 0 && !m_bStarting;
+    const bool editing = m_core.m_runState == kEditing && !m_bStarting;
+    // The settings also while a run is shown with the live field.
+    const bool settable = CanEdit();
     const double zoom = m_pDoc ? m_pDoc->m_dZoom : 1.0;
     switch (command) {
     case ViewCommand::ZoomIn:
@@ -528,7 +543,7 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
     case ViewCommand::Units:
     case ViewCommand::RunningDisplay:
     case ViewCommand::WaveSpeed:
-        state = {editing && m_dialogs[DialogIndex(command)] != nullptr, false, false};
+        state = {settable && m_dialogs[DialogIndex(command)] != nullptr, false, false};
         break;
     case ViewCommand::PrintSize:
         // Print Size only sets how the page is printed: always available.
@@ -544,14 +559,14 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
         state = {!m_bStarting, false, false};
         break;
     case ViewCommand::Stop:
-        state = {!m_bStarting && m_core.m_nRunState != 0, false, false};
+        state = {!m_bStarting && m_core.m_runState != kEditing, false, false};
         break;
     case ViewCommand::Accuracy1:
     case ViewCommand::Accuracy2:
     case ViewCommand::Accuracy3: {
         const int accuracy =
             1 + static_cast<int>(command) - static_cast<int>(ViewCommand::Accuracy1);
-        state = {editing, m_pDoc && m_pDoc->m_nAccuracy == accuracy, true};
+        state = {settable, m_pDoc && m_pDoc->m_nAccuracy == accuracy, true};
         break;
     }
     }
@@ -620,7 +635,7 @@ void CWaveView::Execute(ViewCommand command) {
         break;
     }
     case ViewCommand::RunPause:
-        if (m_core.m_nRunState == 1)
+        if (m_core.m_runState == kRunning)
             OnPause();
         else
             OnRun();
@@ -650,6 +665,8 @@ void CWaveView::Execute(ViewCommand command) {
         ExecuteInArea(command);
         break;
     }
+    // A command may have changed the experiment.
+    ScheduleLiveCheck();
 }
 
 void CWaveView::SetAccuracy(int accuracy) {

@@ -8,6 +8,8 @@
 // Threading: everything here runs on the user-interface thread. Field construction runs the
 // solvers on worker threads and reports back through the progress window on this thread;
 // while it runs, the modal progress window keeps the document and the view from being edited.
+// With the live field on, editing goes on while a run is shown: every change builds the field
+// anew on worker threads (LiveField), and the run switches to it when it is ready.
 //
 // Coordinates: device pixels are the widget's logical (device-independent) pixels; logical
 // pixels are device pixels shifted by the scroll positions (h, v), v zero or negative. The
@@ -27,6 +29,10 @@
 
 class ConstructionRun;
 class CWaveDoc;
+class CWaveExperiment;
+class LiveField;
+struct LiveFrame;
+struct LiveResult;
 class CWaveObj;
 class QKeyEvent;
 class QLabel;
@@ -154,8 +160,8 @@ public:
     /// The enable and check rule of a command in the current state.
     CommandState GetCommandState(ViewCommand command) const;
 
-    /// 0 editing, 1 running, 2 paused.
-    int RunState() const { return m_core.m_nRunState; }
+    /// Editing, running or paused.
+    ViewRunState RunState() const { return m_core.m_runState; }
     /// The run status text ("Edit Objects", "Run", "Run: 0.3s", ...).
     QString StatusText() const;
 
@@ -301,6 +307,25 @@ public:
     /// Replaces how the view asks (for another window system or a test).
     void SetQuestion(Question question) { m_question = std::move(question); }
 
+    // --- the live field (waveview_live.cpp) -------------------------------------------------
+
+    /// Live field on: while a run is shown the tools, handles, Properties, the Edit menu and
+    /// the settings stay enabled, and every change of the experiment builds its field anew in
+    /// the background. Off (the default of a view): a run freezes the Workbench until Stop.
+    void SetLiveField(bool on);
+    bool LiveFieldOn() const { return m_bLiveField; }
+    /// Is editing going on over a run shown (live field on, a run running or paused)?
+    bool LiveRunShown() const;
+    /// Is a live update in flight or waiting?
+    bool IsLiveUpdating() const;
+    /// The live field's state for the status bar: "" when idle, "Updating the field..." while
+    /// an update is under way, or the message of the last update that failed.
+    QString LiveStatusText() const { return m_strLiveStatus; }
+    /// The live field's engine (null while the live field is off), for tests and benchmarks.
+    LiveField* GetLiveField() const { return m_pLive.get(); }
+    /// Looks at once whether the experiment changed (as the next input event would).
+    void CheckLiveChange();
+
     /// The animation steps only while the view is active (the main window marks the view of
     /// the active document window); a view is active from its creation.
     void SetActive(bool active);
@@ -314,6 +339,10 @@ signals:
     void statusMessage(const QString& text);
     /// Some command's enabled or checked state may have changed.
     void commandStatesChanged();
+    /// The live field's status text (LiveStatusText) or its updating state changed.
+    void liveStateChanged();
+    /// A live update put a new field on screen.
+    void liveFieldReplaced();
 
 protected:
     bool event(QEvent* event) override;
@@ -390,6 +419,27 @@ protected:
     void ZoomButton();
     /// The scroll origin as the canvas's window origin.
     void SetScrollOrigin(Canvas& dc) const;
+    /// May the Workbench be edited now (while editing, or over a live run)?
+    bool CanEdit() const;
+    /// The tool that acts on the mouse now: the current tool when editing, else none.
+    int EditTool() const { return CanEdit() ? m_nTool : kToolNone; }
+    /// The tool while a run is shown: none, or with the live field the current one (the zoom
+    /// tools give way to Select: the zoom stays as the field was computed).
+    int RunningTool() const;
+    /// An input event or a command may have changed the experiment: look soon.
+    void ScheduleLiveCheck();
+    /// The live field's workers noted a change, or a request was made: collect and show.
+    void OnLiveNote();
+    void ApplyLiveResult(LiveResult& result);
+    /// The zoomed Workbench of the view as a live update builds it.
+    LiveFrame CurrentLiveFrame() const;
+    void SetLiveStatus(const QString& text);
+    /// The program's settings a run's experiment takes (the colour scale of the Colour mode).
+    void ApplyRunSettings(CWaveExperiment& experiment) const;
+    /// Prepares the visible field at the current time, and lets every object advance its time
+    /// when advanceObjects (false when memory ran out: the run then stops from the event loop,
+    /// after a message).
+    bool ComputeFrame(bool advanceObjects);
 
     CWaveDoc* m_pDoc; // not owned
     CViewCore m_core;
@@ -439,6 +489,13 @@ protected:
     std::unique_ptr<ConstructionRun> m_pConstruction;
     std::atomic<bool> m_bConstructionNote{false};
     QTimer* m_pConstructionWatch = nullptr; // owned by the widget tree
+    bool m_bLiveField = false;
+    /// The live field's engine (exists while the live field is on; its workers reach the view
+    /// only through m_bLiveNote and a queued call, and it joins them before it goes).
+    std::unique_ptr<LiveField> m_pLive;
+    std::atomic<bool> m_bLiveNote{false};
+    QTimer* m_pLiveTimer = nullptr; // owned by the widget tree
+    QString m_strLiveStatus;
     std::unique_ptr<MessageSink> m_pDefaultMessages;
     SettingsDialog m_dialogs[5];
     Question m_question;

@@ -32,12 +32,15 @@ public:
 CommandState CWaveView::EditCommandState(ViewCommand command) const {
     if (!m_pDoc)
         return {false, false, false};
-    const bool editing = m_core.m_nRunState == 0 && !m_bStarting;
+    const bool editing = CanEdit();
     const CWaveObList& objects = *m_pDoc->GetObjects();
     switch (command) {
     case ViewCommand::Undo:
-        // The modified flag, not the snapshot, enables Undo.
-        return {editing && m_pDoc->IsModified(), false, false};
+        // The modified flag, not the snapshot, enables Undo. Over a live run only the objects
+        // go back: the zoom stays as the field was computed.
+        return {editing && m_pDoc->IsModified() &&
+                    (m_core.m_runState == kEditing || m_core.m_undoKind == kUndoDocument),
+                false, false};
     case ViewCommand::Cut:
     case ViewCommand::Copy:
     case ViewCommand::Delete:
@@ -57,10 +60,10 @@ void CWaveView::ExecuteEdit(ViewCommand command) {
     case ViewCommand::Undo:
         // Whichever of the object snapshot and the view state was saved last is exchanged;
         // the undo kind stays, so the next Undo exchanges back (redo).
-        if (m_core.m_nUndoKind == 1) {
+        if (m_core.m_undoKind == kUndoDocument) {
             m_pDoc->Undo();
             m_pDoc->GetObjects()->SetView(m_pDoc->GetView());
-        } else if (m_core.m_nUndoKind == 2) {
+        } else if (m_core.m_undoKind == kUndoView) {
             SwapViewState();
         }
         InvalidateDrawing();

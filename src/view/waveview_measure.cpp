@@ -8,9 +8,9 @@
 CommandState CWaveView::MeasureCommandState(ViewCommand command) const {
     if (command != ViewCommand::Plot || !m_pDoc)
         return {false, false, false};
-    // Only while editing, with exactly one observer or screen selected.
+    // Only while editing (or over a live run), with exactly one observer or screen selected.
     const CWaveObList* objects = m_pDoc->GetObjects();
-    const bool editing = m_core.m_nRunState == 0 && !m_bStarting;
+    const bool editing = CanEdit();
     if (!editing || objects->CountSelected() != 1)
         return {false, false, false};
     const int type = objects->GetFirstSelected()->GetType();

@@ -98,7 +98,7 @@ void CWaveView::SetScrollOrigin(Canvas& dc) const {
 
 void CWaveView::DrawWorkbench(Canvas& dc) {
     const CRect workbench = GetWorkbenchRect();
-    const bool running = m_core.m_nRunState != 0;
+    const bool running = m_core.m_runState != kEditing;
     const int framesPerStep = m_pDoc ? m_pDoc->m_nFramesPerStep : 0;
 
     // 1, 2: background and field, in device pixels.

@@ -8,6 +8,7 @@
 
 #include "field/construct.h"
 #include "field/experiment.h"
+#include "field/livefield.h"
 #include "field/runservices.h"
 #include "model/wavedoc.h"
 #include "view/progressdialog.h"
@@ -43,6 +44,9 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
     m_core.GetWorkbenchExtent(l, r, t, b);
     CVector2 vMin, vMax;
     m_core.GetWorldExtent(vMin, vMax);
+    // The live field builds from here on: a check of the document as it is now changes nothing.
+    if (m_pLive)
+        m_pLive->SetBaseline(*m_pDoc, CurrentLiveFrame());
     // Nothing may start another run or edit while the field is constructed.
     m_bStarting = true;
     m_bStartStep = step;
@@ -99,8 +103,7 @@ void CWaveView::CompleteStart() {
         return;
     }
     if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
-        experiment->m_colourScale = static_cast<DivergingScale>(
-            std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1));
+        ApplyRunSettings(*experiment);
     if (m_bStartStep) {
         m_pRunBar->SetPressed(kRunButtonPause, true);
         m_pRunBar->SetPressed(kRunButtonRun, false);
@@ -108,6 +111,11 @@ void CWaveView::CompleteStart() {
     } else {
         EnterRunning();
     }
+}
+
+void CWaveView::ApplyRunSettings(CWaveExperiment& experiment) const {
+    experiment.m_colourScale = static_cast<DivergingScale>(
+        std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1));
 }
 
 void CWaveView::CancelStart() {
@@ -133,25 +141,28 @@ void CWaveView::FailedStart() {
 }
 
 void CWaveView::EndRun() {
+    // A live update in flight is cancelled and its workers joined; the solved sources stay.
+    if (m_pLive)
+        m_pLive->Stop();
+    SetLiveStatus({});
     if (m_pDoc)
         m_pDoc->EndExperiment();
     SwapViewState();
     InvalidateDrawing();
 }
 
-void CWaveView::AdvanceFrames(int n) {
-    if (!m_pDoc)
-        return;
-    m_nFrame += n;
-    const double t = RunTime();
+bool CWaveView::ComputeFrame(bool advanceObjects) {
     const CPoint position = ScrollPosition();
     const CRect workbench = GetWorkbenchRect();
     try {
         if (CWaveExperiment* experiment = m_pDoc->GetExperiment()) {
             experiment->SetPixelRatio(qRound(devicePixelRatioF()));
-            experiment->Compute(t, position.x, -position.y, workbench.Width(), workbench.Height());
+            experiment->Compute(RunTime(), position.x, -position.y, workbench.Width(),
+                                workbench.Height());
         }
-        m_pDoc->GetObjects()->AdvanceTimeAll(t);
+        if (advanceObjects)
+            m_pDoc->GetObjects()->AdvanceTimeAll(RunTime());
+        return true;
     } catch (const std::bad_alloc&) {
         // A frame that finds no memory ends the run with a message, never the program; the
         // stop comes from the event loop, once the caller of this step has finished.
@@ -159,23 +170,32 @@ void CWaveView::AdvanceFrames(int n) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_core.m_nRunState != 0)
+                if (m_core.m_runState != kEditing)
                     OnStop();
             },
             Qt::QueuedConnection);
-        return;
+        return false;
     }
+}
+
+void CWaveView::AdvanceFrames(int n) {
+    if (!m_pDoc)
+        return;
+    m_nFrame += n;
+    const double t = RunTime();
+    if (!ComputeFrame(true))
+        return;
     InvalidateDrawing();
     // A paused run that redraws its frame (after a scroll or a resize) still says so.
-    SetStatusText(TimeText(m_core.m_nRunState == 2 ? "Pause: " : "Run: ", t));
+    SetStatusText(TimeText(m_core.m_runState == kPaused ? "Pause: " : "Run: ", t));
 }
 
 bool CWaveView::OnIdleStep() {
-    switch (m_core.m_nRunState) {
-    case 1:
+    switch (m_core.m_runState) {
+    case kRunning:
         AdvanceFrames(std::max(1, m_pDoc ? m_pDoc->m_nFramesPerStep : 1));
         return true;
-    case 2:
+    case kPaused:
         return false;
     default:
         break;
@@ -210,21 +230,21 @@ void CWaveView::OnIdleTimer() {
         return;
     // A running step is followed by the rest of its 100 ms (none when it took longer); a
     // drag's auto-scroll goes on at a steady pace.
-    const int delay = m_core.m_nRunState == 1
+    const int delay = m_core.m_runState == kRunning
                           ? std::max<int>(0, kStepIntervalMs - static_cast<int>(clock.elapsed()))
                           : kDragScrollIntervalMs;
     m_pIdleTimer->start(delay);
 }
 
 void CWaveView::UpdateRunBar() {
-    const bool run = m_core.m_nRunState != 0;
+    const bool run = m_core.m_runState != kEditing;
     m_pRunBar->SetButtonEnabled(kRunButtonStop, run);
     m_pRunBar->SetButtonEnabled(kRunButtonPause, run);
 }
 
 void CWaveView::OnRun() {
-    switch (m_core.m_nRunState) {
-    case 0:
+    switch (m_core.m_runState) {
+    case kEditing:
         SetStatusText(QStringLiteral("Run..."));
         switch (StartRun(false)) {
         case StartResult::Failed:
@@ -236,7 +256,7 @@ void CWaveView::OnRun() {
             break;
         }
         [[fallthrough]];
-    case 2:
+    case kPaused:
         EnterRunning();
         return;
     default:
@@ -252,8 +272,8 @@ void CWaveView::OnRun() {
 void CWaveView::EnterRunning() {
     m_pRunBar->SetPressed(kRunButtonPause, false);
     m_pRunBar->SetPressed(kRunButtonRun, true);
-    m_core.m_nRunState = 1;
-    m_nTool = kToolNone;
+    m_core.m_runState = kRunning;
+    m_nTool = RunningTool();
     m_pDoc->GetObjects()->ResumeAll();
     SetStatusText(QStringLiteral("Run"));
     KickIdle();
@@ -263,14 +283,14 @@ void CWaveView::EnterRunning() {
 }
 
 void CWaveView::OnPause() {
-    switch (m_core.m_nRunState) {
-    case 1:
+    switch (m_core.m_runState) {
+    case kRunning:
         m_pRunBar->SetPressed(kRunButtonRun, false);
         [[fallthrough]];
-    case 2:
+    case kPaused:
         m_pRunBar->SetPressed(kRunButtonPause, true);
-        m_core.m_nRunState = 2;
-        m_nTool = kToolNone;
+        m_core.m_runState = kPaused;
+        m_nTool = RunningTool();
         m_pDoc->GetObjects()->PauseAll();
         SetStatusText(TimeText("Pause: ", RunTime()));
         break;
@@ -282,8 +302,8 @@ void CWaveView::OnPause() {
 }
 
 void CWaveView::OnStep() {
-    switch (m_core.m_nRunState) {
-    case 0:
+    switch (m_core.m_runState) {
+    case kEditing:
         SetStatusText(QStringLiteral("Run..."));
         switch (StartRun(true)) {
         case StartResult::Failed:
@@ -297,7 +317,7 @@ void CWaveView::OnStep() {
         m_pRunBar->SetPressed(kRunButtonPause, true);
         m_pRunBar->SetPressed(kRunButtonRun, false);
         break;
-    case 1:
+    case kRunning:
         m_pRunBar->SetPressed(kRunButtonPause, true);
         m_pRunBar->SetPressed(kRunButtonRun, false);
         break;
@@ -308,8 +328,8 @@ void CWaveView::OnStep() {
 }
 
 void CWaveView::StepForward() {
-    m_core.m_nRunState = 2;
-    m_nTool = kToolNone;
+    m_core.m_runState = kPaused;
+    m_nTool = RunningTool();
     AdvanceFrames(std::max(1, m_pDoc->m_nFramesPerStep));
     m_pDoc->GetObjects()->PauseAll();
     SetStatusText(TimeText("Pause: ", RunTime()));
@@ -318,11 +338,11 @@ void CWaveView::StepForward() {
 }
 
 void CWaveView::OnStop() {
-    switch (m_core.m_nRunState) {
-    case 1:
+    switch (m_core.m_runState) {
+    case kRunning:
         m_pRunBar->SetPressed(kRunButtonRun, false);
         break;
-    case 2:
+    case kPaused:
         m_pRunBar->SetPressed(kRunButtonPause, false);
         break;
     default:
@@ -330,7 +350,7 @@ void CWaveView::OnStop() {
     }
     m_pIdleTimer->stop();
     EndRun();
-    m_core.m_nRunState = 0;
+    m_core.m_runState = kEditing;
     // A window resized during the run (whose field holds the zoom) fits again now.
     ApplyAutoFit();
     m_nTool = kToolSelect;

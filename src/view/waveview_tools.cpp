@@ -72,7 +72,7 @@ std::string NextName(const char* word, int& counter) {
 } // namespace
 
 CommandState CWaveView::ToolCommandState(ViewCommand command) const {
-    const bool editing = m_core.m_nRunState == 0 && !m_bStarting;
+    const bool editing = CanEdit();
     if (command == ViewCommand::Properties)
         return {editing && m_nTool == kToolSelect && m_pDoc->m_pObjects->CountSelected() == 1,
                 false, false};
@@ -145,7 +145,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pDoc)
         return;
     m_ptMouse = event->position().toPoint();
-    if (m_core.m_nRunState != 0)
+    if (!CanEdit())
         return;
     if (m_nTool == kToolSelect && m_pDoc->GetObjects()->CountSelected() == 1)
         Execute(ViewCommand::Properties);
@@ -155,7 +155,7 @@ void CWaveView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CWaveView::ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
     m_ptDown = p;
-    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    const int tool = EditTool();
     switch (tool) {
     case kToolSelect:
         SelectButtonDown(p, modifiers);
@@ -259,7 +259,7 @@ void CWaveView::SelectButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
 }
 
 void CWaveView::ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers) {
-    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    const int tool = EditTool();
     switch (tool) {
     case kToolSelect:
         if (m_nDragMode == kDragMarquee) {
@@ -309,7 +309,7 @@ void CWaveView::ToolDrag(CPoint p, Qt::KeyboardModifiers modifiers) {
 }
 
 void CWaveView::ToolHover(CPoint p, Qt::KeyboardModifiers modifiers) {
-    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    const int tool = EditTool();
     switch (tool) {
     case kToolSelect: {
         QCursor cursor = MakeToolCursor(ToolCursor::Arrow);
@@ -344,7 +344,7 @@ void CWaveView::ToolButtonUp() {
     const bool banded = m_nRubberBand != kBandNone;
     m_nRubberBand = kBandNone;
     const bool moved = m_ptLast != m_ptDown;
-    const int tool = m_core.m_nRunState == 0 ? m_nTool : kToolNone;
+    const int tool = EditTool();
     switch (tool) {
     case kToolSelect:
         if (m_nDragMode == kDragMarquee) {
@@ -484,8 +484,9 @@ void CWaveView::keyPressEvent(QKeyEvent* event) {
         ToolDrag(EditPoint(m_ptMouse), Qt::NoModifier);
         return;
     }
-    // While a run is shown the objects stay where the field was computed for them.
-    if (m_core.m_nRunState != 0)
+    // While a run is shown the objects stay where the field was computed for them, unless the
+    // live field follows them.
+    if (!CanEdit())
         return;
     CWaveObList* objects = m_pDoc->GetObjects();
     if (objects->CountSelected() == 0)

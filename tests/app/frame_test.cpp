@@ -11,6 +11,7 @@
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
 #include "view/helpwindow.h"
+#include "view/messageboxsink.h"
 #include "view/waveview.h"
 
 #include <QAction>
@@ -86,10 +87,11 @@ TEST(FrameToolBar, ElevenToolsWithRadioMarks) {
     for (QAction* action : bar->actions())
         if (!action->isSeparator())
             buttons << action;
-    ASSERT_EQ(buttons.size(), kToolBarIconCount);
+    // The eleven tools, then the Live Field switch.
+    ASSERT_EQ(buttons.size(), kToolBarIconCount + 1);
     const QStringList tips = {"Select",   "Zoom",      "Plane Wave", "Spherical Wave",
                               "Slit",     "Rectangle", "Circle",     "Polygon",
-                              "Observer", "Screen",    "Text"};
+                              "Observer", "Screen",    "Text",       "Live Field"};
     for (int i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->toolTip(), tips[i]);
         EXPECT_FALSE(buttons[i]->icon().isNull()) << i;
@@ -339,3 +341,29 @@ TEST(FrameSettings, SnapshotLeavesTheUsersSettingsAlone) {
 }
 
 } // namespace
+
+TEST(FrameLiveField, OnForANewUserRememberedAndAppliedToEveryWindow) {
+    QSettings("Kestro", kApplicationName).remove("liveField");
+    CMainFrame frame;
+    frame.show();
+    CChildFrame* first = frame.NewDocument();
+    CChildFrame* second = frame.NewDocument();
+    QAction* live = frame.LiveFieldAction();
+    EXPECT_TRUE(live->isChecked());
+    EXPECT_EQ(live->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(first->GetView()->LiveFieldOn());
+    EXPECT_TRUE(second->GetView()->LiveFieldOn());
+
+    live->trigger();
+    EXPECT_FALSE(first->GetView()->LiveFieldOn());
+    EXPECT_FALSE(second->GetView()->LiveFieldOn());
+    EXPECT_FALSE(QSettings("Kestro", kApplicationName).value("liveField", true).toBool());
+    {
+        // A new window takes the choice, and so does the next start.
+        CMainFrame next;
+        EXPECT_FALSE(next.LiveFieldAction()->isChecked());
+        EXPECT_FALSE(next.NewDocument()->GetView()->LiveFieldOn());
+    }
+    live->trigger();
+    EXPECT_TRUE(QSettings("Kestro", kApplicationName).value("liveField", false).toBool());
+}

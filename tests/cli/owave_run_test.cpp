@@ -430,8 +430,9 @@ TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {
         {"render", File(), "--time", "0", "--no-objects", "--accuracy", "1", "--out", png.string()},
         scratch->Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    Image image;
-    ASSERT_FALSE(ReadPng(png, image));
+    const kw::Result<Image> read = ReadPng(png);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const Image& image = read.value();
     ASSERT_EQ(image.width, 400);
     ASSERT_EQ(image.height, 300);
     double totalMax = 0;

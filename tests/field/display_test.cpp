@@ -190,6 +190,23 @@ TEST_F(ConstantPhase, OnScreenInTheWaveColourAndBlackWhenPrinted) {
         EXPECT_EQ(c, Rgb(200, 10, 10));
 }
 
+TEST_F(ConstantPhase, PrintingAtAnotherTimeLeavesTheScreensFrameAsItWas) {
+    Make(CVector2(0, -1), 0.0, 5);
+    exp->Compute(0.75, 0, 0, 24, 16); // the screen's frame: every pixel marked
+    const Solution& solution = *exp->GetAt(0);
+    const double target = solution.m_dTargetPhase;
+    const PixelArea area = solution.m_rcArea;
+
+    const Image printed = RenderField(*exp, 0.5); // no marks at this time
+    EXPECT_EQ(printed.pixels[0], kWhite);
+    EXPECT_EQ(solution.m_dTargetPhase, target);
+    EXPECT_EQ(solution.m_rcArea, area);
+    FieldPixelCanvas canvas(24, 16, kWhite);
+    exp->Draw(&canvas, 0, 0, 24, 15);
+    for (const Colour c : canvas.GetImage().pixels)
+        EXPECT_EQ(c, g_crColorTable[5]);
+}
+
 TEST_F(ConstantPhase, PhaseJustBelowTwoPiDoesNotMatchATargetJustAboveZero) {
     // u = 1 has phase 0. A small positive t puts the target just below two pi: no wrap.
     Make(CVector2(1, 0));

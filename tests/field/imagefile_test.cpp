@@ -41,10 +41,11 @@ Image Sample(int width, int height) {
 TEST_F(PictureFiles, PngKeepsEveryPixel) {
     const Image image = Sample(37, 23);
     const auto path = folder / "field.png";
-    ASSERT_EQ(WritePng(path, image), std::nullopt);
+    ASSERT_TRUE(WritePng(path, image).ok());
     EXPECT_FALSE(std::filesystem::exists(folder / "field.png.part"));
-    Image back;
-    ASSERT_EQ(ReadPng(path, back), std::nullopt);
+    const kw::Result<Image> read = ReadPng(path);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const Image& back = read.value();
     EXPECT_EQ(back.width, 37);
     EXPECT_EQ(back.height, 23);
     EXPECT_EQ(back.pixels, image.pixels);
@@ -53,14 +54,13 @@ TEST_F(PictureFiles, PngKeepsEveryPixel) {
 TEST_F(PictureFiles, PngFailuresAreReportedAndLeaveNoFile) {
     const auto missingFolder = folder / "no" / "such" / "folder" / "field.png";
     const auto written = WritePng(missingFolder, Sample(4, 4));
-    ASSERT_TRUE(written);
-    EXPECT_NE(written->find("field.png"), std::string::npos);
-    EXPECT_TRUE(WritePng(folder / "empty.png", Image()));
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("field.png"), std::string::npos);
+    EXPECT_FALSE(WritePng(folder / "empty.png", Image()).ok());
 
     std::ofstream(folder / "broken.png") << "not a picture";
-    Image image;
-    EXPECT_TRUE(ReadPng(folder / "broken.png", image));
-    EXPECT_TRUE(ReadPng(folder / "missing.png", image));
+    EXPECT_FALSE(ReadPng(folder / "broken.png").ok());
+    EXPECT_FALSE(ReadPng(folder / "missing.png").ok());
 }
 
 TEST(GifPalette, TableColoursAndGreysAreExactOthersNearest) {
@@ -82,16 +82,16 @@ TEST(GifPalette, TableColoursAndGreysAreExactOthersNearest) {
 TEST_F(PictureFiles, AnimatedGifHoldsEveryFrameAndLoops) {
     const auto path = folder / "run.gif";
     GifAnimation gif;
-    ASSERT_EQ(gif.Open(path, 6, 4, 10), std::nullopt);
+    ASSERT_TRUE(gif.Open(path, 6, 4, 10).ok());
     Image first(6, 4, Rgb(128, 128, 128));
     first.Set(2, 1, g_crColorTable[5]);
     Image second(6, 4, Rgb(255, 255, 255));
     second.Set(0, 3, g_crColorTable[1]);
-    ASSERT_EQ(gif.AddFrame(first), std::nullopt);
-    ASSERT_EQ(gif.AddFrame(second), std::nullopt);
-    EXPECT_TRUE(gif.AddFrame(Image(5, 4)));      // a frame of another size is refused
-    EXPECT_FALSE(std::filesystem::exists(path)); // not there until closed
-    ASSERT_EQ(gif.Close(), std::nullopt);
+    ASSERT_TRUE(gif.AddFrame(first).ok());
+    ASSERT_TRUE(gif.AddFrame(second).ok());
+    EXPECT_FALSE(gif.AddFrame(Image(5, 4)).ok()); // a frame of another size is refused
+    EXPECT_FALSE(std::filesystem::exists(path));  // not there until closed
+    ASSERT_TRUE(gif.Close().ok());
 
     int error = 0;
     GifFileType* file = DGifOpenFileName(path.string().c_str(), &error);
@@ -129,14 +129,14 @@ TEST_F(PictureFiles, UnclosedGifIsDiscarded) {
     const auto path = folder / "dropped.gif";
     {
         GifAnimation gif;
-        ASSERT_EQ(gif.Open(path, 3, 3, 5), std::nullopt);
-        ASSERT_EQ(gif.AddFrame(Image(3, 3)), std::nullopt);
+        ASSERT_TRUE(gif.Open(path, 3, 3, 5).ok());
+        ASSERT_TRUE(gif.AddFrame(Image(3, 3)).ok());
     }
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no temporary file is left";
     GifAnimation unopened;
-    EXPECT_TRUE(unopened.AddFrame(Image(3, 3)));
-    EXPECT_TRUE(unopened.Close());
+    EXPECT_FALSE(unopened.AddFrame(Image(3, 3)).ok());
+    EXPECT_FALSE(unopened.Close().ok());
 }
 
 TEST_F(PictureFiles, WritesCannotBeRedirectedAndOnlyRegularFilesAreReplaced) {
@@ -145,11 +145,11 @@ TEST_F(PictureFiles, WritesCannotBeRedirectedAndOnlyRegularFilesAreReplaced) {
     std::ofstream(folder / "victim") << "keep";
     for (const char* name : {"field.png.part", "run.gif.part"})
         fs::create_symlink(folder / "victim", folder / name);
-    ASSERT_EQ(WritePng(folder / "field.png", Sample(5, 5)), std::nullopt);
+    ASSERT_TRUE(WritePng(folder / "field.png", Sample(5, 5)).ok());
     GifAnimation gif;
-    ASSERT_EQ(gif.Open(folder / "run.gif", 3, 3, 5), std::nullopt);
-    ASSERT_EQ(gif.AddFrame(Image(3, 3)), std::nullopt);
-    ASSERT_EQ(gif.Close(), std::nullopt);
+    ASSERT_TRUE(gif.Open(folder / "run.gif", 3, 3, 5).ok());
+    ASSERT_TRUE(gif.AddFrame(Image(3, 3)).ok());
+    ASSERT_TRUE(gif.Close().ok());
     std::ifstream victim(folder / "victim");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
 
@@ -159,10 +159,11 @@ TEST_F(PictureFiles, WritesCannotBeRedirectedAndOnlyRegularFilesAreReplaced) {
     fs::create_symlink(device, folder / "null.gif");
     for (const fs::path& path : {folder / "fifo.png", folder / "null.gif", device}) {
         const auto still = WritePng(path, Sample(2, 2));
-        ASSERT_TRUE(still) << path;
-        EXPECT_EQ(*still, "Can't write file " + path.string() + ": it is not a regular file");
+        ASSERT_FALSE(still.ok()) << path;
+        EXPECT_EQ(still.error(),
+                  "Can't write file " + path.string() + ": it is not a regular file");
         GifAnimation refused;
-        EXPECT_TRUE(refused.Open(path, 2, 2, 5)) << path;
+        EXPECT_FALSE(refused.Open(path, 2, 2, 5).ok()) << path;
     }
     EXPECT_EQ(fs::status(folder / "fifo.png").type(), fs::file_type::fifo);
     EXPECT_EQ(fs::status(device).type(), fs::file_type::character);

@@ -109,7 +109,7 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
 
     doc.EndExperiment();
     started = false;
-    view.m_nRunState = 0;
+    view.m_runState = kEditing;
     // After the run every observer stands where it started.
     for (std::size_t k = 0; k < std::size(observers); ++k)
         EXPECT_EQ(detectors[k]->m_vPos, observers[k].start) << observers[k].name;

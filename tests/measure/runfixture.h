@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         if (started)
             doc.EndExperiment();
-        view.m_nRunState = 0;
+        view.m_runState = kEditing;
     }
 
     /// Loads an example file into the document.
@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(doc.StartExperiment(right - left, bottom - top, vMin, vMax, services))
             << (messages.messages.empty() ? std::string() : messages.messages.front());
         started = true;
-        view.m_nRunState = 1;
+        view.m_runState = kRunning;
     }
 
     /// Frames 1 .. frames at the document's time step.

@@ -41,14 +41,14 @@ public:
         Log("Draw");
         CWaveObj::Draw(dc);
     }
-    int GetHandleCount() override { return static_cast<int>(m_handles.size()); }
-    CPoint GetHandle(int nHandle) override { return m_handles[nHandle - 1]; }
-    int HitTest(CPoint point, bool bSelected) override {
+    int GetHandleCount() const override { return static_cast<int>(m_handles.size()); }
+    CPoint GetHandle(int nHandle) const override { return m_handles[nHandle - 1]; }
+    int HitTest(CPoint point, bool bSelected) const override {
         if (bSelected)
             return CWaveObj::HitTest(point, true);
         return m_bHitBody ? 1 : 0;
     }
-    bool IntersectsRect(const CRect& rc) override { return m_bInRect; }
+    bool IntersectsRect(const CRect& rc) const override { return m_bInRect; }
     bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override {
         Log("Check");
         if (m_bInside)

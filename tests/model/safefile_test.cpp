@@ -69,9 +69,9 @@ TEST_F(SafeFileTest, ALinkToARegularFileIsWrittenThroughAndStaysALink) {
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.wve"));
     EXPECT_EQ(Read(m_dir / "real" / "data.wve"), "new");
     EXPECT_EQ(Names(), (std::set<std::string>{"link.wve", "real"}));
-    std::string why;
-    EXPECT_EQ(ResolveWriteTarget(m_dir / "link.wve", &why),
-              fs::canonical(m_dir / "real" / "data.wve"));
+    const kw::Result<fs::path> target = ResolveWriteTarget(m_dir / "link.wve");
+    ASSERT_TRUE(target.ok()) << target.error();
+    EXPECT_EQ(target.value(), fs::canonical(m_dir / "real" / "data.wve"));
 }
 
 TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileWithAReasonAndTouchesNothing) {
@@ -136,7 +136,7 @@ TEST_F(SafeFileTest, TheTemporaryFileIsNewShortPrivateToTheFolderAndGoneAfterwar
         fs::create_symlink(m_dir / "victim", m_dir / name);
 
     SafeFileWriter writer;
-    ASSERT_FALSE(writer.Open(m_dir / "out.png"));
+    ASSERT_TRUE(writer.Open(m_dir / "out.png").ok());
     const fs::path temp = writer.TemporaryPath();
     EXPECT_EQ(temp.parent_path(), m_dir);
     EXPECT_LE(temp.filename().string().size(), kMaxTemporaryNameBytes);
@@ -145,7 +145,7 @@ TEST_F(SafeFileTest, TheTemporaryFileIsNewShortPrivateToTheFolderAndGoneAfterwar
     EXPECT_TRUE(writer.Write("ab", 2));
     EXPECT_TRUE(writer.Write("cd", 2));
     EXPECT_FALSE(fs::exists(m_dir / "out.png")) << "nothing is visible before Commit";
-    ASSERT_FALSE(writer.Commit());
+    ASSERT_TRUE(writer.Commit().ok());
     EXPECT_EQ(Read(m_dir / "out.png"), "abcd");
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_EQ(Read(m_dir / "victim"), "keep");
@@ -153,7 +153,7 @@ TEST_F(SafeFileTest, TheTemporaryFileIsNewShortPrivateToTheFolderAndGoneAfterwar
     // An abandoned write leaves the old file and no temporary file.
     {
         SafeFileWriter abandoned;
-        ASSERT_FALSE(abandoned.Open(m_dir / "out.png"));
+        ASSERT_TRUE(abandoned.Open(m_dir / "out.png").ok());
         abandoned.Write("zz", 2);
     }
     EXPECT_EQ(Read(m_dir / "out.png"), "abcd");
@@ -163,11 +163,11 @@ TEST_F(SafeFileTest, TheTemporaryFileIsNewShortPrivateToTheFolderAndGoneAfterwar
 
 TEST_F(SafeFileTest, ATargetThatBecomesAFolderBeforeCommitIsNotReplaced) {
     SafeFileWriter writer;
-    ASSERT_FALSE(writer.Open(m_dir / "out.gif"));
+    ASSERT_TRUE(writer.Open(m_dir / "out.gif").ok());
     fs::create_directory(m_dir / "out.gif");
-    const auto refused = writer.Commit();
-    ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("folder"), std::string::npos) << *refused;
+    const kw::Result<void> committed = writer.Commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_NE(committed.error().find("folder"), std::string::npos) << committed.error();
     EXPECT_EQ(Names(), std::set<std::string>{"out.gif"});
 }
 

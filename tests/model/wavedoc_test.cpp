@@ -124,11 +124,11 @@ TEST_F(WaveDocEditTest, AddObjectSelectsTheNewObjectAloneAtTheTail) {
     doc.AddObject(Make("b"));
     doc.GetObjects()->SetSelectedAll(true);
     doc.SetModifiedFlag(false);
-    view.m_nUndoKind = 2;
+    view.m_undoKind = kUndoView;
     doc.AddObject(Make("c"));
     EXPECT_EQ(NamesOf(*doc.GetObjects()), (std::vector<std::string>{"a", "b", "c*"}));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(view.m_nUndoKind, 1);
+    EXPECT_EQ(view.m_undoKind, kUndoDocument);
     EXPECT_TRUE(doc.CanUndo());
 }
 
@@ -166,7 +166,7 @@ TEST_F(WaveDocEditTest, UndoAfterDeletingBringsTheObjectsBackWithTheirSelection)
     doc.DeleteSelectedObjects();
     EXPECT_EQ(NamesOf(*doc.GetObjects()), std::vector<std::string>{"b"});
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(view.m_nUndoKind, 1);
+    EXPECT_EQ(view.m_undoKind, kUndoDocument);
     doc.Undo();
     EXPECT_EQ(NamesOf(*doc.GetObjects()), (std::vector<std::string>{"a*", "b", "c*"}));
     for (const auto& obj : doc.GetObjects()->Objects())
@@ -208,11 +208,11 @@ TEST_F(WaveDocEditTest, AFailedSnapshotStillAddsTheObject) {
     CWaveDoc forgetful([](std::string_view) { return std::unique_ptr<CWaveObj>(); });
     forgetful.SetView(&view);
     forgetful.AddObject(Make("a"));
-    view.m_nUndoKind = 1;
+    view.m_undoKind = kUndoDocument;
     forgetful.AddObject(Make("b")); // the copy of "a" cannot be made
     EXPECT_EQ(NamesOf(*forgetful.GetObjects()), (std::vector<std::string>{"a", "b*"}));
     EXPECT_FALSE(forgetful.CanUndo());
-    EXPECT_EQ(view.m_nUndoKind, 0);
+    EXPECT_EQ(view.m_undoKind, kUndoNothing);
     forgetful.Undo();
     EXPECT_EQ(forgetful.GetObjects()->GetCount(), 2u);
 }

@@ -67,7 +67,7 @@ TEST_F(WaveObjTest, NoHandlesWhenUnselectedOrWhileRunningOrPaused) {
 
     obj.m_bSelected = true;
     for (const int runState : {1, 2}) {
-        view.m_nRunState = runState;
+        view.m_runState = static_cast<ViewRunState>(runState);
         obj.Draw(canvas);
         EXPECT_TRUE(canvas.calls.empty()) << runState;
     }

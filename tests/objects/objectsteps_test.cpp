@@ -47,7 +47,7 @@ TEST_F(ObjectStepsTest, InvalidObjectsAreHiddenOnlyWhileARunIsGoingOrPaused) {
         SCOPED_TRACE(testing::Message() << "view " << c.hasView << ", run state " << c.runState
                                         << ", valid " << c.valid);
         obj.m_pView = c.hasView ? &view : nullptr;
-        view.m_nRunState = c.runState;
+        view.m_runState = static_cast<ViewRunState>(c.runState);
         obj.m_bValid = c.valid;
         EXPECT_EQ(IsHiddenNow(obj), c.hidden);
     }

@@ -404,7 +404,7 @@ TEST_P(CircleDraw, DrawsFilledWhileEditingAndOutlinedWhileRunning) {
     auto c = Make(p.shape, 2, 1.5, 1.0);
     c->m_nColor = 3;
     c->m_bValid = p.valid;
-    view.m_nRunState = p.runState;
+    view.m_runState = static_cast<ViewRunState>(p.runState);
     RecordingCanvas dc;
     c->Draw(dc);
     std::vector<std::string> expected;

@@ -145,7 +145,7 @@ TEST_F(ObserverTest, DrawsPictureArrowNameAndHandles) {
 
 TEST_F(ObserverTest, RunningDrawHasNoArrowAndInvalidObserverIsHidden) {
     auto o = Make(2, 1.5);
-    view.m_nRunState = 1;
+    view.m_runState = kRunning;
     RecordingCanvas dc;
     o->Draw(dc);
     EXPECT_EQ(dc.calls,

@@ -294,7 +294,7 @@ TEST_F(PlaneTest, DrawsTheLineAndTheArrowFrameOnTheWaveSide) {
     EXPECT_EQ(dc.CurrentPen(), callerPen);
     EXPECT_TRUE(dc.CallsStartingWith("SelectBrush").empty());
 
-    view.m_nRunState = 2;
+    view.m_runState = kPaused;
     plane.m_bShowName = true;
     dc.Clear();
     plane.Draw(dc);

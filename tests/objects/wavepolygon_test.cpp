@@ -416,7 +416,7 @@ TEST_F(PolygonTest, DrawsFilledWhileEditingAndOnlyTheOutlineWhileRunning) {
                                         "Polygon(100,200 200,200 200,100 100,100)",
                                         "SelectPen(Dot,3,#010203)", "SelectBrush(Null,#040506)"}));
 
-    view.m_nRunState = 1;
+    view.m_runState = kRunning;
     body.m_bShowName = true;
     body.m_strName = "Rect1";
     dc.Clear();

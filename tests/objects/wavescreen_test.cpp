@@ -214,7 +214,7 @@ TEST_F(ScreenTest, DrawsTheLineWithTwoDots) {
                                             "SelectBrush(Solid,#ffffff)",
                                             "SelectPen(Solid,1,#000000)"};
     for (int runState : {0, 1, 2}) {
-        view.m_nRunState = runState;
+        view.m_runState = static_cast<ViewRunState>(runState);
         RecordingCanvas dc;
         s->Draw(dc);
         EXPECT_EQ(dc.calls, expected) << "run state " << runState;

@@ -243,7 +243,7 @@ TEST_F(SlitTest, DrawsOnlyTheWallPieces) {
                             "SelectPen(Solid,2,#0000ff)", "MoveTo(250,150)", "LineTo(210,150)",
                             "MoveTo(190,150)", "LineTo(150,150)", "SelectPen(Solid,1,#000000)"}));
 
-    view.m_nRunState = 1;
+    view.m_runState = kRunning;
     slit.m_bValid = false;
     dc.Clear();
     slit.Draw(dc);

@@ -276,7 +276,7 @@ TEST_F(SphereTest, DrawsDotArcsAndEdgeArrowsWhileEditing) {
 TEST_F(SphereTest, DrawsOnlyTheDotWhileRunningAndNothingWhenInvalid) {
     Place(1, 1.5);
     sphere.m_bShowName = true;
-    view.m_nRunState = 1;
+    view.m_runState = kRunning;
     RecordingCanvas dc;
     sphere.Draw(dc);
     EXPECT_EQ(dc.CallsStartingWith("Ellipse").size(), 1u);

@@ -146,7 +146,7 @@ TEST_F(TextTest, DrawsInEveryStateWithItsFontColourAndAlignment) {
     t->m_nColor = static_cast<int>(Rgb(0x12, 0x34, 0x56));
     t->m_nAlign = 2;
     t->m_bValid = false;
-    view.m_nRunState = 1;
+    view.m_runState = kRunning;
     RecordingCanvas dc;
     t->Draw(dc);
     EXPECT_EQ(dc.calls, (std::vector<std::string>{"SetBackgroundTransparent(1)",

@@ -113,14 +113,14 @@ TEST_F(ViewEditTest, EnableRulesFollowSelectionListClipboardAndRunState) {
     Objects().SetSelectedAll(true);
     doc->SetModifiedFlag(true);
     for (int runState : {1, 2}) {
-        view->Core().m_nRunState = runState;
+        view->Core().m_runState = static_cast<ViewRunState>(runState);
         for (ViewCommand command :
              {ViewCommand::Undo, ViewCommand::Cut, ViewCommand::Copy, ViewCommand::Delete,
               ViewCommand::Paste, ViewCommand::SelectAll})
             EXPECT_FALSE(Enabled(command))
                 << "run state " << runState << ", command " << static_cast<int>(command);
     }
-    view->Core().m_nRunState = 0;
+    view->Core().m_runState = kEditing;
 }
 
 TEST_F(ViewEditTest, CopyAndPasteAddsOffsetSelectedCopiesWithTheirNamesAndFields) {
@@ -232,7 +232,7 @@ TEST_F(ViewEditTest, CutThenUndoRestoresAndSecondUndoRemovesAgain) {
     EXPECT_TRUE(Objects().IsEmpty());
     EXPECT_TRUE(ClipboardHoldsObjects());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(view->Core().m_nUndoKind, 1);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoDocument);
 
     view->Execute(ViewCommand::Undo);
     EXPECT_EQ(Names(*doc), (std::vector<std::string>{"S1", "S2"}));
@@ -331,7 +331,7 @@ TEST_F(ViewEditTest, UndoOfAZoomRestoresZoomAndScrollingAndLeavesObjectsAlone) {
     const CPoint zoomed = view->ScrollPosition();
     ASSERT_EQ(doc->m_dZoom, 2.0);
     ASSERT_NE(zoomed, before);
-    EXPECT_EQ(view->Core().m_nUndoKind, 2);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoView);
 
     view->Execute(ViewCommand::Undo);
     EXPECT_EQ(doc->m_dZoom, 1.0);
@@ -406,7 +406,7 @@ TEST_F(ViewEditTest, DamagedClipboardDataShowsAMessageAndChangesNothing) {
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
         messages.messages.clear();
-        view->Core().m_nUndoKind = 2;
+        view->Core().m_undoKind = kUndoView;
         SetClipboardBytes(bytes);
         ASSERT_TRUE(Enabled(ViewCommand::Paste));
         view->Execute(ViewCommand::Paste);
@@ -415,7 +415,7 @@ TEST_F(ViewEditTest, DamagedClipboardDataShowsAMessageAndChangesNothing) {
         EXPECT_EQ(Names(*doc), names);
         EXPECT_EQ(Selection(*doc), selection);
         EXPECT_FALSE(doc->IsModified());
-        EXPECT_EQ(view->Core().m_nUndoKind, 2) << "no undo snapshot was taken";
+        EXPECT_EQ(view->Core().m_undoKind, kUndoView) << "no undo snapshot was taken";
     }
 
     // The good encoding itself pastes.

@@ -175,7 +175,7 @@ TEST_F(ViewLayoutTest, ZoomKeepsTheClickedWorldPointUnderTheCursor) {
               CPoint(view->HorizontalScrollBar()->maximum(), view->VerticalScrollBar()->minimum()));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), "Untitled-1  ( 200% )");
-    EXPECT_EQ(view->Core().m_nUndoKind, 2);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoView);
 }
 
 TEST_F(ViewLayoutTest, ZoomStaysWithinOneEighthAndSixteen) {
@@ -216,7 +216,7 @@ TEST_F(ViewLayoutTest, ResetAndTheViewStateForUndo) {
     EXPECT_EQ(doc->m_dZoom, 1.0);
     EXPECT_EQ(view->ScrollPosition(), CPoint(0, 0));
     EXPECT_EQ(view->Tool(), kToolSelect);
-    EXPECT_EQ(view->Core().m_nUndoKind, 2);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoView);
 
     // Undo swaps back to zoom 4 with its positions and ranges; a second swap redoes.
     view->SwapViewState();

@@ -213,7 +213,7 @@ TEST_F(ViewRunTest, StopRestoresTheScrollPositionsFromBeforeTheRun) {
 
     view->Execute(ViewCommand::Stop);
     EXPECT_EQ(view->ScrollPosition(), before);
-    EXPECT_EQ(view->Core().m_nUndoKind, 2);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoView);
     view->SwapViewState(); // what Undo does next
     EXPECT_EQ(view->ScrollPosition(), during);
 }

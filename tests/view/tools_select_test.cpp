@@ -312,7 +312,7 @@ TEST_F(SelectToolTest, DoubleClickOnTheOneSelectedObjectOpensItsPropertySheet) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], a);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(view->Core().m_nUndoKind, 1);
+    EXPECT_EQ(view->Core().m_undoKind, kUndoDocument);
 
     // Cancelled: nothing is marked.
     accept = false;
@@ -435,7 +435,7 @@ TEST_F(SelectToolTest, DuringARunTheMouseAndKeysEditNothing) {
     MakeThree();
     Click(At(2, 1));
     // The state a run leaves the view in (without solving a field).
-    view->Core().m_nRunState = 1;
+    view->Core().m_runState = kRunning;
     view->SetTool(kToolNone);
 
     Hover(At(1.5, 1.5));
@@ -449,7 +449,7 @@ TEST_F(SelectToolTest, DuringARunTheMouseAndKeysEditNothing) {
     ExpectNear(b->m_vPos, CVector2(2, 1));
     EXPECT_EQ(Objects().GetCount(), 3u);
 
-    view->Core().m_nRunState = 0;
+    view->Core().m_runState = kEditing;
     view->SetTool(kToolSelect);
 }
 

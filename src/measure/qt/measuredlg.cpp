@@ -221,6 +221,11 @@ void CMeasureDlg::AddSample(double t) {
     SyncControls();
 }
 
+void CMeasureDlg::RefreshForField(double t) {
+    m_record.RefreshForField(t);
+    SyncControls();
+}
+
 void CMeasureDlg::ShowTimeCursor() {
     m_record.ShowCursor();
     SyncControls();

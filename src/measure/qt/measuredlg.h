@@ -47,6 +47,8 @@ public:
     void ResetRecord();
     /// One frame at time t (seconds).
     void AddSample(double t);
+    /// The run's field changed: see MeasureRecord::RefreshForField.
+    void RefreshForField(double t);
     /// The run pauses: the cursor slider appears above the plot.
     void ShowTimeCursor();
     /// The run goes on or stops: the slider goes away.

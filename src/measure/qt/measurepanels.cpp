@@ -30,6 +30,11 @@ void QtMeasurePanel::AddSample(double t) {
         m_pDialog->AddSample(t);
 }
 
+void QtMeasurePanel::RefreshForField(double t) {
+    if (m_pDialog)
+        m_pDialog->RefreshForField(t);
+}
+
 void QtMeasurePanel::ShowCursor() {
     if (m_pDialog)
         m_pDialog->ShowTimeCursor();

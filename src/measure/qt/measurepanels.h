@@ -23,6 +23,7 @@ public:
     void Reset() override;
     /// Records one frame at time t (seconds).
     void AddSample(double t) override;
+    void RefreshForField(double t) override;
     /// Shows the time cursor while the run is paused.
     void ShowCursor() override;
     /// Hides the time cursor.

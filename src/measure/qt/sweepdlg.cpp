@@ -242,7 +242,7 @@ void CSweepDlg::OnExport() {
 
 bool CanSweepFrequency(const CWaveView& view) {
     const CWaveDoc* doc = view.GetDocument();
-    if (!doc || view.RunState() != 0 || view.IsStarting())
+    if (!doc || view.RunState() != kEditing || view.IsStarting())
         return false;
     const CWaveObList& objects = *doc->GetObjects();
     const CWaveObj* selected = objects.GetFirstSelected();

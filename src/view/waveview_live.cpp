@@ -1,0 +1,142 @@
+// The live field of the Workbench view: with it on, a run shown keeps the Workbench editable,
+// and every change of the experiment (a drag in progress, a released drag, a property sheet's
+// OK, a paste, a delete, an undo, a setting) is handed to the LiveField engine, which builds
+// the field anew on worker threads. The animation goes on with the field it has and takes the
+// new one when it is ready, at the same time t. Changes are found by comparing the document
+// with the last state handed over, after every input event and command: no path of change
+// needs to report itself.
+
+#include "view/waveview.h"
+
+#include "field/experiment.h"
+#include "field/livefield.h"
+#include "field/runservices.h"
+#include "model/wavedoc.h"
+#include "model/waveoblist.h"
+#include "view/runbar.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString kUpdatingText = QStringLiteral("Updating the field...");
+
+} // namespace
+
+bool CWaveView::LiveRunShown() const {
+    return m_bLiveField && m_core.m_runState != kEditing;
+}
+
+bool CWaveView::CanEdit() const {
+    return !m_bStarting && (m_core.m_runState == kEditing || m_bLiveField);
+}
+
+int CWaveView::RunningTool() const {
+    if (!m_bLiveField)
+        return kToolNone;
+    if (m_nTool == kToolNone || m_nTool == kToolZoomIn || m_nTool == kToolZoomOut)
+        return kToolSelect;
+    return m_nTool;
+}
+
+bool CWaveView::IsLiveUpdating() const {
+    return m_pLive && m_pLive->Busy();
+}
+
+void CWaveView::SetLiveField(bool on) {
+    if (on == m_bLiveField)
+        return;
+    m_bLiveField = on;
+    m_core.m_bLiveEditing = on;
+    if (on) {
+        m_pLive =
+            std::make_unique<LiveField>(m_pDoc ? m_pDoc->GetFactory() : ObjectFactory{}, [this] {
+                if (!m_bLiveNote.exchange(true))
+                    QMetaObject::invokeMethod(this, &CWaveView::OnLiveNote, Qt::QueuedConnection);
+            });
+        if (m_pServices)
+            m_pServices->SetCache(m_pLive->Cache());
+        if (m_pDoc && m_core.m_runState != kEditing)
+            m_pLive->SetBaseline(*m_pDoc, CurrentLiveFrame());
+    } else {
+        if (m_pServices)
+            m_pServices->SetCache(nullptr);
+        m_pLive.reset(); // cancels and joins an update in flight
+    }
+    if (m_core.m_runState != kEditing)
+        m_nTool = RunningTool();
+    SetLiveStatus({});
+    InvalidateDrawing();
+    emit commandStatesChanged();
+}
+
+LiveFrame CWaveView::CurrentLiveFrame() const {
+    int l = 0, r = 0, t = 0, b = 0;
+    m_core.GetWorkbenchExtent(l, r, t, b);
+    LiveFrame frame;
+    frame.width = r - l;
+    frame.height = b - t;
+    m_core.GetWorldExtent(frame.vMin, frame.vMax);
+    frame.workbench = m_core.m_rcWorkbench;
+    return frame;
+}
+
+void CWaveView::ScheduleLiveCheck() {
+    if (LiveRunShown() && !m_pLiveTimer->isActive())
+        m_pLiveTimer->start(0);
+}
+
+void CWaveView::CheckLiveChange() {
+    if (!LiveRunShown() || m_bStarting || !m_pLive || !m_pDoc || !m_pDoc->GetExperiment())
+        return;
+    // A move or handle drag in progress asks for quick fields; its release for an exact one.
+    const bool draft = m_bCapture && (m_nDragMode == kDragMove || m_nDragMode == kDragHandle);
+    if (!m_pLive->Request(*m_pDoc, CurrentLiveFrame(), draft))
+        return;
+    // The detectors show the edit at once (a moved screen lays out its points anew).
+    m_pDoc->GetObjects()->RefreshForFieldAll(RunTime());
+    OnLiveNote();
+}
+
+void CWaveView::OnLiveNote() {
+    m_bLiveNote = false;
+    if (!m_pLive || !m_pDoc)
+        return;
+    std::optional<LiveResult> result = m_pLive->Poll(m_pDoc->GetExperiment());
+    if (result)
+        ApplyLiveResult(*result);
+    if (m_pLive->Busy())
+        SetLiveStatus(kUpdatingText);
+    else if (m_strLiveStatus == kUpdatingText)
+        SetLiveStatus({});
+}
+
+void CWaveView::ApplyLiveResult(LiveResult& result) {
+    if (m_core.m_runState == kEditing || !m_pDoc->GetExperiment())
+        return; // the run ended meanwhile
+    if (!result.experiment) {
+        // The last good field stays; the offending objects show their names.
+        for (const std::string& name : result.markedNames)
+            for (const auto& obj : m_pDoc->GetObjects()->Objects())
+                if (obj->m_strName == name)
+                    obj->m_bShowName = true;
+        SetLiveStatus(QString::fromStdString(result.message));
+        InvalidateDrawing();
+        return;
+    }
+    SetLiveStatus({});
+    ApplyRunSettings(*result.experiment);
+    ReplaceExperiment(*m_pDoc, std::move(result.experiment));
+    ComputeFrame(false);
+    m_pDoc->GetObjects()->RefreshForFieldAll(RunTime());
+    InvalidateDrawing();
+    emit liveFieldReplaced();
+}
+
+void CWaveView::SetLiveStatus(const QString& text) {
+    m_pRunBar->SetIndicator(IsLiveUpdating());
+    if (text == m_strLiveStatus)
+        return;
+    m_strLiveStatus = text;
+    emit liveStateChanged();
+}

@@ -1,0 +1,289 @@
+// The live field: with it on, a run shown stays editable and every change builds the field
+// anew in the background. Real mouse drags on a running double slit, latest-wins cancelling,
+// a change that makes the experiment invalid, the solution cache on Run, and cancelled updates
+// that leave no thread, memory or folder behind.
+
+#include "toolsfixture.h"
+
+#include "field/experiment.h"
+#include "field/livefield.h"
+#include "field/solution.h"
+#include "model/runfolder.h"
+#include "objects/waveline.h"
+#include "objects/waveplane.h"
+#include "view/runbar.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+/// Processes events until done() holds (at most 60 s).
+void WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+long ProcStatus(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ')[0].toLong();
+    return -1;
+}
+
+/// This process's run folders in the temporary directory.
+int RunFolderCount() {
+    const std::string prefix = std::string(kRunFolderPrefix) + std::to_string(getpid()) + "-";
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            ++count;
+    return count;
+}
+
+/// A Measure panel that samples the field along its screen whenever the field is replaced.
+class ProfilePanel : public MeasurePanel {
+public:
+    explicit ProfilePanel(CWaveObj& screen) : m_screen(screen) {}
+    void Reset() override {}
+    void AddSample(double) override {}
+    void ShowCursor() override {}
+    void HideCursor() override {}
+    void Show(bool) override {}
+    void RefreshForField(double t) override {
+        const CWaveExperiment* experiment = m_screen.m_pView->GetDocument()
+                                                ? m_screen.m_pView->GetDocument()->GetExperiment()
+                                                : nullptr;
+        profile = Profile(experiment, t);
+        ++refreshes;
+    }
+    /// The field at nine points along the screen at time t.
+    std::vector<double> Profile(const CWaveExperiment* experiment, double t) const {
+        std::vector<double> values;
+        for (int i = 1; i <= 9; ++i) {
+            const CVector2 p = m_screen.m_vPos + CVector2(0, (i - 5) * 0.25);
+            values.push_back(experiment ? experiment->ValueAt(p.x, p.y, m_screen.m_pView, t) : 0);
+        }
+        return values;
+    }
+    std::vector<double> profile;
+    int refreshes = 0;
+
+private:
+    CWaveObj& m_screen;
+};
+
+} // namespace
+
+/// The double slit running with the live field on, at accuracy 1 so that updates are quick.
+class LiveFieldTest : public ToolsFixture {
+protected:
+    void SetUp() override {
+        LoadExample("double-slit.wve");
+        doc->m_nAccuracy = 1;
+        doc->SetModifiedFlag(false);
+        MakeView(500, 400);
+        view->SetLiveField(true);
+    }
+
+    void StartRun() {
+        view->Execute(ViewCommand::Run);
+        WaitUntil([&] { return view->RunState() == kRunning && view->Frame() >= 2; });
+        ASSERT_EQ(view->RunState(), kRunning);
+        ASSERT_NE(doc->GetExperiment(), nullptr);
+    }
+
+    void WaitForLiveField() {
+        WaitUntil([&] { return !view->IsLiveUpdating(); });
+        ASSERT_FALSE(view->IsLiveUpdating());
+    }
+
+    /// The experiment a fresh run start of the document as it is now constructs.
+    std::unique_ptr<CWaveDoc> FreshRun() {
+        auto copy = std::make_unique<CWaveDoc>(WaveObjectFactory());
+        EXPECT_FALSE(copy->LoadFromBytes(doc->SaveToBytes()).has_value());
+        copy->m_dZoom = doc->m_dZoom;
+        freshView = std::make_unique<CViewCore>(copy.get());
+        freshView->m_rcWorkbench = view->Core().m_rcWorkbench;
+        freshView->m_pMessages = &messages;
+        copy->SetView(freshView.get());
+        int l = 0, r = 0, t = 0, b = 0;
+        view->Core().GetWorkbenchExtent(l, r, t, b);
+        CVector2 vMin, vMax;
+        view->Core().GetWorldExtent(vMin, vMax);
+        HeadlessRunServices services(&copy->GetRunFolder(), &messages);
+        EXPECT_TRUE(copy->StartExperiment(r - l, b - t, vMin, vMax, services));
+        return copy;
+    }
+
+    /// The largest difference between the grids of the field shown and of expected.
+    double GridDifference(const CWaveExperiment& expected) const {
+        const CWaveExperiment& shown = *doc->GetExperiment();
+        EXPECT_EQ(shown.GetSize(), expected.GetSize());
+        double worst = 0;
+        for (int i = 0; i < std::min(shown.GetSize(), expected.GetSize()); ++i) {
+            const auto& a = shown.GetAt(i)->m_pGrid;
+            const auto& b = expected.GetAt(i)->m_pGrid;
+            EXPECT_EQ(a.size(), b.size());
+            for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+                worst = std::max({worst, std::abs(a[k].x - b[k].x), std::abs(a[k].y - b[k].y)});
+        }
+        return worst;
+    }
+
+    CWaveObj& ByName(const std::string& name) const {
+        for (const auto& obj : Objects().Objects())
+            if (obj->m_strName == name)
+                return *obj;
+        throw std::runtime_error("no object " + name);
+    }
+    // A press brings the object pressed to the tail of the list: found by name.
+    CWaveObj& Slit() const { return ByName("Slit1"); }
+    CWaveLine& Screen() const { return dynamic_cast<CWaveLine&>(ByName("Screen1")); }
+
+    std::unique_ptr<CViewCore> freshView;
+};
+
+TEST_F(LiveFieldTest, ARunKeepsTheWorkbenchEditableAndOffFreezesIt) {
+    StartRun();
+    for (ViewCommand command : {ViewCommand::ToolSelect, ViewCommand::ToolSphere,
+                                ViewCommand::SelectAll, ViewCommand::Accuracy2})
+        EXPECT_TRUE(view->GetCommandState(command).enabled) << static_cast<int>(command);
+    EXPECT_EQ(view->Tool(), kToolSelect);
+    // The zoom stays as the field was computed.
+    EXPECT_FALSE(view->GetCommandState(ViewCommand::ZoomIn).enabled);
+    EXPECT_TRUE(view->Core().m_bLiveEditing);
+
+    view->SetLiveField(false);
+    EXPECT_FALSE(view->GetCommandState(ViewCommand::ToolSelect).enabled);
+    EXPECT_FALSE(view->GetCommandState(ViewCommand::SelectAll).enabled);
+    EXPECT_EQ(view->Tool(), kToolNone);
+}
+
+TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestartingTime) {
+    ProfilePanel* panel = nullptr;
+    view->Core().m_panelFactory = [&panel](CWaveObj& detector) {
+        auto made = std::make_unique<ProfilePanel>(detector);
+        panel = made.get();
+        return made;
+    };
+    Screen().OpenMeasureWindow();
+    StartRun();
+    const CWaveExperiment* first = doc->GetExperiment();
+    const int frameBefore = view->Frame();
+
+    // The wall between the openings, dragged 20 pixels to the right in steps of 5.
+    const QPoint from = At(1.5, 2.5);
+    Press(from);
+    for (int step = 1; step <= 4; ++step) {
+        DragTo(from + QPoint(5 * step, 0));
+        Wait(30);
+    }
+    Release(from + QPoint(20, 0));
+    WaitForLiveField();
+    Wait(50);
+    WaitForLiveField();
+
+    EXPECT_NEAR(Slit().m_vPos.x, 1.5 + 20 / view->Core().PixelsPerMetre(), 1e-9);
+    ASSERT_NE(doc->GetExperiment(), first) << "the field was not replaced";
+    EXPECT_EQ(doc->GetExperiment()->m_nAccuracy, 1);
+    std::unique_ptr<CWaveDoc> fresh = FreshRun();
+    ASSERT_NE(fresh->GetExperiment(), nullptr);
+    EXPECT_LT(GridDifference(*fresh->GetExperiment()), 1e-9);
+    // Time went on through the update.
+    EXPECT_GE(view->Frame(), frameBefore);
+    EXPECT_EQ(view->RunState(), kRunning);
+
+    // The screen's panel shows the new field's profile.
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->refreshes, 0);
+    const double t = view->RunTime();
+    const std::vector<double> expected = panel->Profile(fresh->GetExperiment(), t);
+    const std::vector<double> shown = panel->Profile(doc->GetExperiment(), t);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(shown[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(LiveFieldTest, TheNewestOfTenQuickChangesIsTheOnlyFieldShown) {
+    StartRun();
+    std::vector<double> shownFrequencies;
+    QObject::connect(view.get(), &CWaveView::liveFieldReplaced, [&] {
+        shownFrequencies.push_back(doc->GetExperiment()->GetAt(0)->m_dFrequency);
+    });
+    auto& plane = dynamic_cast<CWavePlane&>(ByName("Plane Wave1"));
+    for (int i = 0; i < 10; ++i) {
+        plane.m_dFrequency = 1.0 + 0.1 * i;
+        view->CheckLiveChange();
+    }
+    WaitForLiveField();
+    ASSERT_EQ(shownFrequencies.size(), 1u);
+    EXPECT_DOUBLE_EQ(shownFrequencies.front(), 1.9);
+    EXPECT_GE(view->GetLiveField()->CancelledUpdates(), 1);
+}
+
+TEST_F(LiveFieldTest, AChangeThatMakesTheExperimentInvalidKeepsTheLastGoodField) {
+    StartRun();
+    const CWaveExperiment* good = doc->GetExperiment();
+    // The screen reaches out of the Workbench (3 m high).
+    Screen().m_vEnd1 = CVector2(3.6, 3.2);
+    view->CheckLiveChange();
+    WaitForLiveField();
+    EXPECT_EQ(doc->GetExperiment(), good);
+    EXPECT_TRUE(view->LiveStatusText().contains("outside the Workbench"))
+        << view->LiveStatusText().toStdString();
+    EXPECT_TRUE(Screen().m_bShowName);
+    EXPECT_EQ(view->RunState(), kRunning);
+    EXPECT_TRUE(messages.messages.empty()) << "no message box for a live update";
+
+    // Back inside: the message goes.
+    Screen().m_vEnd1 = CVector2(3.6, 2.8);
+    view->CheckLiveChange();
+    WaitForLiveField();
+    EXPECT_TRUE(view->LiveStatusText().isEmpty());
+}
+
+TEST_F(LiveFieldTest, RunAfterStopReusesTheSolvedSources) {
+    StartRun();
+    const fem::Sampler* solved = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    view->Execute(ViewCommand::Stop);
+    StartRun();
+    EXPECT_EQ(doc->GetExperiment()->GetAt(0)->Fields().front().get(), solved);
+}
+
+TEST_F(LiveFieldTest, SupersededUpdatesLeaveNoThreadMemoryOrFolderBehind) {
+    StartRun();
+    auto& plane = dynamic_cast<CWavePlane&>(ByName("Plane Wave1"));
+    auto storm = [&](double base) {
+        for (int i = 0; i < 20; ++i) {
+            plane.m_dFrequency = base + 0.01 * i;
+            view->CheckLiveChange();
+            Wait(i % 4 == 0 ? 20 : 0);
+        }
+        WaitForLiveField();
+    };
+    storm(1.0);
+    const long threads = ProcStatus("Threads:");
+    const long memory = ProcStatus("VmRSS:");
+    const int folders = RunFolderCount();
+    storm(1.5);
+    EXPECT_EQ(ProcStatus("Threads:"), threads);
+    // One more solution in the cache at most, not twenty.
+    EXPECT_LT(ProcStatus("VmRSS:") - memory, 60 * 1024) << "kB";
+    EXPECT_EQ(RunFolderCount(), folders);
+    view->SetLiveField(false);
+    EXPECT_LE(RunFolderCount(), folders);
+}
