@@ -316,7 +316,7 @@ public:
     bool LiveFieldOn() const { return m_bLiveField; }
     /// Is editing going on over a run shown (live field on, a run running or paused)?
     bool LiveRunShown() const;
-    /// Is a live update in flight or waiting?
+    /// Is a live update in flight or waiting, or a look for a change due?
     bool IsLiveUpdating() const;
     /// The live field's state for the status bar: "" when idle, "Updating the field..." while
     /// an update is under way, or the message of the last update that failed.

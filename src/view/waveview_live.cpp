@@ -40,7 +40,7 @@ int CWaveView::RunningTool() const {
 }
 
 bool CWaveView::IsLiveUpdating() const {
-    return m_pLive && m_pLive->Busy();
+    return m_pLive && (m_pLive->Busy() || m_pLiveTimer->isActive());
 }
 
 void CWaveView::SetLiveField(bool on) {

@@ -287,3 +287,22 @@ TEST_F(LiveFieldTest, SupersededUpdatesLeaveNoThreadMemoryOrFolderBehind) {
     view->SetLiveField(false);
     EXPECT_LE(RunFolderCount(), folders);
 }
+
+TEST_F(LiveFieldTest, DeleteAndUndoDuringTheRunShowTheirFieldsTheUndoneOneFromTheCache) {
+    StartRun();
+    const fem::Sampler* withSlit = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    Objects().SetSelectedAll(false);
+    Slit().m_bSelected = true;
+    view->Execute(ViewCommand::Delete);
+    WaitForLiveField();
+    ASSERT_EQ(Objects().GetCount(), 3u);
+    const fem::Sampler* withoutSlit = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    EXPECT_NE(withoutSlit, withSlit);
+
+    view->Execute(ViewCommand::Undo);
+    WaitForLiveField();
+    ASSERT_EQ(Objects().GetCount(), 4u);
+    // The slit is back, and so is its field, without a solve.
+    EXPECT_EQ(doc->GetExperiment()->GetAt(0)->Fields().front().get(), withSlit);
+    EXPECT_EQ(view->RunState(), kRunning);
+}
