@@ -220,27 +220,20 @@ void BM_ExampleSolve(benchmark::State& state, const std::string& name) {
     }
     Report(state, result);
 }
+// Each example at accuracy 1 and 2.
+void ExampleSolveArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("accuracy")
+        ->Arg(1)
+        ->Arg(2)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
 BENCHMARK_CAPTURE(BM_ExampleSolve, point_source, std::string("point-source"))
-    ->ArgName("accuracy")
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->Apply(ExampleSolveArgs);
 BENCHMARK_CAPTURE(BM_ExampleSolve, double_slit, std::string("double-slit"))
-    ->ArgName("accuracy")
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExampleSolve, glass_disc, std::string("glass-disc"))
-    ->ArgName("accuracy")
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->Apply(ExampleSolveArgs);
+BENCHMARK_CAPTURE(BM_ExampleSolve, glass_disc, std::string("glass-disc"))->Apply(ExampleSolveArgs);
 
 } // namespace
 

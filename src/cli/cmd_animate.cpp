@@ -26,13 +26,11 @@ struct AnimateLine {
 };
 
 kw::Result<AnimateLine> ParseAnimateLine(const Args& args) {
-    kw::Result<RunCommandLine> parsed =
-        ParseRunCommandLine(args, {"--frames", "--mode", "--accuracy", "--out"}, {"--no-objects"});
+    kw::Result<RunCommandLine> parsed = ParseRunCommandLine(
+        args, {"--frames", "--mode", "--accuracy", "--out"}, {"--no-objects"}, {"--frames"});
     if (!parsed.ok())
         return kw::Fail(parsed.error());
     RunCommandLine& line = parsed.value();
-    if (!line.values.count("--frames"))
-        return kw::Fail("--frames is required");
     const std::optional<long long> frames = ParseInteger(line.values["--frames"], 1, kMaxFrames);
     if (!frames)
         return kw::Fail("--frames must be a whole number from 1 to " + std::to_string(kMaxFrames));

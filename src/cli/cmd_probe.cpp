@@ -28,15 +28,11 @@ struct ProbeLine {
 };
 
 kw::Result<ProbeLine> ParseProbeLine(const Args& args) {
-    kw::Result<RunCommandLine> parsed =
-        ParseRunCommandLine(args, {"--at", "--frames", "--accuracy", "--out"}, {"--frequency"});
+    kw::Result<RunCommandLine> parsed = ParseRunCommandLine(
+        args, {"--at", "--frames", "--accuracy", "--out"}, {"--frequency"}, {"--at", "--frames"});
     if (!parsed.ok())
         return kw::Fail(parsed.error());
     RunCommandLine& line = parsed.value();
-    if (!line.values.count("--at"))
-        return kw::Fail("--at is required");
-    if (!line.values.count("--frames"))
-        return kw::Fail("--frames is required");
     std::optional<double> x;
     std::optional<double> y;
     const std::string& at = line.values["--at"];

@@ -22,15 +22,11 @@ struct RenderLine {
 };
 
 kw::Result<RenderLine> ParseRenderLine(const Args& args) {
-    kw::Result<RunCommandLine> parsed =
-        ParseRunCommandLine(args, {"--time", "--mode", "--accuracy", "--out"}, {"--no-objects"});
+    kw::Result<RunCommandLine> parsed = ParseRunCommandLine(
+        args, {"--time", "--mode", "--accuracy", "--out"}, {"--no-objects"}, {"--time", "--out"});
     if (!parsed.ok())
         return kw::Fail(parsed.error());
     RunCommandLine& line = parsed.value();
-    if (!line.values.count("--time"))
-        return kw::Fail("--time is required");
-    if (!line.values.count("--out"))
-        return kw::Fail("--out is required");
     const std::optional<double> t = ParseReal(line.values["--time"]);
     if (!t)
         return kw::Fail("--time must be a number of seconds");

@@ -24,13 +24,11 @@ struct SweepLine {
 
 kw::Result<SweepLine> ParseSweepLine(const Args& args) {
     kw::Result<RunCommandLine> parsed = ParseRunCommandLine(
-        args, {"--observer", "--from", "--to", "--steps", "--accuracy", "--out"}, {});
+        args, {"--observer", "--from", "--to", "--steps", "--accuracy", "--out"}, {},
+        {"--observer", "--from", "--to", "--steps"});
     if (!parsed.ok())
         return kw::Fail(parsed.error());
     RunCommandLine& line = parsed.value();
-    for (const char* required : {"--observer", "--from", "--to", "--steps"})
-        if (!line.values.count(required))
-            return kw::Fail(std::string(required) + " is required");
     const std::optional<double> from = ParseReal(line.values["--from"]);
     const std::optional<double> to = ParseReal(line.values["--to"]);
     const std::optional<long long> steps =

@@ -16,7 +16,8 @@
 
 kw::Result<RunCommandLine> ParseRunCommandLine(const Args& args,
                                                const std::set<std::string>& valueOptions,
-                                               const std::set<std::string>& flagOptions) {
+                                               const std::set<std::string>& flagOptions,
+                                               const std::vector<std::string>& requiredOptions) {
     RunCommandLine out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         // -o is the short name of --out in every command.
@@ -44,6 +45,9 @@ kw::Result<RunCommandLine> ParseRunCommandLine(const Args& args,
     }
     if (out.file.empty())
         return kw::Fail("no experiment file given");
+    for (const std::string& required : requiredOptions)
+        if (!out.values.count(required))
+            return kw::Fail(required + " is required");
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 /// The parsed arguments of a run command: one experiment file and its options.
 struct RunCommandLine {
@@ -29,10 +30,13 @@ struct RunCommandLine {
 
 /// Parses args of the form FILE [--option VALUE | --flag]... Options named in valueOptions
 /// take the next argument as value, those in flagOptions none; each may appear once; -o stands
-/// for --out where that is an option. Fails with the message of a usage error.
-kw::Result<RunCommandLine> ParseRunCommandLine(const Args& args,
-                                               const std::set<std::string>& valueOptions,
-                                               const std::set<std::string>& flagOptions);
+/// for --out where that is an option; the value options in requiredOptions must be given
+/// ("--time is required" names the first missing one, in that order). Fails with the message
+/// of a usage error.
+kw::Result<RunCommandLine>
+ParseRunCommandLine(const Args& args, const std::set<std::string>& valueOptions,
+                    const std::set<std::string>& flagOptions,
+                    const std::vector<std::string>& requiredOptions = {});
 
 /// A whole number in [low, high] from text (nothing for anything else).
 std::optional<long long> ParseInteger(const std::string& text, long long low, long long high);

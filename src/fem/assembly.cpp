@@ -193,6 +193,22 @@ constexpr int PackedIndex(int i, int j) {
     return i * p2::kNodes - i * (i - 1) / 2 + (j - i);
 }
 
+/// The P2 basis at quadrature point qi of a triangle: values, gradients and the point's weight
+/// times the triangle's area.
+struct BasisAtPoint {
+    std::array<double, p2::kNodes> n;
+    std::array<double, p2::kNodes> dx;
+    std::array<double, p2::kNodes> dy;
+    double w;
+};
+
+BasisAtPoint BasisAt(const TriangleMap& map, int qi) {
+    const p2::QuadraturePoint& q = p2::kRule[qi];
+    BasisAtPoint basis{p2::Values(q.l0, q.l1, q.l2), {}, {}, q.weight * map.area};
+    p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, basis.dx, basis.dy);
+    return basis;
+}
+
 /// The element matrix of the stiffness form minus the mass form over one triangle, integrated
 /// with the shared quadrature rule; reaction holds c at its quadrature points. Outside the
 /// layer the stiffness is real and is summed apart from the complex mass.
@@ -205,12 +221,8 @@ PackedElement IntegrateElement(const TriangleMap& map, const LayerForm& layer,
         std::array<double, kEntries> massReal{};
         std::array<double, kEntries> massImaginary{};
         for (int qi = 0; qi < p2::kQuadraturePoints; ++qi) {
-            const p2::QuadraturePoint& q = p2::kRule[qi];
-            const std::array<double, p2::kNodes> n = p2::Values(q.l0, q.l1, q.l2);
-            std::array<double, p2::kNodes> dx{};
-            std::array<double, p2::kNodes> dy{};
-            p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, dx, dy);
-            const double w = q.weight * map.area;
+            const BasisAtPoint basis = BasisAt(map, qi);
+            const auto& [n, dx, dy, w] = basis;
             const Complex mass = w * MassCoefficient(reaction[qi], map.edge2, Complex(1, 0));
             int e = 0;
             for (int i = 0; i < p2::kNodes; ++i) {
@@ -227,13 +239,9 @@ PackedElement IntegrateElement(const TriangleMap& map, const LayerForm& layer,
         return element;
     }
     for (int qi = 0; qi < p2::kQuadraturePoints; ++qi) {
-        const p2::QuadraturePoint& q = p2::kRule[qi];
-        const std::array<double, p2::kNodes> n = p2::Values(q.l0, q.l1, q.l2);
-        std::array<double, p2::kNodes> dx{};
-        std::array<double, p2::kNodes> dy{};
-        p2::Gradients({q.l0, q.l1, q.l2}, map.gx, map.gy, dx, dy);
-        const LayerWeights weights = layer.At(map.At(q));
-        const double w = q.weight * map.area;
+        const BasisAtPoint basis = BasisAt(map, qi);
+        const auto& [n, dx, dy, w] = basis;
+        const LayerWeights weights = layer.At(map.At(p2::kRule[qi]));
         const Complex mass = MassCoefficient(reaction[qi], map.edge2, weights.mass);
         int e = 0;
         for (int i = 0; i < p2::kNodes; ++i) {

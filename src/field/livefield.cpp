@@ -105,7 +105,7 @@ bool LiveField::Request(CWaveDoc& doc, const LiveFrame& frame, bool draft) {
     m_dLastZoom = doc.m_dZoom;
     m_lastFrame = frame;
     m_bLastDraft = draft;
-    Request_ request;
+    PendingRequest request;
     request.bytes = std::move(bytes);
     request.zoom = doc.m_dZoom;
     request.frame = frame;
@@ -180,7 +180,7 @@ std::optional<LiveResult> LiveField::Collect() {
 }
 
 std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current) {
-    Request_ request = std::move(*m_pending);
+    PendingRequest request = std::move(*m_pending);
     m_pending.reset();
     auto update = std::make_unique<Update>();
     update->draft = request.draft;

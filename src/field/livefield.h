@@ -99,7 +99,7 @@ public:
     int CancelledUpdates() const { return m_nCancelled; }
 
 private:
-    struct Request_ {
+    struct PendingRequest {
         std::vector<std::uint8_t> bytes;
         double zoom = 1;
         LiveFrame frame;
@@ -118,7 +118,7 @@ private:
     std::function<void()> m_notify;
     std::shared_ptr<SolutionCache> m_pCache;
     RunFolder m_folder;
-    std::optional<Request_> m_pending;
+    std::optional<PendingRequest> m_pending;
     // What the last request (or the baseline) was made of.
     std::vector<std::uint8_t> m_lastBytes;
     double m_dLastZoom = 0;
