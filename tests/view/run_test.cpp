@@ -5,6 +5,8 @@
 #include "viewfixture.h"
 
 #include "field/experiment.h"
+#include "model/waveoblist.h"
+#include "objects/wavesphere.h"
 #include "view/progressdialog.h"
 #include "view/qtrunservices.h"
 #include "view/runbar.h"
@@ -68,6 +70,16 @@ protected:
         doc->m_nAccuracy = 1;
         doc->SetModifiedFlag(false);
         MakeView(500, 400);
+    }
+
+    /// A solve long enough (about 2 s on an idle machine) to be under way when it is cancelled
+    /// or its view closes: accuracy 3, the shortest wave length and a larger Workbench.
+    void MakeTheSolveLong() {
+        doc->m_nAccuracy = 3;
+        doc->m_sizeWorkbench = CSize(600, 450);
+        for (const auto& obj : doc->GetObjects()->Objects())
+            if (auto* sphere = dynamic_cast<CWaveSphere*>(obj.get()))
+                sphere->m_dFrequency = 2.5;
     }
 };
 
@@ -237,8 +249,7 @@ TEST_F(ViewRunTest, AFailedStartReturnsToEditing) {
 }
 
 TEST_F(ViewRunTest, CancelDuringConstructionLeavesTheDocumentEditing) {
-    // Accuracy 3 makes the solve long enough to be cancelled while it runs.
-    doc->m_nAccuracy = 3;
+    MakeTheSolveLong();
     view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
     const std::size_t objects = doc->GetObjects()->GetCount();
     QString title, text;
@@ -342,7 +353,7 @@ TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds)
 }
 
 TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
-    doc->m_nAccuracy = 3;
+    MakeTheSolveLong();
     view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
     // The first work folder of a process starts its one signal watcher: not a worker.
     ASSERT_TRUE(doc->GetRunFolder().Path().has_value());
