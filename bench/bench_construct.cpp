@@ -19,7 +19,7 @@ void BM_ConstructTwoSources(benchmark::State& state) {
     const int accuracy = static_cast<int>(state.range(1));
     CWaveDoc doc(WaveObjectFactory());
     const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / "two-sources.wve";
-    if (LoadWaveDocFile(doc, file)) {
+    if (!LoadWaveDocFile(doc, file).ok()) {
         state.SkipWithError("cannot load the example");
         return;
     }

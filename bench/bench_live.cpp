@@ -57,7 +57,7 @@ struct LiveExample {
     LiveExample(int example, int accuracy) {
         const std::filesystem::path file =
             std::filesystem::path(KW_EXAMPLES_DIR) / (std::string(kExamples[example]) + ".wve");
-        if (LoadWaveDocFile(doc, file)) {
+        if (!LoadWaveDocFile(doc, file).ok()) {
             std::fprintf(stderr, "cannot load %s\n", file.c_str());
             std::exit(1);
         }

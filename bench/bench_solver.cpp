@@ -175,7 +175,7 @@ ExampleSolve PrepareExample(const std::string& name, int accuracy) {
     ExampleSolve solve;
     CWaveDoc doc(WaveObjectFactory());
     const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / (name + ".wve");
-    if (LoadWaveDocFile(doc, file)) {
+    if (!LoadWaveDocFile(doc, file).ok()) {
         return solve;
     }
     doc.m_nAccuracy = accuracy;

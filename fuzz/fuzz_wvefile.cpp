@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CWaveDoc doc(WaveObjectFactory());
-    if (doc.LoadFromBytes(std::span(data, size)))
+    if (!doc.LoadFromBytes(std::span(data, size)).ok())
         return 0;
     // The undo snapshot copies every object through the archive.
     doc.SaveUndoSnapshot();
     const std::vector<std::uint8_t> saved = doc.SaveToBytes();
     CWaveDoc again(WaveObjectFactory());
-    if (again.LoadFromBytes(saved))
+    if (!again.LoadFromBytes(saved).ok())
         __builtin_trap();
     if (again.SaveToBytes() != saved)
         __builtin_trap();

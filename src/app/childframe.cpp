@@ -78,8 +78,8 @@ bool CChildFrame::SaveAs() {
 bool CChildFrame::SaveTo(const QString& path) {
     if (!m_bMaximisedForFit)
         m_pDoc->m_wp = CurrentPlacement();
-    if (const auto error = SaveWaveDocFile(*m_pDoc, path.toStdString())) {
-        QMessageBox::warning(this, kApplicationName, QString::fromStdString(*error));
+    if (const kw::Result<void> saved = SaveWaveDocFile(*m_pDoc, path.toStdString()); !saved.ok()) {
+        QMessageBox::warning(this, kApplicationName, QString::fromStdString(saved.error()));
         return false;
     }
     m_strPath = path;

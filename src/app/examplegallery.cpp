@@ -104,7 +104,7 @@ QImage ExampleThumbnail(const QString& file, QSize size) {
         return *it;
     const std::vector<unsigned char> bytes = ExampleBytes(file);
     CWaveDoc doc(WaveObjectFactory());
-    if (bytes.empty() || doc.LoadFromBytes(bytes) || size.isEmpty())
+    if (bytes.empty() || !doc.LoadFromBytes(bytes).ok() || size.isEmpty())
         return {};
     CViewCore core(&doc);
     doc.SetView(&core);

@@ -624,8 +624,8 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
         }
     }
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
-    if (const auto failure = LoadWaveDocFile(*doc, path.toStdString())) {
-        ReportOpenFailure(*failure, error);
+    if (const kw::Result<void> loaded = LoadWaveDocFile(*doc, path.toStdString()); !loaded.ok()) {
+        ReportOpenFailure(loaded.error(), error);
         return nullptr;
     }
     doc->SetTitle(QFileInfo(path).fileName().toStdString());
@@ -641,24 +641,22 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     return child;
 }
 
-void CMainFrame::ReportOpenFailure(const LoadError& failure, QString* error) {
-    const QString message = QString::fromStdString(failure.message);
+void CMainFrame::ReportOpenFailure(const std::string& message, QString* error) {
+    const QString text = QString::fromStdString(message);
     if (error)
-        *error = message;
+        *error = text;
     else
-        QMessageBox::warning(this, kAppName, message);
+        QMessageBox::warning(this, kAppName, text);
 }
 
 CChildFrame* CMainFrame::OpenExample(const QString& file, QString* error) {
     const std::vector<unsigned char> bytes = ExampleBytes(file);
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
-    std::optional<LoadError> failure;
-    if (bytes.empty())
-        failure = LoadError{"There is no example " + file.toStdString() + "."};
-    else
-        failure = doc->LoadFromBytes(bytes);
-    if (failure) {
-        ReportOpenFailure(*failure, error);
+    const kw::Result<void> loaded =
+        bytes.empty() ? kw::Fail("There is no example " + file.toStdString() + ".")
+                      : doc->LoadFromBytes(bytes);
+    if (!loaded.ok()) {
+        ReportOpenFailure(loaded.error(), error);
         return nullptr;
     }
     // An untitled copy under the example's name: the shipped file is never written over.
@@ -845,8 +843,9 @@ void CMainFrame::revert() {
         // The file is read before the document goes: a file that can no longer be read
         // (removed, damaged) leaves the edited document open instead of losing it.
         CWaveDoc saved(WaveObjectFactory());
-        if (const auto failure = LoadWaveDocFile(saved, path.toStdString())) {
-            QMessageBox::warning(this, kAppName, QString::fromStdString(failure->message));
+        if (const kw::Result<void> loaded = LoadWaveDocFile(saved, path.toStdString());
+            !loaded.ok()) {
+            QMessageBox::warning(this, kAppName, QString::fromStdString(loaded.error()));
             return;
         }
     }

@@ -13,9 +13,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class CChildFrame;
-struct LoadError;
 class LockKeyIndicators;
 class QAction;
 class QCloseEvent;
@@ -142,7 +142,7 @@ private:
     CChildFrame* AddChild(CChildFrame* child);
     /// A file or example that could not be opened: its message into *error when given, else
     /// in a message box.
-    void ReportOpenFailure(const LoadError& failure, QString* error);
+    void ReportOpenFailure(const std::string& message, QString* error);
     /// A new document window fills the work area when it is the only one (a window the
     /// program maximised so returns to its own size when another one opens), and its view
     /// fits the Workbench to the window.

@@ -254,15 +254,15 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
     QByteArray png;
     QBuffer buffer(&png);
     const bool encoded = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
-    const auto failure = encoded
-                             ? WriteFileSafely(QFile::encodeName(options.snapshot).toStdString(),
-                                               std::string_view(png.constData(), png.size()))
-                             : std::optional<std::string>("the picture could not be encoded");
+    const kw::Result<void> written =
+        encoded ? WriteFileSafely(QFile::encodeName(options.snapshot).toStdString(),
+                                  std::string_view(png.constData(), png.size()))
+                : kw::Fail("the picture could not be encoded");
     if (view->RunState() != kEditing)
         view->Execute(ViewCommand::Stop);
-    if (failure) {
-        *error =
-            QString("cannot write %1: %2").arg(options.snapshot, QString::fromStdString(*failure));
+    if (!written.ok()) {
+        *error = QString("cannot write %1: %2")
+                     .arg(options.snapshot, QString::fromStdString(written.error()));
         return 1;
     }
     frame.close();
@@ -309,11 +309,12 @@ int CWaveApp::Print(const AppOptions& options, QString* error) {
             return 1;
         }
         const QByteArray bytes = pdf.readAll();
-        if (const auto failure =
+        if (const kw::Result<void> written =
                 WriteFileSafely(QFile::encodeName(options.printToPdf).toStdString(),
-                                std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+                                std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            !written.ok()) {
             *error = QString("cannot write %1: %2")
-                         .arg(options.printToPdf, QString::fromStdString(*failure));
+                         .arg(options.printToPdf, QString::fromStdString(written.error()));
             return 1;
         }
     }

@@ -138,9 +138,9 @@ int CmdBuild(const Args& args) {
         return Refuse(*input, "the experiment file would take " + std::to_string(bytes.size()) +
                                   " bytes, and files larger than 64 MiB cannot be opened");
     CWaveDoc check(WaveObjectFactory());
-    if (auto error = check.LoadFromBytes(bytes))
-        return Refuse(*input, "the experiment would not open: " + error->message);
-    if (auto error = SaveWaveDocFile(doc, *output))
-        return Refuse(*output, *error);
+    if (const kw::Result<void> reloaded = check.LoadFromBytes(bytes); !reloaded.ok())
+        return Refuse(*input, "the experiment would not open: " + reloaded.error());
+    if (const kw::Result<void> saved = SaveWaveDocFile(doc, *output); !saved.ok())
+        return Refuse(*output, saved.error());
     return 0;
 }

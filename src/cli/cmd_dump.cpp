@@ -37,8 +37,8 @@ int CmdDump(const Args& args) {
     if (!input)
         return usage("no experiment file given");
     CWaveDoc doc(WaveObjectFactory());
-    if (auto error = LoadWaveDocFile(doc, *input)) {
-        std::fprintf(stderr, "owave: %s: %s\n", input->c_str(), error->message.c_str());
+    if (const kw::Result<void> loaded = LoadWaveDocFile(doc, *input); !loaded.ok()) {
+        std::fprintf(stderr, "owave: %s: %s\n", input->c_str(), loaded.error().c_str());
         return 1;
     }
     if (output && *output != "-") {

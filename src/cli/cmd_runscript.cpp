@@ -55,8 +55,8 @@ kw::Result<void> WriteText(const std::string& path, const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return {};
     }
-    if (const std::optional<std::string> failure = WriteFileSafely(path, text))
-        return kw::Fail("cannot write " + path + ": " + *failure);
+    if (const kw::Result<void> written = WriteFileSafely(path, text); !written.ok())
+        return kw::Fail("cannot write " + path + ": " + written.error());
     return {};
 }
 

@@ -39,11 +39,12 @@ int CmdSolve(const Args& args) {
         return 1;
 
     const CWaveExperiment& exp = *run.Doc().GetExperiment();
-    const std::optional<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
-    if (!grid) {
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
+    if (!grid.ok()) {
         run.Fail("the field has no grid");
         return 1;
     }
+    const ConstructGrid& g = grid.value();
     // The text grows as it is written: no room is reserved from the grid's size up front.
     std::string csv = "solution,i,j,x,y,re,im\n";
     // Merged solutions are written as they are (their grid was added to the first solution of
@@ -52,8 +53,7 @@ int CmdSolve(const Args& args) {
         const Solution& solution = *exp.GetAt(s);
         for (int j = 0; j < solution.m_nRows; ++j)
             for (int i = 0; i < solution.m_nCols; ++i)
-                AppendPoint(csv, s, i, j, grid->origin.x + i * grid->dx,
-                            grid->origin.y + j * grid->dy,
+                AppendPoint(csv, s, i, j, g.origin.x + i * g.dx, g.origin.y + j * g.dy,
                             solution.m_pGrid[static_cast<std::size_t>(j * solution.m_nCols + i)]);
         std::fprintf(stderr, "solution %d: frequency %.6g Hz, amplitude %.6g, maximum %.6g%s\n", s,
                      solution.m_dFrequency, solution.m_dAmplitude, solution.m_dMax,

@@ -116,8 +116,8 @@ int HeadlessRun::Open(const RunCommandLine& line) {
         }
         mode = found->second;
     }
-    if (auto error = LoadWaveDocFile(m_doc, line.file)) {
-        Fail(line.file + ": " + error->message);
+    if (const kw::Result<void> loaded = LoadWaveDocFile(m_doc, line.file); !loaded.ok()) {
+        Fail(line.file + ": " + loaded.error());
         return 1;
     }
     if (accuracy)
@@ -162,7 +162,7 @@ kw::Result<void> WriteOutputFile(const std::string& path, const std::string& byt
             return kw::Fail("cannot write to standard output");
         return {};
     }
-    if (const std::optional<std::string> failure = WriteFileSafely(path, bytes))
-        return kw::Fail("cannot write " + path + ": " + *failure);
+    if (const kw::Result<void> written = WriteFileSafely(path, bytes); !written.ok())
+        return kw::Fail("cannot write " + path + ": " + written.error());
     return {};
 }

@@ -278,20 +278,19 @@ bool ConstructionRun::Finish(std::string* message) {
 std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperiment* pExp,
                                               CVector2 vMin, CVector2 vMax, RunServices& services) {
     CWaveExperiment& exp = *pExp;
-    std::string error;
     // A field narrower or lower than one grid step has no grid; refuse it before the objects
     // compute their pieces from its steps.
-    std::optional<ConstructGrid> grid = MakeConstructGrid(exp, vMin, vMax, &error);
-    if (!grid) {
-        Show(services, error);
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, vMin, vMax);
+    if (!grid.ok()) {
+        Show(services, grid.error());
         return std::nullopt;
     }
-    std::optional<std::filesystem::path> folder = services.WorkFolder(&error);
-    if (!folder) {
-        Show(services, error);
+    const kw::Result<std::filesystem::path> folder = services.WorkFolder();
+    if (!folder.ok()) {
+        Show(services, folder.error());
         return std::nullopt;
     }
-    exp.SetWorkFolder(*folder);
+    exp.SetWorkFolder(folder.value());
 
     const int firstSphereFile = exp.m_nSphereFileCount;
     bool prepared = true;
@@ -313,14 +312,15 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
         Show(services, "There is no valid wave source!");
         return std::nullopt;
     }
-    if (std::optional<std::string> refusal = CWaveExperiment::CheckMemory(
-            exp.m_nWidth, exp.m_nHeight, exp.m_nSourceCount, exp.m_nDisplayMode)) {
-        Show(services, *refusal);
+    if (const kw::Result<void> fits = CWaveExperiment::CheckMemory(
+            exp.m_nWidth, exp.m_nHeight, exp.m_nSourceCount, exp.m_nDisplayMode);
+        !fits.ok()) {
+        Show(services, fits.error());
         return std::nullopt;
     }
 
     ConstructPlan plan;
-    plan.grid = *grid;
+    plan.grid = grid.value();
     plan.accuracyLevel = exp.m_nAccuracy;
     plan.cache = services.Cache();
     for (const auto& obj : objects.Objects()) {

@@ -54,10 +54,10 @@ void CWaveExperiment::Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double 
     m_bHasWorld = vMax.x > vMin.x && vMax.y > vMin.y;
 }
 
-std::optional<std::string> CWaveExperiment::CheckMemory(int nWidth, int nHeight, int nSources,
-                                                        int nDisplayMode) {
+kw::Result<void> CWaveExperiment::CheckMemory(int nWidth, int nHeight, int nSources,
+                                              int nDisplayMode) {
     if (nWidth < 8 || nHeight < 8)
-        return std::string("The Workbench is too small at this zoom to compute a field!");
+        return kw::Fail("The Workbench is too small at this zoom to compute a field!");
     const long long points = (static_cast<long long>(nWidth) / 8 + 2) * (nHeight / 8 + 2);
     // A grid holds one complex amplitude per point; the contour tracer works on one solution
     // at a time with three more grids of doubles.
@@ -65,14 +65,14 @@ std::optional<std::string> CWaveExperiment::CheckMemory(int nWidth, int nHeight,
     if (nDisplayMode == kContour)
         bytes += points * 3 * static_cast<long long>(sizeof(double));
     if (bytes <= kGridMemoryBudget)
-        return std::nullopt;
+        return {};
     char text[256];
     std::snprintf(text, sizeof text,
                   "The field is too large to compute: %d source(s) on %d x %d pixels need %lld "
                   "MiB, more than %lld MiB.\nReduce the zoom or the Workbench size.",
                   nSources, nWidth, nHeight, (bytes + (1 << 20) - 1) >> 20,
                   kGridMemoryBudget >> 20);
-    return std::string(text);
+    return kw::Fail(text);
 }
 
 Solution* CWaveExperiment::AddSolution(double dFrequency, double dAmplitude, int nColor) {

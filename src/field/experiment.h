@@ -3,6 +3,7 @@
 // objects advance while they write their script pieces, and (once solved) one Solution per
 // source with the superposed field and the display settings of the run.
 
+#include "base/result.h"
 #include "field/amplitudecache.h"
 #include "field/colourmaps.h"
 #include "field/solution.h"
@@ -69,11 +70,11 @@ public:
     const std::filesystem::path& GetWorkFolder() const { return m_workFolder; }
 
     /// Whether a run of nSources sources on a field of nWidth by nHeight pixels can be held:
-    /// a message for the user when the field is smaller than one grid step (8 pixels) or its
-    /// solution grids (with the contour tracer's working grids in Contour mode) would exceed
-    /// kGridMemoryBudget; nothing when the run may go ahead. Construction calls it first.
-    static std::optional<std::string> CheckMemory(int nWidth, int nHeight, int nSources,
-                                                  int nDisplayMode = kGreyness);
+    /// fails with a message for the user when the field is smaller than one grid step (8
+    /// pixels) or its solution grids (with the contour tracer's working grids in Contour mode)
+    /// would exceed kGridMemoryBudget. Construction calls it first.
+    static kw::Result<void> CheckMemory(int nWidth, int nHeight, int nSources,
+                                        int nDisplayMode = kGreyness);
 
     /// A new solution of nx by ny zeros for a source (frequency in Hz, amplitude, wave colour
     /// index), appended in source order; the experiment owns it, the solver fills its grid.

@@ -106,8 +106,8 @@ kw::Result<void> WritePng(const std::filesystem::path& path, const Image& image)
         return kw::Fail(CantWrite(path, reason));
     }
     encoded.resize(size);
-    if (const std::optional<std::string> failure = WriteFileSafely(path, encoded))
-        return kw::Fail(CantWrite(path, *failure));
+    if (const kw::Result<void> written = WriteFileSafely(path, encoded); !written.ok())
+        return kw::Fail(CantWrite(path, written.error()));
     return {};
 }
 

@@ -202,7 +202,7 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
     auto start = Clock::now();
     try {
         update->doc = std::make_unique<CWaveDoc>(m_factory);
-        if (std::optional<LoadError> error = update->doc->LoadFromBytes(request.bytes))
+        if (!update->doc->LoadFromBytes(request.bytes).ok())
             return fail("The experiment can't be copied for the live field.");
         update->doc->m_dZoom = request.zoom;
         if (request.draft)

@@ -7,11 +7,11 @@
 HeadlessRunServices::HeadlessRunServices(RunFolder* folder, MessageSink* messages)
     : m_pFolder(folder), m_pMessages(messages), m_nThreads(DefaultWorkerThreads()) {}
 
-std::optional<std::filesystem::path> HeadlessRunServices::WorkFolder(std::string* error) {
+kw::Result<std::filesystem::path> HeadlessRunServices::WorkFolder() {
     if (!m_fixedFolder.empty())
         return m_fixedFolder;
     if (m_pFolder)
-        return m_pFolder->Path(error);
+        return m_pFolder->Path();
     return std::filesystem::path();
 }
 

@@ -11,11 +11,11 @@
 // waiting run start solves, or whenever the workers note a change to a run start that solves
 // in the background (RunsInBackground), whose caller's event loop stays free.
 
+#include "base/result.h"
 #include "model/viewcore.h"
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 class RunFolder;
@@ -48,9 +48,9 @@ public:
     /// Where messages for the user go; null drops them.
     virtual MessageSink* Messages() = 0;
 
-    /// The folder for the solver's input files, made on first use; nothing, with a message for
-    /// the user in *error, when it cannot be made.
-    virtual std::optional<std::filesystem::path> WorkFolder(std::string* error) = 0;
+    /// The folder for the solver's input files, made on first use; fails with a message for the
+    /// user when it cannot be made.
+    virtual kw::Result<std::filesystem::path> WorkFolder() = 0;
     /// Notes a file of this plain name written into the work folder, to be removed with it.
     virtual void RecordWorkFile(const std::string& fileName) = 0;
 
@@ -88,7 +88,7 @@ public:
     void StopLoop() override {}
     void PlayNotification() override {}
     MessageSink* Messages() override { return m_pMessages; }
-    std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
+    kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
     int WorkerThreads() const override { return m_nThreads; }
 

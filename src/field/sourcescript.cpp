@@ -28,15 +28,12 @@ bool IsWaveSource(const CWaveObj& obj) {
     return obj.GetType() == kTypePlane || obj.GetType() == kTypeSphere;
 }
 
-std::optional<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
-                                               CVector2 vMax, std::string* error) {
+kw::Result<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
+                                            CVector2 vMax) {
     const int stepsX = exp.m_nWidth / kPixelsPerGridStep;
     const int stepsY = exp.m_nHeight / kPixelsPerGridStep;
-    if (stepsX <= 0 || stepsY <= 0) {
-        if (error)
-            *error = "The Workbench is too small at this zoom to compute a field!";
-        return std::nullopt;
-    }
+    if (stepsX <= 0 || stepsY <= 0)
+        return kw::Fail("The Workbench is too small at this zoom to compute a field!");
     ConstructGrid grid;
     const double width = vMax.x - vMin.x;
     const double height = vMax.y - vMin.y;

@@ -4,6 +4,7 @@
 // valid non-source object, the Helmholtz problem, and the loops that sample the solution on
 // the run's regular grid.
 
+#include "base/result.h"
 #include "model/geometry.h"
 
 #include <optional>
@@ -29,10 +30,10 @@ struct ConstructGrid {
 };
 
 /// The grid of a run of the experiment (its zoomed pixel size and border step) on the
-/// Workbench vMin .. vMax (metres). Nothing, with a message for the user in *error, when the
-/// field is narrower or lower than one grid step (8 pixels).
-std::optional<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
-                                               CVector2 vMax, std::string* error = nullptr);
+/// Workbench vMin .. vMax (metres). Fails with a message for the user when the field is
+/// narrower or lower than one grid step (8 pixels).
+kw::Result<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
+                                            CVector2 vMax);
 
 /// The four edges of the outer border (label 1), counter-clockwise from the bottom edge.
 std::string OuterBorderScript(const ConstructGrid& grid);

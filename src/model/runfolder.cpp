@@ -195,7 +195,7 @@ void RunFolder::RemoveFilesLocked() {
     ::rmdir(m_path.c_str());
 }
 
-std::optional<fs::path> RunFolder::Path(std::string* error) {
+kw::Result<fs::path> RunFolder::Path() {
     LiveFolders& live = TheLiveFolders();
     std::lock_guard liveLock(live.mutex);
     std::lock_guard lock(m_mutex);
@@ -211,12 +211,9 @@ std::optional<fs::path> RunFolder::Path(std::string* error) {
         (base / (kRunFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) {
-        if (error)
-            *error = "The working folder for the solver can't be made in " + base.string() + ": " +
-                     std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!mkdtemp(buffer.data()))
+        return kw::Fail("The working folder for the solver can't be made in " + base.string() +
+                        ": " + std::strerror(errno));
     m_path = buffer.data();
     // The lock shows other processes that the folder is in use (it ends with the process).
     m_lockFd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

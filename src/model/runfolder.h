@@ -3,9 +3,10 @@
 // of full spherical sources) and anything else a run writes go here, never into the current
 // directory, so that no file the program did not write is ever touched.
 
+#include "base/result.h"
+
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -32,9 +33,9 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 
-    /// The folder, made now if it does not exist yet; nothing, with a message for the user in
-    /// *error (when not null), if it cannot be made.
-    std::optional<std::filesystem::path> Path(std::string* error = nullptr);
+    /// The folder, made now if it does not exist yet; fails with a message for the user if it
+    /// cannot be made.
+    kw::Result<std::filesystem::path> Path();
     /// Has the folder been made?
     bool Exists() const;
     /// Notes that a file of this plain name (no folder part) has been written into the folder,

@@ -211,18 +211,14 @@ void SafeFileWriter::Discard() {
 
 namespace {
 
-std::optional<std::string> WriteWhole(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                      bool scratch) {
+kw::Result<void> WriteWhole(const fs::path& path, std::span<const std::uint8_t> bytes,
+                            bool scratch) {
     SafeFileWriter writer;
     writer.SetScratch(scratch);
-    kw::Result<void> written = writer.Open(path);
-    if (written.ok()) {
-        writer.Write(bytes.data(), bytes.size());
-        written = writer.Commit();
-    }
-    if (!written.ok())
-        return written.error();
-    return std::nullopt;
+    if (kw::Result<void> opened = writer.Open(path); !opened.ok())
+        return opened;
+    writer.Write(bytes.data(), bytes.size());
+    return writer.Commit();
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -231,15 +227,14 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string> WriteFileSafely(const fs::path& path,
-                                           std::span<const std::uint8_t> bytes) {
+kw::Result<void> WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes) {
     return WriteWhole(path, bytes, false);
 }
 
-std::optional<std::string> WriteFileSafely(const fs::path& path, std::string_view bytes) {
+kw::Result<void> WriteFileSafely(const fs::path& path, std::string_view bytes) {
     return WriteWhole(path, Bytes(bytes), false);
 }
 
-std::optional<std::string> WriteScratchFile(const fs::path& path, std::string_view bytes) {
+kw::Result<void> WriteScratchFile(const fs::path& path, std::string_view bytes) {
     return WriteWhole(path, Bytes(bytes), true);
 }

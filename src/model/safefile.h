@@ -75,12 +75,10 @@ private:
     std::filesystem::path m_temp;
 };
 
-/// Writes bytes to path in one go through SafeFileWriter. Returns the reason for the user on
-/// failure; the previous file is then unchanged.
-std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
-                                           std::span<const std::uint8_t> bytes);
-std::optional<std::string> WriteFileSafely(const std::filesystem::path& path,
-                                           std::string_view bytes);
+/// Writes bytes to path in one go through SafeFileWriter. Fails with the reason for the user;
+/// the previous file is then unchanged.
+kw::Result<void> WriteFileSafely(const std::filesystem::path& path,
+                                 std::span<const std::uint8_t> bytes);
+kw::Result<void> WriteFileSafely(const std::filesystem::path& path, std::string_view bytes);
 /// WriteFileSafely for a scratch file (SafeFileWriter::SetScratch): the same checks, no flush.
-std::optional<std::string> WriteScratchFile(const std::filesystem::path& path,
-                                            std::string_view bytes);
+kw::Result<void> WriteScratchFile(const std::filesystem::path& path, std::string_view bytes);

@@ -2,6 +2,7 @@
 // The experiment document: the object list, its one-level undo snapshot, the settings saved
 // in the experiment file, and the experiment record of the file format.
 
+#include "base/result.h"
 #include "model/archive.h"
 #include "model/geometry.h"
 #include "model/runfolder.h"
@@ -31,11 +32,6 @@ inline constexpr WindowPlacement kDefaultWindowPlacement = {44, 0, 1, -1,  -1, -
 /// The zoom as the title shows it, in percent without the sign: whole percents from 100 % up
 /// ("137", "287"), four significant digits below ("12.5", "33.33"), in the "C" locale.
 std::string FormatZoomPercent(double zoom);
-
-/// A refused file: the message for the user.
-struct LoadError {
-    std::string message;
-};
 
 /// One experiment: objects, undo snapshot and settings.
 class CWaveDoc {
@@ -76,12 +72,12 @@ public:
     void SetChangeListener(ChangeListener listener) { m_changeListener = std::move(listener); }
 
     /// The experiment record of the file (storing or loading). Loading throws ArchiveError
-    /// for damaged data and returns a LoadError for a wrong header or version.
-    std::optional<LoadError> Serialize(CArchive& ar);
+    /// for damaged data and fails with the message for the user for a wrong header or version.
+    kw::Result<void> Serialize(CArchive& ar);
     /// The whole file as bytes.
     std::vector<std::uint8_t> SaveToBytes();
     /// Loads a whole file; on failure the document is unchanged and the message is returned.
-    std::optional<LoadError> LoadFromBytes(std::span<const std::uint8_t> bytes);
+    kw::Result<void> LoadFromBytes(std::span<const std::uint8_t> bytes);
 
     /// The run start: validates every object, makes the experiment for the zoomed Workbench of
     /// nWidth by nHeight pixels with corners vMin, vMax (metres) and constructs its field.

@@ -200,13 +200,13 @@ std::string DamagedFileMessage(const std::string& detail) {
     return "Damaged file: " + detail + ".\nCan't open file.";
 }
 
-std::optional<LoadError> CWaveDoc::Serialize(CArchive& ar) {
+kw::Result<void> CWaveDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteString(kWaveFileHeader);
         ar.WriteInt(kWaveFileVersion);
         WriteSettings(ar, SettingsOf(*this));
         m_pObjects->Serialize(ar);
-        return std::nullopt;
+        return {};
     }
 
     // Anything that does not even hold the header string is not an experiment file.
@@ -214,12 +214,12 @@ std::optional<LoadError> CWaveDoc::Serialize(CArchive& ar) {
     try {
         header = ar.ReadString();
     } catch (const ArchiveError&) {
-        return LoadError{kWrongFormatMessage};
+        return kw::Fail(kWrongFormatMessage);
     }
     if (header != kWaveFileHeader)
-        return LoadError{kWrongFormatMessage};
+        return kw::Fail(kWrongFormatMessage);
     if (ar.ReadInt() != kWaveFileVersion)
-        return LoadError{kWrongVersionMessage};
+        return kw::Fail(kWrongVersionMessage);
 
     // Everything is read into temporaries; the document changes only when all of it is good.
     const SavedSettings settings = ReadSettings(ar);
@@ -237,24 +237,25 @@ std::optional<LoadError> CWaveDoc::Serialize(CArchive& ar) {
     m_pUndoObjects.reset();
     m_pObjects->SetSelectedAll(false);
     m_pObjects->SetView(m_pView);
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::uint8_t> CWaveDoc::SaveToBytes() {
     std::vector<std::uint8_t> bytes;
     CArchive ar(bytes);
-    Serialize(ar);
+    // Storing cannot fail.
+    (void)Serialize(ar);
     return bytes;
 }
 
-std::optional<LoadError> CWaveDoc::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+kw::Result<void> CWaveDoc::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     CArchive ar(bytes, m_factory);
     try {
-        if (auto refused = Serialize(ar))
-            return refused;
+        if (kw::Result<void> loaded = Serialize(ar); !loaded.ok())
+            return loaded;
     } catch (const ArchiveError& e) {
-        return LoadError{DamagedFileMessage(e.what())};
+        return kw::Fail(DamagedFileMessage(e.what()));
     }
     SetModifiedFlag(false);
-    return std::nullopt;
+    return {};
 }

@@ -29,38 +29,38 @@ std::string FirstSentence(const std::string& message) {
 
 } // namespace
 
-std::optional<LoadError> LoadWaveDocFile(CWaveDoc& doc, const fs::path& path) {
+kw::Result<void> LoadWaveDocFile(CWaveDoc& doc, const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        return LoadError{CantOpen(path, ec ? ec.message() : "not a regular file")};
+        return kw::Fail(CantOpen(path, ec ? ec.message() : "not a regular file"));
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec)
-        return LoadError{CantOpen(path, ec.message())};
+        return kw::Fail(CantOpen(path, ec.message()));
     if (size > kMaxWaveFileBytes)
-        return LoadError{CantOpen(path, "the file is larger than 64 MiB")};
+        return kw::Fail(CantOpen(path, "the file is larger than 64 MiB"));
 
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return LoadError{CantOpen(path, std::strerror(errno))};
+        return kw::Fail(CantOpen(path, std::strerror(errno)));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::uintmax_t>(in.gcount()) != size)
-        return LoadError{CantOpen(path, "the file could not be read")};
+        return kw::Fail(CantOpen(path, "the file could not be read"));
     return doc.LoadFromBytes(bytes);
 }
 
-std::optional<std::string> SaveWaveDocFile(CWaveDoc& doc, const fs::path& path) {
+kw::Result<void> SaveWaveDocFile(CWaveDoc& doc, const fs::path& path) {
     const std::vector<std::uint8_t> bytes = doc.SaveToBytes();
     // A file that the loader would refuse is not written: it could never be opened again.
     if (bytes.size() > kMaxWaveFileBytes)
-        return CantSave(path, "the file would be larger than 64 MiB");
+        return kw::Fail(CantSave(path, "the file would be larger than 64 MiB"));
     CWaveDoc reread(doc.GetFactory());
-    if (const auto refused = reread.LoadFromBytes(bytes))
-        return CantSave(path,
-                        "it could not be opened again (" + FirstSentence(refused->message) + ")");
+    if (const kw::Result<void> reloaded = reread.LoadFromBytes(bytes); !reloaded.ok())
+        return kw::Fail(CantSave(path, "it could not be opened again (" +
+                                           FirstSentence(reloaded.error()) + ")"));
 
-    if (auto failure = WriteFileSafely(path, bytes))
-        return CantSave(path, *failure);
+    if (const kw::Result<void> written = WriteFileSafely(path, bytes); !written.ok())
+        return kw::Fail(CantSave(path, written.error()));
     doc.SetModifiedFlag(false);
-    return std::nullopt;
+    return {};
 }

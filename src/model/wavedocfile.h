@@ -2,6 +2,7 @@
 // Experiment files on disk: reading with a size limit, and saving through the safe writer, so
 // that the target is replaced only once the new file is complete.
 
+#include "base/result.h"
 #include "model/wavedoc.h"
 
 #include <cstdint>
@@ -40,11 +41,11 @@ std::string DamagedFileMessage(const std::string& detail);
 
 /// Reads the file at path into doc. On failure the document is unchanged and the message for
 /// the user is returned (also for files that cannot be read or are larger than 64 MiB).
-std::optional<LoadError> LoadWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);
+kw::Result<void> LoadWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);
 
 /// Saves doc to path through the safe writer (model/safefile.h): a failed save leaves the
 /// previous file as it was; a folder, a device, a FIFO or a link to one is refused; a link to
 /// a regular file is saved through. A document the loader would refuse (settings out of
-/// range, more than 64 MiB) is not written. Returns the message of a failure; on success the
-/// document is no longer modified.
-std::optional<std::string> SaveWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);
+/// range, more than 64 MiB) is not written. Fails with the message for the user; on success
+/// the document is no longer modified.
+kw::Result<void> SaveWaveDocFile(CWaveDoc& doc, const std::filesystem::path& path);

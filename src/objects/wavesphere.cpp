@@ -144,7 +144,7 @@ bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
     const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
                                                                    : exp.GetWorkFolder() / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (WriteScratchFile(path, line + line)) {
+    if (!WriteScratchFile(path, line + line).ok()) {
         if (m_pView)
             m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
                                  "' can't be written!");

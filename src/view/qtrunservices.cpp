@@ -56,8 +56,8 @@ void QtRunServices::PlayNotification() {
         PlaySoundOnce("chime.wav");
 }
 
-std::optional<std::filesystem::path> QtRunServices::WorkFolder(std::string* error) {
-    return m_doc.GetRunFolder().Path(error);
+kw::Result<std::filesystem::path> QtRunServices::WorkFolder() {
+    return m_doc.GetRunFolder().Path();
 }
 
 void QtRunServices::RecordWorkFile(const std::string& fileName) {

@@ -39,7 +39,7 @@ public:
     MessageSink* Messages() override { return m_pMessages; }
     /// Where the run's messages go from now on (not owned; null drops them).
     void SetMessages(MessageSink* messages) { m_pMessages = messages; }
-    std::optional<std::filesystem::path> WorkFolder(std::string* error) override;
+    kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
     int WorkerThreads() const override;
     bool RunsInBackground() const override { return true; }

@@ -103,7 +103,7 @@ protected:
     /// The centre of the first circle of the file at path.
     static CVector2 SavedCircleCentre(const QString& path) {
         CWaveDoc saved(WaveObjectFactory());
-        EXPECT_FALSE(LoadWaveDocFile(saved, path.toStdString()).has_value());
+        EXPECT_TRUE(LoadWaveDocFile(saved, path.toStdString()).ok());
         for (const auto& object : saved.GetObjects()->Objects())
             if (auto* circle = dynamic_cast<CWaveCircle*>(object.get()))
                 return circle->m_vPos;

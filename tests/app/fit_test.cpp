@@ -192,7 +192,7 @@ TEST(FitWorkbench, AFileAtZoom137ReopensAt137AndShowsIt) {
     {
         CWaveDoc doc(WaveObjectFactory());
         doc.m_dZoom = 1.37;
-        ASSERT_FALSE(SaveWaveDocFile(doc, path.toStdString()));
+        ASSERT_TRUE(SaveWaveDocFile(doc, path.toStdString()).ok());
     }
     const QByteArray original = ReadAll(path);
     {
@@ -215,7 +215,7 @@ TEST(FitWorkbench, AFileAtZoom137ReopensAt137AndShowsIt) {
     ASSERT_TRUE(child->SaveTo(copy));
     EXPECT_EQ(ReadAll(copy), original);
     CWaveDoc reread(WaveObjectFactory());
-    ASSERT_FALSE(LoadWaveDocFile(reread, copy.toStdString()));
+    ASSERT_TRUE(LoadWaveDocFile(reread, copy.toStdString()).ok());
     EXPECT_EQ(reread.m_dZoom, 1.37);
 }
 

@@ -261,7 +261,7 @@ TEST(FramePlacement, SavedPlacementIsTakenAndSaved) {
     {
         CWaveDoc doc(WaveObjectFactory());
         doc.m_wp = WindowPlacement{44, 0, 1, -1, -1, -1, -1, 30, 20, 530, 420};
-        ASSERT_FALSE(SaveWaveDocFile(doc, path.toStdString()));
+        ASSERT_TRUE(SaveWaveDocFile(doc, path.toStdString()).ok());
     }
     CMainFrame frame;
     frame.resize(1000, 800);
@@ -278,7 +278,7 @@ TEST(FramePlacement, SavedPlacementIsTakenAndSaved) {
     frame.close();
 
     CWaveDoc reloaded(WaveObjectFactory());
-    ASSERT_FALSE(LoadWaveDocFile(reloaded, path.toStdString()));
+    ASSERT_TRUE(LoadWaveDocFile(reloaded, path.toStdString()).ok());
     ASSERT_TRUE(reloaded.m_wp.has_value());
     const WindowPlacement& wp = *reloaded.m_wp;
     EXPECT_EQ(wp[2], 3); // maximised
@@ -300,7 +300,7 @@ TEST(FramePlacement, AbsurdPlacementKeepsTheDefaultSize) {
     {
         CWaveDoc doc(WaveObjectFactory());
         doc.m_wp = WindowPlacement{44, 0, 1, -1, -1, -1, -1, 0, 0, 2000000000, -5};
-        ASSERT_FALSE(SaveWaveDocFile(doc, path.toStdString()));
+        ASSERT_TRUE(SaveWaveDocFile(doc, path.toStdString()).ok());
     }
     CMainFrame frame;
     frame.show();

@@ -130,7 +130,7 @@ TEST(ExampleGallery, FileExamplesOpensAnUntitledCopyOfTheChosenExample) {
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle().rfind("double-slit  ( ", 0), 0u) << doc->GetTitle();
     CWaveDoc shipped(WaveObjectFactory());
-    ASSERT_FALSE(LoadWaveDocFile(shipped, std::string(KW_EXAMPLES_DIR) + "/double-slit.wve"));
+    ASSERT_TRUE(LoadWaveDocFile(shipped, std::string(KW_EXAMPLES_DIR) + "/double-slit.wve").ok());
     EXPECT_EQ(doc->GetObjects()->GetCount(), shipped.GetObjects()->GetCount());
     EXPECT_EQ(doc->SaveToBytes(), shipped.SaveToBytes()) << "the example's own contents";
 

@@ -49,7 +49,7 @@ TEST(HighDensity, TheSnapshotAtScaleTwoHasTwiceThePixelsAndHairlineEdges) {
     {
         CWaveDoc doc(WaveObjectFactory());
         doc.m_sizeWorkbench = {400, 100};
-        ASSERT_FALSE(SaveWaveDocFile(doc, file.toStdString()));
+        ASSERT_TRUE(SaveWaveDocFile(doc, file.toStdString()).ok());
     }
     QImage pictures[2];
     for (int scale : {1, 2}) {

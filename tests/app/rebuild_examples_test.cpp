@@ -278,8 +278,8 @@ void WritePolygonExperiment(const std::string& path) {
     polygon->m_dRefraction = 1.33;
     doc.AddObject(std::move(polygon));
     doc.GetObjects()->SetSelectedAll(false);
-    const auto error = SaveWaveDocFile(doc, path);
-    ASSERT_FALSE(error.has_value()) << *error;
+    const kw::Result<void> saved = SaveWaveDocFile(doc, path);
+    ASSERT_TRUE(saved.ok()) << saved.error();
 }
 
 /// A main window with one new document, big enough to show the whole Workbench at zoom 2, and
@@ -294,8 +294,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(WritePolygonExperiment(file));
         }
         example = std::make_unique<CWaveDoc>(WaveObjectFactory());
-        const auto error = LoadWaveDocFile(*example, file);
-        ASSERT_FALSE(error.has_value()) << error->message;
+        const kw::Result<void> loaded = LoadWaveDocFile(*example, file);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
 
         frame.resize(1280, 1024);
         frame.show();

@@ -84,14 +84,14 @@ TEST_P(Example, BuildsTheCommittedFileAndDumpsBackToItsSource) {
 TEST_P(Example, LoadsAndSavesTheSameBytes) {
     const auto bytes = ReadBytes(Wve());
     CWaveDoc doc(WaveObjectFactory());
-    const auto error = doc.LoadFromBytes(bytes);
-    ASSERT_FALSE(error) << error->message;
+    const kw::Result<void> loaded = doc.LoadFromBytes(bytes);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(doc.SaveToBytes(), bytes);
 }
 
 TEST_P(Example, IsASensibleExperiment) {
     CWaveDoc doc(WaveObjectFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(ReadBytes(Wve())));
+    ASSERT_TRUE(doc.LoadFromBytes(ReadBytes(Wve())).ok());
     CViewCore view(&doc);
     CollectingMessageSink messages;
     view.m_pMessages = &messages;

@@ -119,7 +119,7 @@ TEST(OwaveDumpBuild, MissingKeysTakeTheDefaults) {
         RunOwave({"build", (scratch / "in.json").string(), "-o", out.string()}, scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     CWaveDoc doc(WaveObjectFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(ReadBytes(out)));
+    ASSERT_TRUE(doc.LoadFromBytes(ReadBytes(out)).ok());
     EXPECT_EQ(doc.m_dWaveSpeed, 0.75);
     EXPECT_EQ(doc.m_nContourNumber, 6);
     EXPECT_EQ(doc.m_wp, kDefaultWindowPlacement);

@@ -62,7 +62,7 @@ double AmplitudeOf(const CWaveObj& obj) {
 // (outer border, order of the pieces, grid loops) is built in this function.
 std::string AssembleScripts(const fs::path& wve, const fs::path& pointFolder) {
     CWaveDoc doc(WaveObjectFactory());
-    EXPECT_FALSE(LoadWaveDocFile(doc, wve));
+    EXPECT_TRUE(LoadWaveDocFile(doc, wve).ok());
     CViewCore view(&doc);
     doc.SetView(&view);
     const double pixelsPerMetre = doc.m_dZoom * doc.m_dWorldScale * 5000;
@@ -217,7 +217,7 @@ template <class Edit> fs::path SaveSphereDoc(const fs::path& path, CVector2 pos,
     CWaveSphere* raw = sphere.get();
     doc.GetObjects()->AddTail(std::move(sphere));
     edit(doc, *raw);
-    EXPECT_FALSE(SaveWaveDocFile(doc, path));
+    EXPECT_TRUE(SaveWaveDocFile(doc, path).ok());
     return path;
 }
 

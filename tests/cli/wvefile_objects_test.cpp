@@ -79,8 +79,8 @@ template <class T> const T& At(const CWaveDoc& doc, std::size_t i) {
 TEST(WveFileObjects, EveryKindLoadsWithItsFieldsAndSavesBack) {
     const Bytes file = EveryKindFile();
     CWaveDoc doc(WaveObjectFactory());
-    const auto error = doc.LoadFromBytes(file.data);
-    ASSERT_FALSE(error) << error->message;
+    const kw::Result<void> loaded = doc.LoadFromBytes(file.data);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     ASSERT_EQ(doc.GetObjects()->GetCount(), 9u);
 
     const auto& plane = At<CWavePlane>(doc, 0);
@@ -171,8 +171,8 @@ TEST(WveFileObjects, ManyObjectsUseTheEscapedTags) {
     b.F64(0.3).F64(1.5).Ints({0, 0, 0});
 
     CWaveDoc doc(WaveObjectFactory());
-    const auto error = doc.LoadFromBytes(b.data);
-    ASSERT_FALSE(error) << error->message;
+    const kw::Result<void> loaded = doc.LoadFromBytes(b.data);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     ASSERT_EQ(doc.GetObjects()->GetCount(), static_cast<std::size_t>(kObservers + 2));
     EXPECT_EQ(doc.GetObjects()->GetAt(kObservers - 1)->m_strName, "Observer32767");
     EXPECT_EQ(At<CWaveCircle>(doc, kObservers + 1).m_dRadius, 0.3);
@@ -232,10 +232,10 @@ TEST(WveFileObjects, DamagedObjectRecordsAreRefused) {
         Bytes file = file_bytes::NewDocumentPrefix();
         file.data.insert(file.data.end(), c.objects.data.begin(), c.objects.data.end());
         CWaveDoc doc(WaveObjectFactory());
-        const auto error = doc.LoadFromBytes(file.data);
-        ASSERT_TRUE(error) << c.what;
-        EXPECT_EQ(error->message.rfind("Damaged file: ", 0), 0u)
-            << c.what << ": " << error->message;
+        const kw::Result<void> refused = doc.LoadFromBytes(file.data);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_EQ(refused.error().rfind("Damaged file: ", 0), 0u)
+            << c.what << ": " << refused.error();
         EXPECT_TRUE(doc.GetObjects()->IsEmpty()) << c.what;
     }
 }

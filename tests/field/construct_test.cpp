@@ -134,19 +134,19 @@ class ConstructGridTest : public ::testing::TestWithParam<GridCase> {};
 TEST_P(ConstructGridTest, NumbersOfTheRun) {
     const GridCase& c = GetParam();
     auto exp = MakeExperiment(c.width, c.height, c.accuracy, c.vMax, c.zoom);
-    std::string error;
-    std::optional<ConstructGrid> grid = MakeConstructGrid(*exp, CVector2(0, 0), c.vMax, &error);
-    ASSERT_TRUE(grid) << error;
-    EXPECT_EQ(grid->borderPointsX, c.borderX);
-    EXPECT_EQ(grid->borderPointsY, c.borderY);
-    EXPECT_EQ(grid->cols, c.cols);
-    EXPECT_EQ(grid->rows, c.rows);
-    EXPECT_DOUBLE_EQ(grid->dx, c.dx);
-    EXPECT_DOUBLE_EQ(grid->dy, c.dy);
-    EXPECT_DOUBLE_EQ(grid->x0, -0.05 * c.vMax.x);
-    EXPECT_DOUBLE_EQ(grid->x1, 1.05 * c.vMax.x);
-    EXPECT_DOUBLE_EQ(grid->y0, -0.05 * c.vMax.y);
-    EXPECT_DOUBLE_EQ(grid->y1, 1.05 * c.vMax.y);
+    const kw::Result<ConstructGrid> made = MakeConstructGrid(*exp, CVector2(0, 0), c.vMax);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const ConstructGrid& grid = made.value();
+    EXPECT_EQ(grid.borderPointsX, c.borderX);
+    EXPECT_EQ(grid.borderPointsY, c.borderY);
+    EXPECT_EQ(grid.cols, c.cols);
+    EXPECT_EQ(grid.rows, c.rows);
+    EXPECT_DOUBLE_EQ(grid.dx, c.dx);
+    EXPECT_DOUBLE_EQ(grid.dy, c.dy);
+    EXPECT_DOUBLE_EQ(grid.x0, -0.05 * c.vMax.x);
+    EXPECT_DOUBLE_EQ(grid.x1, 1.05 * c.vMax.x);
+    EXPECT_DOUBLE_EQ(grid.y0, -0.05 * c.vMax.y);
+    EXPECT_DOUBLE_EQ(grid.y1, 1.05 * c.vMax.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,19 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConstructGrid, FieldNarrowerOrLowerThanOneGridStepIsRefused) {
     for (const auto& [width, height] : {std::pair{5, 300}, std::pair{400, 7}, std::pair{7, 7}}) {
         auto exp = MakeExperiment(width, height, 2, {width / 100.0, height / 100.0});
-        std::string error;
-        EXPECT_FALSE(MakeConstructGrid(*exp, {0, 0}, {width / 100.0, height / 100.0}, &error))
-            << width << " x " << height;
-        EXPECT_EQ(error, "The Workbench is too small at this zoom to compute a field!");
+        const kw::Result<ConstructGrid> grid =
+            MakeConstructGrid(*exp, {0, 0}, {width / 100.0, height / 100.0});
+        ASSERT_FALSE(grid.ok()) << width << " x " << height;
+        EXPECT_EQ(grid.error(), "The Workbench is too small at this zoom to compute a field!");
     }
 }
 
 TEST(ConstructGrid, DefaultBorderAndSamplingText) {
     auto exp = MakeExperiment(400, 300, 2, {4, 3});
-    std::optional<ConstructGrid> grid = MakeConstructGrid(*exp, {0, 0}, {4, 3});
-    ASSERT_TRUE(grid);
-    EXPECT_EQ(OuterBorderScript(*grid), kDefaultOuterBorder);
-    EXPECT_EQ(SamplingScript(*grid), kDefaultSampling);
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(*exp, {0, 0}, {4, 3});
+    ASSERT_TRUE(grid.ok());
+    EXPECT_EQ(OuterBorderScript(grid.value()), kDefaultOuterBorder);
+    EXPECT_EQ(SamplingScript(grid.value()), kDefaultSampling);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,7 +310,7 @@ TEST_F(PrepareConstructTest, PointFilesOfTheRunGoIntoTheRunFolderAndLeaveWithIt)
         Add(std::make_unique<FakeSource>("S2", CVector2(2, 1)))->writesPointFile = true;
         ASSERT_TRUE(PrepareConstruct(*list, exp.get(), {0, 0}, {4, 3}, folderServices));
         ASSERT_TRUE(folder.Exists());
-        folderPath = *folder.Path();
+        folderPath = folder.Path().value();
         EXPECT_EQ(exp->GetWorkFolder(), folderPath);
         EXPECT_TRUE(std::filesystem::exists(folderPath / "sphere1.dta"));
         EXPECT_TRUE(std::filesystem::exists(folderPath / "sphere2.dta"));

@@ -127,15 +127,16 @@ TEST(FieldMemory, RunsBeyondTheGridBudgetOrBelowOneGridStepAreRefused) {
         {400, 7, 1, 0, true},        {8, 8, 1, 2, false},         {4000, 3000, 3000, 0, true},
     };
     for (const Case& c : cases) {
-        const auto message = CWaveExperiment::CheckMemory(c.width, c.height, c.sources, c.mode);
-        EXPECT_EQ(message.has_value(), c.refused) << c.width << "x" << c.height << " " << c.sources;
-        if (message) {
-            EXPECT_FALSE(message->empty());
+        const kw::Result<void> fits =
+            CWaveExperiment::CheckMemory(c.width, c.height, c.sources, c.mode);
+        EXPECT_EQ(!fits.ok(), c.refused) << c.width << "x" << c.height << " " << c.sources;
+        if (!fits.ok()) {
+            EXPECT_FALSE(fits.error().empty());
         }
     }
-    const auto tooLarge = CWaveExperiment::CheckMemory(64000, 48000, 1, 0);
-    ASSERT_TRUE(tooLarge);
-    EXPECT_NE(tooLarge->find("512 MiB"), std::string::npos);
+    const kw::Result<void> tooLarge = CWaveExperiment::CheckMemory(64000, 48000, 1, 0);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_NE(tooLarge.error().find("512 MiB"), std::string::npos);
 }
 
 // One solution whose amplitude is the same complex number everywhere.

@@ -196,7 +196,7 @@ int IndexIn(const std::array<Colour, 256>& table, Colour colour) {
 // intensity picture is the time average of the squared field, and its bright fringes on the
 // screen line lie where the field's intensity has its maxima.
 TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
-    ASSERT_FALSE(LoadWaveDocFile(doc, KW_EXAMPLES_DIR "/double-slit.wve"));
+    ASSERT_TRUE(LoadWaveDocFile(doc, KW_EXAMPLES_DIR "/double-slit.wve").ok());
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
     ASSERT_TRUE(exp->DrawsFromFields());

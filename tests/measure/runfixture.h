@@ -34,8 +34,9 @@ protected:
 
     /// Loads an example file into the document.
     void LoadExample(const std::string& name) {
-        const auto error = LoadWaveDocFile(doc, std::string(KW_EXAMPLES_DIR) + "/" + name);
-        ASSERT_FALSE(error.has_value()) << error->message;
+        const kw::Result<void> loaded =
+            LoadWaveDocFile(doc, std::string(KW_EXAMPLES_DIR) + "/" + name);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
     }
 
     /// The object called name, or null.

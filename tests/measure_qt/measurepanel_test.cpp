@@ -381,8 +381,9 @@ TEST(MeasurePanelFocus, OnlyThePanelsOfTheActiveDocumentAreShown) {
     FocusDocument docs[2];
     QWidget mainWindow; // goes first, with the views and their panels
     for (FocusDocument& d : docs) {
-        const auto error = LoadWaveDocFile(*d.doc, std::string(KW_EXAMPLES_DIR) + "/doppler.wve");
-        ASSERT_FALSE(error.has_value());
+        const kw::Result<void> loaded =
+            LoadWaveDocFile(*d.doc, std::string(KW_EXAMPLES_DIR) + "/doppler.wve");
+        ASSERT_TRUE(loaded.ok());
         d.view = new CWaveView(d.doc.get(), &mainWindow);
         InstallMeasurePanels(*d.view);
         auto* observer = dynamic_cast<CWaveObserver*>(d.doc->GetObjects()->GetAt(1));

@@ -29,23 +29,24 @@ void Touch(const fs::path& path) {
 TEST(RunFolder, IsMadeOnFirstUseWithAPrivateModeAndAStablePath) {
     RunFolder folder;
     EXPECT_FALSE(folder.Exists());
-    std::string error;
-    const std::optional<fs::path> path = folder.Path(&error);
-    ASSERT_TRUE(path) << error;
+    const kw::Result<fs::path> path = folder.Path();
+    ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_TRUE(folder.Exists());
-    EXPECT_TRUE(fs::is_directory(*path));
-    EXPECT_EQ(fs::status(*path).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(folder.Path(), path);
+    EXPECT_TRUE(fs::is_directory(path.value()));
+    EXPECT_EQ(fs::status(path.value()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(folder.Path().value(), path.value());
 
     RunFolder other;
-    EXPECT_NE(other.Path(), path) << "every document has a folder of its own";
+    const kw::Result<fs::path> otherPath = other.Path();
+    ASSERT_TRUE(otherPath.ok()) << otherPath.error();
+    EXPECT_NE(otherPath.value(), path.value()) << "every document has a folder of its own";
 }
 
 TEST(RunFolder, RemovesOnlyTheRecordedFiles) {
     fs::path path;
     {
         RunFolder folder;
-        path = *folder.Path();
+        path = folder.Path().value();
         Touch(path / "sphere1.dta");
         Touch(path / "sphere2.dta");
         Touch(path / "notes.txt");
@@ -71,7 +72,7 @@ TEST(RunFolder, EmptyFolderIsRemovedAndAnUnusedOneNeverMade) {
     fs::path path;
     {
         RunFolder folder;
-        path = *folder.Path();
+        path = folder.Path().value();
         Touch(path / "sphere1.dta");
         folder.Record("sphere1.dta");
     }
@@ -123,10 +124,10 @@ protected:
 TEST_F(RunFolderOnDisk, IsNamedByTheProcessAndAnEndingSignalRemovesIt) {
     {
         RunFolder folder;
-        const auto path = folder.Path();
-        ASSERT_TRUE(path);
-        EXPECT_EQ(path->parent_path(), m_base);
-        const std::string name = path->filename().string();
+        const kw::Result<fs::path> path = folder.Path();
+        ASSERT_TRUE(path.ok());
+        EXPECT_EQ(path.value().parent_path(), m_base);
+        const std::string name = path.value().filename().string();
         const std::string start = "kestro-waves-" + std::to_string(::getpid()) + "-";
         EXPECT_EQ(name.rfind(start, 0), 0u) << name;
         EXPECT_EQ(name.size(), start.size() + 6) << name;
@@ -137,9 +138,9 @@ TEST_F(RunFolderOnDisk, IsNamedByTheProcessAndAnEndingSignalRemovesIt) {
         EXPECT_EXIT(
             {
                 RunFolder folder;
-                const auto path = folder.Path();
-                Touch(*path / "sphere1.dta");
-                Touch(*path / "temp.dta");
+                const kw::Result<fs::path> path = folder.Path();
+                Touch(path.value() / "sphere1.dta");
+                Touch(path.value() / "temp.dta");
                 folder.Record("sphere1.dta");
                 folder.Record("temp.dta");
                 ::raise(signo);
@@ -205,17 +206,17 @@ TEST_F(RunFolderOnDisk, StaleFoldersOfEndedProcessesAreRemovedAndNothingElse) {
 
 TEST_F(RunFolderOnDisk, ALiveFolderIsNeverTakenForAStaleOne) {
     RunFolder folder;
-    const auto path = folder.Path();
-    ASSERT_TRUE(path);
-    Touch(*path / "temp.dta");
+    const kw::Result<fs::path> path = folder.Path();
+    ASSERT_TRUE(path.ok());
+    Touch(path.value() / "temp.dta");
     folder.Record("temp.dta");
     // Renamed to the name an ended process would have given it, it stays locked by us.
     const fs::path renamed =
         m_base / ("kestro-waves-" + std::to_string(EndedProcess()) + "-live00");
-    fs::rename(*path, renamed);
+    fs::rename(path.value(), renamed);
     EXPECT_EQ(RemoveStaleRunFolders(m_base), 0);
     EXPECT_TRUE(fs::exists(renamed / "temp.dta"));
-    fs::rename(renamed, *path);
+    fs::rename(renamed, path.value());
 }
 
 } // namespace

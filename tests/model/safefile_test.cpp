@@ -47,13 +47,13 @@ protected:
 
 TEST_F(SafeFileTest, WritesNewFilesAndReplacesRegularOnesKeepingTheirPermissions) {
     const fs::path fresh = m_dir / "new.csv";
-    ASSERT_FALSE(WriteFileSafely(fresh, std::string_view("1,2\n")));
+    ASSERT_TRUE(WriteFileSafely(fresh, std::string_view("1,2\n")).ok());
     EXPECT_EQ(Read(fresh), "1,2\n");
 
     const fs::path old = m_dir / "old.csv";
     Put(old, "a much longer old content");
     ::chmod(old.c_str(), 0604);
-    ASSERT_FALSE(WriteFileSafely(old, std::string_view("new")));
+    ASSERT_TRUE(WriteFileSafely(old, std::string_view("new")).ok());
     EXPECT_EQ(Read(old), "new");
     struct stat st {};
     ASSERT_EQ(::stat(old.c_str(), &st), 0);
@@ -65,7 +65,7 @@ TEST_F(SafeFileTest, ALinkToARegularFileIsWrittenThroughAndStaysALink) {
     fs::create_directory(m_dir / "real");
     Put(m_dir / "real" / "data.wve", "old");
     fs::create_symlink("real/data.wve", m_dir / "link.wve");
-    ASSERT_FALSE(WriteFileSafely(m_dir / "link.wve", std::string_view("new")));
+    ASSERT_TRUE(WriteFileSafely(m_dir / "link.wve", std::string_view("new")).ok());
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.wve"));
     EXPECT_EQ(Read(m_dir / "real" / "data.wve"), "new");
     EXPECT_EQ(Names(), (std::set<std::string>{"link.wve", "real"}));
@@ -99,9 +99,10 @@ TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileWithAReasonAndTouchesNothing) {
         {"", "empty"},
     };
     for (const auto& c : cases) {
-        const auto refused = WriteFileSafely(c.path, std::string_view("x"));
-        ASSERT_TRUE(refused) << c.path;
-        EXPECT_NE(refused->find(c.reason), std::string::npos) << c.path << ": " << *refused;
+        const kw::Result<void> refused = WriteFileSafely(c.path, std::string_view("x"));
+        ASSERT_FALSE(refused.ok()) << c.path;
+        EXPECT_NE(refused.error().find(c.reason), std::string::npos)
+            << c.path << ": " << refused.error();
     }
     EXPECT_EQ(Names(), before);
     EXPECT_EQ(fs::status(m_dir / "fifo").type(), fs::file_type::fifo);
@@ -118,14 +119,14 @@ TEST_F(SafeFileTest, ForeignLinksInASharedStickyFolderAreRefused) {
     Put(m_dir / "victim", "keep");
     fs::create_symlink(m_dir / "victim", shared / "out.png");
     ASSERT_EQ(::lchown((shared / "out.png").c_str(), 4321, 4321), 0);
-    const auto refused = WriteFileSafely(shared / "out.png", std::string_view("x"));
-    ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("another user"), std::string::npos) << *refused;
+    const kw::Result<void> refused = WriteFileSafely(shared / "out.png", std::string_view("x"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("another user"), std::string::npos) << refused.error();
     EXPECT_EQ(Read(m_dir / "victim"), "keep");
 
     // Our own link there is followed.
     fs::create_symlink(m_dir / "victim", shared / "mine.png");
-    EXPECT_FALSE(WriteFileSafely(shared / "mine.png", std::string_view("new")));
+    EXPECT_TRUE(WriteFileSafely(shared / "mine.png", std::string_view("new")).ok());
     EXPECT_EQ(Read(m_dir / "victim"), "new");
 }
 
@@ -174,14 +175,14 @@ TEST_F(SafeFileTest, ATargetThatBecomesAFolderBeforeCommitIsNotReplaced) {
 TEST_F(SafeFileTest, FileNamesUpToTheLongestLegalOneCanBeWritten) {
     for (const std::size_t length : {std::size_t{200}, std::size_t{250}, std::size_t{NAME_MAX}}) {
         const std::string name = std::string(length - 4, 'w') + ".wve";
-        ASSERT_FALSE(WriteFileSafely(m_dir / name, std::string_view("x"))) << length;
+        ASSERT_TRUE(WriteFileSafely(m_dir / name, std::string_view("x")).ok()) << length;
         EXPECT_EQ(Read(m_dir / name), "x");
         fs::remove(m_dir / name);
     }
     // Multi-byte characters are never cut in the temporary name.
     const std::string accented = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
                                  "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
-    ASSERT_FALSE(WriteFileSafely(m_dir / accented, std::string_view("x")));
+    ASSERT_TRUE(WriteFileSafely(m_dir / accented, std::string_view("x")).ok());
     EXPECT_EQ(Read(m_dir / accented), "x");
 }
 

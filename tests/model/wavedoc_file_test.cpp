@@ -103,7 +103,7 @@ TEST(WaveDocFile, LoadsTheEmptyFileToTheDefaultsAndSavesItBack) {
     MarkedDoc marked;
     CWaveDoc& doc = marked.doc;
     doc.m_sizePrint = {1, 1};
-    ASSERT_FALSE(doc.LoadFromBytes(EmptyFile().data));
+    ASSERT_TRUE(doc.LoadFromBytes(EmptyFile().data).ok());
     EXPECT_EQ(doc.m_sizeWorkbench, CSize(400, 300));
     EXPECT_EQ(doc.m_sizePrint, CSize(400, 300));
     EXPECT_EQ(doc.m_nAccuracy, 2);
@@ -141,7 +141,7 @@ TEST(WaveDocFile, EverySettingComesFromItsOffset) {
     for (int i = 0; i < 8; ++i)
         bytes = WithInt(bytes, 174 + 4 * i, 11 + i);
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(bytes));
+    ASSERT_TRUE(doc.LoadFromBytes(bytes).ok());
     EXPECT_EQ(doc.m_sizeWorkbench, CSize(640, 480));
     EXPECT_EQ(doc.m_sizePrint, CSize(640, 480));
     EXPECT_EQ(doc.m_dZoom, 2.0);
@@ -171,7 +171,7 @@ TEST(WaveDocFile, EverySettingComesFromItsOffset) {
 TEST(WaveDocFile, ReservedIntegerIsIgnoredAndWrittenAsZero) {
     const auto bytes = WithInt(EmptyFile().data, 170, 77);
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(bytes));
+    ASSERT_TRUE(doc.LoadFromBytes(bytes).ok());
     EXPECT_EQ(doc.SaveToBytes(), EmptyFile().data);
 }
 
@@ -182,7 +182,7 @@ TEST(WaveDocFile, ObjectsLoadDeselectedWithTheViewAndSaveBack) {
     doc.SaveUndoSnapshot();
     ASSERT_TRUE(doc.CanUndo());
     const Bytes file = TwoDotFile();
-    ASSERT_FALSE(doc.LoadFromBytes(file.data));
+    ASSERT_TRUE(doc.LoadFromBytes(file.data).ok());
     ASSERT_EQ(doc.GetObjects()->GetCount(), 2u);
     const CWaveObj& first = *doc.GetObjects()->GetAt(0);
     const CWaveObj& second = *doc.GetObjects()->GetAt(1);
@@ -213,7 +213,7 @@ TEST(WaveDocFile, PlacementOfLengthZeroIsAbsentAndStaysSo) {
     b.data.insert(b.data.end(), full.begin() + 74, full.end());
     ASSERT_EQ(b.Size(), 164u);
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(b.data));
+    ASSERT_TRUE(doc.LoadFromBytes(b.data).ok());
     EXPECT_FALSE(doc.m_wp.has_value());
     EXPECT_EQ(doc.SaveToBytes(), b.data);
 }
@@ -225,7 +225,7 @@ TEST(WaveDocFile, LongerPlacementKeepsItsFirst44Bytes) {
     const auto full = EmptyFile().data;
     b.data.insert(b.data.end(), full.begin() + 74, full.end());
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(b.data));
+    ASSERT_TRUE(doc.LoadFromBytes(b.data).ok());
     EXPECT_EQ(doc.m_wp, (WindowPlacement{44, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(doc.m_sizeWorkbench, CSize(400, 300));
     EXPECT_EQ(doc.SaveToBytes().size(), 208u);
@@ -253,9 +253,9 @@ TEST(WaveDocFile, WrongHeaderOrVersionIsRefusedWithItsMessage) {
     };
     for (const auto& c : cases) {
         MarkedDoc marked;
-        const auto error = marked.doc.LoadFromBytes(c.bytes);
-        ASSERT_TRUE(error) << c.what;
-        EXPECT_EQ(error->message, c.message) << c.what;
+        const kw::Result<void> refused = marked.doc.LoadFromBytes(c.bytes);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_EQ(refused.error(), c.message) << c.what;
         marked.ExpectUnchanged(c.what);
     }
     EXPECT_STREQ(kWrongFormatMessage, "Wrong format file!\nCan't open file.");
@@ -266,9 +266,10 @@ TEST(WaveDocFile, TruncatedAnywhereIsDamaged) {
     const Bytes file = TwoDotFile();
     for (std::size_t length = 26; length < file.Size(); ++length) {
         MarkedDoc marked;
-        const auto error = marked.doc.LoadFromBytes(std::span(file.data).first(length));
-        ASSERT_TRUE(error) << length;
-        EXPECT_EQ(error->message.rfind("Damaged file: ", 0), 0u) << error->message;
+        const kw::Result<void> refused =
+            marked.doc.LoadFromBytes(std::span(file.data).first(length));
+        ASSERT_FALSE(refused.ok()) << length;
+        EXPECT_EQ(refused.error().rfind("Damaged file: ", 0), 0u) << refused.error();
         marked.ExpectUnchanged("cut at " + std::to_string(length));
     }
 }
@@ -334,13 +335,13 @@ TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
     };
     for (const auto& c : cases) {
         MarkedDoc marked;
-        const auto error = marked.doc.LoadFromBytes(c.bytes);
-        ASSERT_TRUE(error) << c.what;
-        EXPECT_EQ(error->message.rfind("Damaged file: ", 0), 0u)
-            << c.what << ": " << error->message;
-        EXPECT_NE(error->message.find(c.detail), std::string::npos)
-            << c.what << ": " << error->message;
-        EXPECT_NE(error->message.find("Can't open file."), std::string::npos) << c.what;
+        const kw::Result<void> refused = marked.doc.LoadFromBytes(c.bytes);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_EQ(refused.error().rfind("Damaged file: ", 0), 0u)
+            << c.what << ": " << refused.error();
+        EXPECT_NE(refused.error().find(c.detail), std::string::npos)
+            << c.what << ": " << refused.error();
+        EXPECT_NE(refused.error().find("Can't open file."), std::string::npos) << c.what;
         marked.ExpectUnchanged(c.what);
     }
 }
@@ -367,17 +368,17 @@ protected:
 
 TEST_F(WaveDocFileOnDisk, SavesAndLoadsBack) {
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(doc.LoadFromBytes(TwoDotFile().data));
+    ASSERT_TRUE(doc.LoadFromBytes(TwoDotFile().data).ok());
     doc.m_dWaveSpeed = 0.8;
     doc.SetModifiedFlag(true);
     const fs::path path = m_dir / "two dots.wve";
-    ASSERT_FALSE(SaveWaveDocFile(doc, path));
+    ASSERT_TRUE(SaveWaveDocFile(doc, path).ok());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadAll(path), doc.SaveToBytes());
     EXPECT_EQ(EntryCount(), 1u); // no temporary file left behind
 
     CWaveDoc loaded(DotFactory());
-    ASSERT_FALSE(LoadWaveDocFile(loaded, path));
+    ASSERT_TRUE(LoadWaveDocFile(loaded, path).ok());
     EXPECT_EQ(loaded.m_dWaveSpeed, 0.8);
     EXPECT_EQ(loaded.GetObjects()->GetCount(), 2u);
 }
@@ -394,7 +395,7 @@ TEST(WaveDocFile, EveryZoomTheViewTakesAndTheWorldScalesOfTheRangeLoadBack) {
         doc.m_dZoom = c.zoom;
         doc.m_dWorldScale = c.worldScale;
         CWaveDoc loaded(DotFactory());
-        EXPECT_FALSE(loaded.LoadFromBytes(doc.SaveToBytes())) << c.zoom << " " << c.worldScale;
+        EXPECT_TRUE(loaded.LoadFromBytes(doc.SaveToBytes()).ok()) << c.zoom << " " << c.worldScale;
         EXPECT_EQ(loaded.m_dZoom, c.zoom);
         EXPECT_EQ(loaded.m_dWorldScale, c.worldScale);
     }
@@ -406,13 +407,13 @@ TEST(WaveDocFile, EveryCoordinateScaleTheUnitsDialogTakesLoadsBack) {
         CWaveDoc doc(DotFactory());
         doc.m_units.m_dScale = scale;
         CWaveDoc loaded(DotFactory());
-        EXPECT_FALSE(loaded.LoadFromBytes(doc.SaveToBytes())) << scale;
+        EXPECT_TRUE(loaded.LoadFromBytes(doc.SaveToBytes()).ok()) << scale;
         EXPECT_EQ(loaded.m_units.m_dScale, scale);
     }
     CWaveDoc doc(DotFactory());
     doc.m_units.m_dScale = 2e100;
     CWaveDoc loaded(DotFactory());
-    EXPECT_TRUE(loaded.LoadFromBytes(doc.SaveToBytes()));
+    EXPECT_FALSE(loaded.LoadFromBytes(doc.SaveToBytes()).ok());
 }
 
 TEST_F(WaveDocFileOnDisk, SavingOverAFileKeepsItsPermissions) {
@@ -420,7 +421,7 @@ TEST_F(WaveDocFileOnDisk, SavingOverAFileKeepsItsPermissions) {
     std::ofstream(path) << "old";
     ::chmod(path.c_str(), 0640);
     CWaveDoc doc(DotFactory());
-    ASSERT_FALSE(SaveWaveDocFile(doc, path));
+    ASSERT_TRUE(SaveWaveDocFile(doc, path).ok());
     EXPECT_EQ(ReadAll(path).size(), 208u);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -430,24 +431,24 @@ TEST_F(WaveDocFileOnDisk, SavingOverAFileKeepsItsPermissions) {
 TEST_F(WaveDocFileOnDisk, AFailedSaveLeavesNothingBehind) {
     CWaveDoc doc(DotFactory());
     doc.SetModifiedFlag(true);
-    const auto missingFolder = SaveWaveDocFile(doc, m_dir / "missing" / "a.wve");
-    ASSERT_TRUE(missingFolder);
-    EXPECT_NE(missingFolder->find("a.wve"), std::string::npos) << *missingFolder;
+    const kw::Result<void> missingFolder = SaveWaveDocFile(doc, m_dir / "missing" / "a.wve");
+    ASSERT_FALSE(missingFolder.ok());
+    EXPECT_NE(missingFolder.error().find("a.wve"), std::string::npos) << missingFolder.error();
     EXPECT_TRUE(doc.IsModified());
 
     fs::create_directory(m_dir / "folder.wve");
-    EXPECT_TRUE(SaveWaveDocFile(doc, m_dir / "folder.wve"));
+    EXPECT_FALSE(SaveWaveDocFile(doc, m_dir / "folder.wve").ok());
     EXPECT_TRUE(fs::is_directory(m_dir / "folder.wve"));
     EXPECT_EQ(EntryCount(), 1u);
 }
 
 TEST_F(WaveDocFileOnDisk, RefusesMissingFoldersAndOversizedFiles) {
     MarkedDoc marked;
-    const auto missing = LoadWaveDocFile(marked.doc, m_dir / "none.wve");
-    ASSERT_TRUE(missing);
-    EXPECT_NE(missing->message.find("none.wve"), std::string::npos);
+    const kw::Result<void> missing = LoadWaveDocFile(marked.doc, m_dir / "none.wve");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("none.wve"), std::string::npos);
 
-    EXPECT_TRUE(LoadWaveDocFile(marked.doc, m_dir));
+    EXPECT_FALSE(LoadWaveDocFile(marked.doc, m_dir).ok());
 
     const fs::path huge = m_dir / "huge.wve";
     {
@@ -457,9 +458,9 @@ TEST_F(WaveDocFileOnDisk, RefusesMissingFoldersAndOversizedFiles) {
                   static_cast<std::streamsize>(bytes.size()));
     }
     fs::resize_file(huge, kMaxWaveFileBytes + 1); // sparse: nothing is written
-    const auto tooLarge = LoadWaveDocFile(marked.doc, huge);
-    ASSERT_TRUE(tooLarge);
-    EXPECT_NE(tooLarge->message.find("64 MiB"), std::string::npos) << tooLarge->message;
+    const kw::Result<void> tooLarge = LoadWaveDocFile(marked.doc, huge);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_NE(tooLarge.error().find("64 MiB"), std::string::npos) << tooLarge.error();
     marked.ExpectUnchanged("after the refused files");
 }
 
@@ -471,7 +472,7 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
     // A link to an experiment file: the file is replaced, the link stays.
     std::ofstream(m_dir / "real.wve") << "old";
     fs::create_symlink("real.wve", m_dir / "link.wve");
-    ASSERT_FALSE(SaveWaveDocFile(doc, m_dir / "link.wve"));
+    ASSERT_TRUE(SaveWaveDocFile(doc, m_dir / "link.wve").ok());
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.wve"));
     EXPECT_EQ(ReadAll(m_dir / "real.wve"), bytes);
 
@@ -482,9 +483,10 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
     const std::size_t entries = EntryCount();
     for (const fs::path& path : {m_dir / "fifo.wve", m_dir / "null.wve", device}) {
         doc.SetModifiedFlag(true);
-        const auto refused = SaveWaveDocFile(doc, path);
-        ASSERT_TRUE(refused) << path;
-        EXPECT_EQ(*refused, "Can't save file \"" + path.string() + "\": it is not a regular file.");
+        const kw::Result<void> refused = SaveWaveDocFile(doc, path);
+        ASSERT_FALSE(refused.ok()) << path;
+        EXPECT_EQ(refused.error(),
+                  "Can't save file \"" + path.string() + "\": it is not a regular file.");
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(fs::status(m_dir / "fifo.wve").type(), fs::file_type::fifo);
@@ -493,7 +495,7 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
 
     // The longest names a folder takes are saved.
     const fs::path longName = m_dir / (std::string(246, 'x') + ".wve");
-    ASSERT_FALSE(SaveWaveDocFile(doc, longName));
+    ASSERT_TRUE(SaveWaveDocFile(doc, longName).ok());
     EXPECT_EQ(ReadAll(longName), bytes);
     EXPECT_EQ(EntryCount(), entries + 1);
 }
@@ -505,10 +507,11 @@ TEST_F(WaveDocFileOnDisk, ADocumentTheLoaderWouldRefuseIsNotWritten) {
         CWaveDoc doc(DotFactory());
         doc.m_dWorldScale = scale;
         doc.SetModifiedFlag(true);
-        const auto refused = SaveWaveDocFile(doc, path);
-        ASSERT_TRUE(refused) << scale;
-        EXPECT_NE(refused->find("could not be opened again"), std::string::npos) << *refused;
-        EXPECT_NE(refused->find("m_dWorldScale"), std::string::npos) << *refused;
+        const kw::Result<void> refused = SaveWaveDocFile(doc, path);
+        ASSERT_FALSE(refused.ok()) << scale;
+        EXPECT_NE(refused.error().find("could not be opened again"), std::string::npos)
+            << refused.error();
+        EXPECT_NE(refused.error().find("m_dWorldScale"), std::string::npos) << refused.error();
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
@@ -522,12 +525,12 @@ TEST(WaveDocFile, TheViewsOwnFitSavesTheZoomTheFileHad) {
     plain.m_dZoom = 1.37;
     const std::vector<std::uint8_t> bytes = plain.SaveToBytes();
     CWaveDoc fitted(DotFactory());
-    ASSERT_FALSE(fitted.LoadFromBytes(bytes));
+    ASSERT_TRUE(fitted.LoadFromBytes(bytes).ok());
     EXPECT_EQ(fitted.m_dZoom, 1.37);
     fitted.m_storedZoom = fitted.m_dZoom;
     fitted.m_dZoom = 2.873456;
     EXPECT_EQ(fitted.SaveToBytes(), bytes);
-    ASSERT_FALSE(fitted.LoadFromBytes(bytes));
+    ASSERT_TRUE(fitted.LoadFromBytes(bytes).ok());
     EXPECT_FALSE(fitted.m_storedZoom.has_value());
     fitted.m_dZoom = 2.873456;
     EXPECT_NE(fitted.SaveToBytes(), bytes) << "a zoom of the user's own is saved";

@@ -71,7 +71,7 @@ protected:
         MakeView(500, 400);
         doc->AddObject(MakeLabel(view->Core(), kLabel, 0.3, 2.8));
         doc->GetObjects()->SetSelectedAll(false);
-        ASSERT_FALSE(SaveWaveDocFile(*doc, scratch / "label.wve"));
+        ASSERT_TRUE(SaveWaveDocFile(*doc, scratch / "label.wve").ok());
     }
 
     ScratchDir scratch{std::string("picture-") + GetParam().option};

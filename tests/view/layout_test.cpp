@@ -489,7 +489,7 @@ TEST_F(ViewLayoutTest, EveryExampleOpensAndPaints) {
         SCOPED_TRACE(entry.path().filename().string());
         view.reset();
         doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
-        ASSERT_FALSE(LoadWaveDocFile(*doc, entry.path()).has_value());
+        ASSERT_TRUE(LoadWaveDocFile(*doc, entry.path()).ok());
         MakeView(500, 400);
         const QImage& image = view->RenderOffscreen();
         EXPECT_EQ(image.size(),

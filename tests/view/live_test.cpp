@@ -115,7 +115,7 @@ protected:
     /// The experiment a fresh run start of the document as it is now constructs.
     std::unique_ptr<CWaveDoc> FreshRun() {
         auto copy = std::make_unique<CWaveDoc>(WaveObjectFactory());
-        EXPECT_FALSE(copy->LoadFromBytes(doc->SaveToBytes()).has_value());
+        EXPECT_TRUE(copy->LoadFromBytes(doc->SaveToBytes()).ok());
         copy->m_dZoom = doc->m_dZoom;
         freshView = std::make_unique<CViewCore>(copy.get());
         freshView->m_rcWorkbench = view->Core().m_rcWorkbench;

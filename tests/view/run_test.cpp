@@ -356,7 +356,7 @@ TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     MakeTheSolveLong();
     view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
     // The first work folder of a process starts its one signal watcher: not a worker.
-    ASSERT_TRUE(doc->GetRunFolder().Path().has_value());
+    ASSERT_TRUE(doc->GetRunFolder().Path().ok());
     const int threadsBefore = ThreadCount();
     view->Execute(ViewCommand::Run);
     ASSERT_TRUE(view->IsStarting());

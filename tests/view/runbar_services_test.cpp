@@ -171,10 +171,9 @@ TEST(QtRunServicesTest, SoundsNeverBlockWithOrWithoutTheFile) {
 TEST(QtRunServicesTest, WorkFilesLiveInTheDocumentsRunFolder) {
     CWaveDoc doc(WaveObjectFactory());
     QtRunServices services(doc, nullptr, nullptr, false);
-    std::string error;
-    const auto folder = services.WorkFolder(&error);
-    ASSERT_TRUE(folder.has_value()) << error;
-    EXPECT_EQ(*folder, *doc.GetRunFolder().Path());
+    const kw::Result<std::filesystem::path> folder = services.WorkFolder();
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    EXPECT_EQ(folder.value(), doc.GetRunFolder().Path().value());
     services.RecordWorkFile("sphere1.dta");
     EXPECT_EQ(doc.GetRunFolder().RecordedFiles().count("sphere1.dta"), 1u);
 }

@@ -24,8 +24,9 @@ class ViewFixture : public ::testing::Test {
 protected:
     /// Loads an example experiment of res/examples (before the view is made).
     void LoadExample(const std::string& name) {
-        const auto error = LoadWaveDocFile(*doc, std::string(KW_EXAMPLES_DIR) + "/" + name);
-        ASSERT_FALSE(error.has_value()) << error->message;
+        const kw::Result<void> loaded =
+            LoadWaveDocFile(*doc, std::string(KW_EXAMPLES_DIR) + "/" + name);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
     }
 
     /// The view, size width x height, with messages collected and silent services.

@@ -8,9 +8,11 @@
 #include <QMessageBox>
 
 bool WriteCsvFile(const QString& path, const std::string& text, QString* error) {
-    if (auto failure = WriteFileSafely(QFile::encodeName(path).toStdString(), text)) {
+    if (const kw::Result<void> written =
+            WriteFileSafely(QFile::encodeName(path).toStdString(), text);
+        !written.ok()) {
         if (error)
-            *error = QString::fromStdString(*failure);
+            *error = QString::fromStdString(written.error());
         return false;
     }
     return true;
