@@ -38,7 +38,7 @@ int CmdSolve(const Args& args) {
     if (!run.Start())
         return 1;
 
-    const CWaveExperiment& exp = *run.Doc().GetExperiment();
+    const CWaveExperiment& exp = *run.Experiment();
     const std::optional<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
     if (!grid) {
         run.Fail("the field has no grid");
