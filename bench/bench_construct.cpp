@@ -3,6 +3,7 @@
 // or on two at once.
 
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -18,6 +19,7 @@ void BM_ConstructTwoSources(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int accuracy = static_cast<int>(state.range(1));
     CWaveDoc doc(WaveObjectFactory());
+    WaveRun run(doc);
     const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / "two-sources.wve";
     if (!LoadWaveDocFile(doc, file).ok()) {
         state.SkipWithError("cannot load the example");
@@ -31,11 +33,11 @@ void BM_ConstructTwoSources(benchmark::State& state) {
     HeadlessRunServices services(&doc.GetRunFolder(), &messages);
     services.SetWorkerThreads(threads);
     for (auto _ : state) {
-        if (!doc.StartExperiment(400, 300, {0, 0}, {4, 3}, services)) {
+        if (!run.Start(400, 300, {0, 0}, {4, 3}, services)) {
             state.SkipWithError("the run did not start");
             return;
         }
-        doc.EndExperiment();
+        run.End();
     }
 }
 

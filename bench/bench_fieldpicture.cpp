@@ -6,6 +6,7 @@
 
 #include "field/experiment.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
@@ -30,6 +31,7 @@ constexpr int kViewHeight = 1080;
 /// The solved run, made once for every benchmark.
 struct SolvedRun {
     CWaveDoc doc{WaveObjectFactory()};
+    WaveRun run{doc};
     CViewCore view{&doc};
     CollectingMessageSink messages;
 
@@ -55,13 +57,13 @@ struct SolvedRun {
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
         HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        if (!doc.StartExperiment(right - left, bottom - top, vMin, vMax, services)) {
+        if (!run.Start(right - left, bottom - top, vMin, vMax, services)) {
             std::fprintf(stderr, "the run did not start: %s\n",
                          messages.messages.empty() ? "" : messages.messages.front().c_str());
             std::exit(1);
         }
     }
-    CWaveExperiment& Experiment() { return *doc.GetExperiment(); }
+    CWaveExperiment& Experiment() { return *run.Experiment(); }
 };
 
 SolvedRun& Run() {

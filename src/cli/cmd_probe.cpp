@@ -65,7 +65,7 @@ int CmdProbe(const Args& args) {
         return status;
     if (!run.Start())
         return 1;
-    const CWaveExperiment& exp = *run.Doc().GetExperiment();
+    const CWaveExperiment& exp = *run.Experiment();
     const double timeStep = run.Doc().m_dTimeStep;
     const bool frequency = line.flags.count("--frequency") != 0;
     std::string text;

@@ -38,7 +38,7 @@ int CmdSolve(const Args& args) {
     if (!run.Start())
         return 1;
 
-    const CWaveExperiment& exp = *run.Doc().GetExperiment();
+    const CWaveExperiment& exp = *run.Experiment();
     const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
     if (!grid.ok()) {
         run.Fail("the field has no grid");

@@ -86,7 +86,7 @@ HeadlessRun::HeadlessRun(std::string command, std::string usage)
 }
 
 HeadlessRun::~HeadlessRun() {
-    if (m_doc.GetExperiment())
+    if (m_run.Experiment())
         End();
 }
 
@@ -140,14 +140,14 @@ void HeadlessRun::UpdateExtent() {
 }
 
 bool HeadlessRun::Start() {
-    if (!m_doc.StartExperiment(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
+    if (!m_run.Start(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
         return false;
     m_view.m_runState = kRunning;
     return true;
 }
 
 void HeadlessRun::End() {
-    m_doc.EndExperiment();
+    m_run.End();
     m_view.m_runState = kEditing;
 }
 

@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "cli/commands.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/geometry.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -72,8 +73,8 @@ public:
     CVector2 Min() const { return m_vMin; }
     CVector2 Max() const { return m_vMax; }
 
-    /// Validates and constructs the run (the document's StartExperiment); false after the
-    /// messages. The run state of the view becomes running.
+    /// Validates and constructs the run (WaveRun::Start); false after the messages. The run state
+    /// of the view becomes running.
     bool Start();
     /// Ends a started run.
     void End();
@@ -82,6 +83,8 @@ public:
     void Fail(const std::string& text) const;
 
     CWaveDoc& Doc() { return m_doc; }
+    /// The running experiment, or null before Start and after End.
+    CWaveExperiment* Experiment() const { return m_run.Experiment(); }
     CViewCore& View() { return m_view; }
     HeadlessRunServices& Services() { return m_services; }
     CliMessageSink& Messages() { return m_messages; }
@@ -93,6 +96,7 @@ private:
     std::string m_usage;
     CliMessageSink m_messages;
     CWaveDoc m_doc;
+    WaveRun m_run{m_doc};
     CViewCore m_view;
     HeadlessRunServices m_services;
     int m_nWidth = 0;

@@ -55,6 +55,7 @@ QImage WorkbenchPicture(HeadlessRun& run, double t, bool withObjects) {
     doc.GetObjects()->AdvanceTimeAll(t);
     WorkbenchPictureRequest request;
     request.range = QSize(run.Width(), run.Height());
+    request.experiment = run.Experiment();
     request.fieldTime = t;
     request.objects = withObjects;
     return DrawWorkbenchPicture(doc, run.View(), request);

@@ -243,36 +243,36 @@ int ConstructionRun::SolvedSources() const {
     return solved;
 }
 
-bool ConstructionRun::Finish(std::string* message) {
+void ConstructionRun::Join() {
     if (!m_bJoined) {
         m_workers.clear(); // joins
         m_bJoined = true;
     }
-    if (message)
-        message->clear();
+}
+
+kw::Result<void> ConstructionRun::Finish() {
+    Join();
     bool ok = !m_bUserCancelled && !m_bFailed;
     for (const Outcome& outcome : m_outcomes)
         ok = ok && outcome.ok;
-    if (ok || m_bUserCancelled)
-        return ok;
+    if (ok)
+        return {};
+    if (m_bUserCancelled)
+        return kw::Fail(std::string());
     // The first source in list order that failed on its own (not stopped by another's
     // failure) names the reason; a failure is never silent.
     const Outcome* shown = nullptr;
     for (const Outcome& outcome : m_outcomes)
         if (!shown && !outcome.ok && !outcome.cancelled && !outcome.error.empty())
             shown = &outcome;
-    if (message) {
-        if (shown) {
-            *message = shown->error;
-        } else {
-            for (std::size_t i = 0; i < m_outcomes.size() && message->empty(); ++i)
-                if (!m_outcomes[i].ok)
-                    *message = m_outcomes[i].error.empty()
-                                   ? FailureMessage(m_plan.jobs[i], std::string())
-                                   : m_outcomes[i].error;
-        }
-    }
-    return false;
+    if (shown)
+        return kw::Fail(shown->error);
+    for (std::size_t i = 0; i < m_outcomes.size(); ++i)
+        if (!m_outcomes[i].ok)
+            return kw::Fail(m_outcomes[i].error.empty()
+                                ? FailureMessage(m_plan.jobs[i], std::string())
+                                : m_outcomes[i].error);
+    return kw::Fail(std::string());
 }
 
 std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperiment* pExp,
@@ -346,23 +346,19 @@ bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVecto
                         CVector2 vMax, RunServices& services) {
     const int jobCount = static_cast<int>(plan.jobs.size());
     services.BeginProgress(jobCount);
-    std::string message;
-    bool ok = false;
-    {
-        ConstructionRun run(plan, pExp, vMin, vMax, services.WorkerThreads());
-        // The services are called on this thread only; the workers report through the run.
-        while (!run.IsFinished()) {
-            run.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
-            if (!services.UpdateProgress(run.BarPosition()))
-                run.Cancel();
-        }
-        ok = run.Finish(&message);
+    ConstructionRun run(plan, pExp, vMin, vMax, services.WorkerThreads());
+    // The services are called on this thread only; the workers report through the run.
+    while (!run.IsFinished()) {
+        run.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
+        if (!services.UpdateProgress(run.BarPosition()))
+            run.Cancel();
     }
-    if (!message.empty())
-        Show(services, message);
+    const kw::Result<void> solved = run.Finish();
+    if (!solved.ok() && !solved.error().empty())
+        Show(services, solved.error());
     services.UpdateProgress(RunProgress::kStepsPerSource * jobCount);
     services.EndProgress();
-    return ok;
+    return solved.ok();
 }
 
 bool Construct(CWaveObList& objects, CWaveExperiment* pExp, CVector2 vMin, CVector2 vMax,

@@ -3,6 +3,7 @@
 // valid wave source is assembled, and the sources are solved at once on worker threads, each
 // into its own Solution of the experiment, kept in source order.
 
+#include "base/result.h"
 #include "field/sourcescript.h"
 #include "model/geometry.h"
 #include "model/waveobj.h"
@@ -30,7 +31,7 @@ struct SolverOptions;
 
 /// The experiment of a run of doc on a zoomed Workbench of nWidth by nHeight pixels with
 /// corners vMin, vMax (metres): the document's wave speed, display mode, phase level and
-/// contour number, set up for its accuracy and zoom. Defined with the document's run start.
+/// contour number, set up for its accuracy and zoom.
 std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
                                                    CVector2 vMin, CVector2 vMax);
 
@@ -100,10 +101,13 @@ public:
     bool IsFinished() const { return m_nRunningWorkers.load() == 0; }
     /// Waits until the bar moves, a worker ends or timeout passes.
     void WaitForChange(std::chrono::milliseconds timeout);
-    /// Joins the workers (waiting for them when not finished) and tells how the run went:
-    /// true when every source was solved; else false with the message for the user in
-    /// *message (empty after the user's Cancel).
-    bool Finish(std::string* message);
+    /// Joins the workers, waiting for them when not finished (after Cancel: as soon as they
+    /// have stopped).
+    void Join();
+    /// Joins the workers and tells how the run went:
+    /// success when every source was solved; else a failure with the message for the user
+    /// (an empty one after the user's Cancel).
+    kw::Result<void> Finish();
 
 private:
     struct Outcome {

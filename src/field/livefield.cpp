@@ -139,15 +139,15 @@ void LiveField::Stop() {
     m_pending.reset();
     if (m_pUpdate) {
         m_pUpdate->run->Cancel();
-        m_pUpdate->run->Finish(nullptr); // joins
+        m_pUpdate->run->Join();
         m_pUpdate.reset();
     }
 }
 
 std::optional<LiveResult> LiveField::Collect() {
     std::unique_ptr<Update> update = std::move(m_pUpdate);
-    std::string message;
-    const bool ok = update->run->Finish(&message);
+    const kw::Result<void> solved = update->run->Finish();
+    std::string message = solved.ok() ? std::string() : solved.error();
     update->timings.solve = SecondsSince(update->solveStart);
     update->solvedSources = update->run->SolvedSources();
     update->run.reset();
@@ -158,7 +158,7 @@ std::optional<LiveResult> LiveField::Collect() {
     LiveResult result;
     result.draft = update->draft;
     result.solvedSources = update->solvedSources;
-    if (ok) {
+    if (solved.ok()) {
         const auto start = Clock::now();
         try {
             update->experiment->FinishConstruct();
@@ -244,7 +244,7 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
     if (current && current->m_strFieldKey == key) {
         // The field shown is this one already (an observer moved, a text changed).
         update->run->Cancel();
-        update->run->Finish(nullptr);
+        update->run->Join();
         return std::nullopt;
     }
     ++m_nStarted;

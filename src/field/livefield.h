@@ -132,7 +132,3 @@ private:
 /// The field key of an experiment: its sources' cache keys with every setting that shapes its
 /// picture; two experiments of equal keys show the same field.
 std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::string>& sourceKeys);
-
-/// Makes exp the document's running experiment in place of the one it has (deleted); the
-/// objects keep their run state (observers go on recording).
-void ReplaceExperiment(CWaveDoc& doc, std::unique_ptr<CWaveExperiment> exp);

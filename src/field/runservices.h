@@ -59,7 +59,7 @@ public:
 
     /// True when the caller's thread must stay free while the field is constructed: the run
     /// start then returns at once and the construction's progress reaches the services from
-    /// the caller's event loop (CWaveDoc::BeginExperiment). False (the default): the run start
+    /// the caller's event loop (WaveRun::Begin). False (the default): the run start
     /// waits, calling UpdateProgress every kProgressPollMs.
     virtual bool RunsInBackground() const { return false; }
 

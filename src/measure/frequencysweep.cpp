@@ -203,11 +203,10 @@ bool FrequencySweep::StartStep(int index) {
 }
 
 void FrequencySweep::FinishStep(Step& step) {
-    std::string message;
-    const bool ok = step.run->Finish(&message);
-    if (!ok) {
+    const kw::Result<void> solved = step.run->Finish();
+    if (!solved.ok()) {
         if (!m_bFailed && !m_bCancelled)
-            m_strError = message.empty() ? "The field can't be computed!" : message;
+            m_strError = solved.error().empty() ? "The field can't be computed!" : solved.error();
         m_bFailed = true;
         return;
     }

@@ -1,6 +1,7 @@
 #include "measure/measurerecord.h"
 
 #include "field/experiment.h"
+#include "field/waverun.h"
 #include "model/units.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -31,8 +32,8 @@ const MeasureChannel& MeasureRecord::Channel(int c) {
     return kChannelTable[c];
 }
 
-MeasureRecord::MeasureRecord(CWaveObj& detector)
-    : m_pDetector(&detector),
+MeasureRecord::MeasureRecord(CWaveObj& detector, const WaveRun* run)
+    : m_pDetector(&detector), m_pRun(run),
       m_nKind(detector.GetType() == kTypeScreen ? kMeasureScreen : kMeasureObserver),
       m_dTime(kCapacity, 0.0) {
     for (auto& channel : m_dValue)
@@ -49,9 +50,9 @@ MeasureRecord::MeasureRecord(CWaveObj& detector)
 }
 
 const CWaveExperiment* MeasureRecord::Experiment() const {
-    if (!m_pDetector || !m_pDetector->m_pView || !m_pDetector->m_pView->GetDocument())
+    if (!m_pRun || !m_pDetector || !m_pDetector->m_pView)
         return nullptr;
-    return m_pDetector->m_pView->GetDocument()->GetExperiment();
+    return m_pRun->Experiment();
 }
 
 const CUnitSystem& MeasureRecord::Units() const {

@@ -15,6 +15,7 @@
 
 class CUnitSystem;
 class CWaveExperiment;
+class WaveRun;
 
 /// What a panel measures.
 enum MeasureKind { kMeasureObserver = 0, kMeasureScreen = 1 };
@@ -50,9 +51,10 @@ public:
     /// The label and colour of channel c (0 P red, 1 x green, 2 y blue).
     static const MeasureChannel& Channel(int c);
 
-    /// A record for detector (not owned; an observer or a screen, decided by its type code).
-    /// A screen's points are laid out at once, from its length at the view's current zoom.
-    explicit MeasureRecord(CWaveObj& detector);
+    /// A record for detector (not owned; an observer or a screen, decided by its type code),
+    /// fed from the experiment of run (not owned; null: the record reads no field). A screen's
+    /// points are laid out at once, from its length at the view's current zoom.
+    MeasureRecord(CWaveObj& detector, const WaveRun* run);
 
     /// The detector is going away: the record keeps its samples but reads nothing any more.
     void Detach() { m_pDetector = nullptr; }
@@ -249,7 +251,7 @@ public:
     const std::string& ValueText(int c) const { return m_strValue[static_cast<std::size_t>(c)]; }
 
 private:
-    /// The document's experiment of the running detector, or null.
+    /// The running experiment while the detector is shown by a view, or null.
     const CWaveExperiment* Experiment() const;
     /// The document's units (the defaults without a document).
     const CUnitSystem& Units() const;
@@ -276,6 +278,7 @@ private:
     std::vector<PlotSegment> CurveSegments(const std::vector<double>& values, bool intensity) const;
 
     CWaveObj* m_pDetector; // not owned
+    const WaveRun* m_pRun; // not owned
     MeasureKind m_nKind;
     int m_nWidth = 147;
     int m_nHeight = 81;

@@ -16,10 +16,6 @@
 #include <optional>
 #include <string>
 
-class ConstructionRun;
-class CWaveExperiment;
-class RunServices;
-
 /// The saved placement of the document's window: eleven 4-byte integers (length, flags,
 /// showCmd, min position x y, max position x y, normal rectangle left top right bottom).
 using WindowPlacement = std::array<std::int32_t, 11>;
@@ -79,29 +75,6 @@ public:
     /// Loads a whole file; on failure the document is unchanged and the message is returned.
     kw::Result<void> LoadFromBytes(std::span<const std::uint8_t> bytes);
 
-    /// The run start: validates every object, makes the experiment for the zoomed Workbench of
-    /// nWidth by nHeight pixels with corners vMin, vMax (metres) and constructs its field.
-    /// False, after the messages, when the run cannot start (then no experiment is kept).
-    /// Defined in the field layer (field/wavedoc_run.cpp): only programs that link it call it.
-    bool StartExperiment(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax,
-                         RunServices& services);
-    /// The run start for a caller whose thread must stay free (the desktop program): as
-    /// StartExperiment, but the sources are solved on worker threads after it returns (changed:
-    /// see ConstructionRun). The caller shows the progress, then calls CompleteExperiment. Null,
-    /// after the messages, when the run cannot start (then no experiment is kept). Defined in
-    /// the field layer, as StartExperiment.
-    std::unique_ptr<ConstructionRun> BeginExperiment(int nWidth, int nHeight, CVector2 vMin,
-                                                     CVector2 vMax, RunServices& services,
-                                                     std::function<void()> changed);
-    /// Ends a run start of BeginExperiment: waits for the solvers (at once after they have
-    /// finished), shows a failure's message and post-processes the field. True when the run
-    /// may start; false after a failure or Cancel, with the experiment deleted.
-    bool CompleteExperiment(ConstructionRun& run, RunServices& services);
-    /// The run end: every object returns to its state before the run and the experiment is
-    /// deleted. Defined in the field layer, as StartExperiment.
-    void EndExperiment();
-    /// The running experiment (owned by the document), or null while editing.
-    CWaveExperiment* GetExperiment() const { return m_pExperiment.get(); }
     /// The private folder of the solver's working files; it lives as long as the document.
     RunFolder& GetRunFolder() { return m_runFolder; }
 
@@ -137,11 +110,6 @@ public:
     int m_nNextSlit = 1;
     int m_nNextScreen = 1;
     int m_nNextObserver = 1;
-    /// Deletes an experiment; installed by the field layer together with the experiment, so
-    /// that the model never refers to the field's code.
-    using ExperimentDeleter = void (*)(CWaveExperiment*);
-    /// The running experiment (owned), null while editing.
-    std::unique_ptr<CWaveExperiment, ExperimentDeleter> m_pExperiment{nullptr, nullptr};
     /// The placement block: absent (length 0) or the eleven integers.
     std::optional<WindowPlacement> m_wp = kDefaultWindowPlacement;
 

@@ -47,9 +47,8 @@ QImage DrawWorkbenchPicture(CWaveDoc& doc, CViewCore& core,
         // y = 0 is the bottom row, y = -(height - 1) the top one.
         canvas.SetWindowOrigin(CPoint(0, -(range.height() - 1)));
         const PrintingMapping printing(core);
-        CWaveExperiment* experiment = doc.GetExperiment();
-        if (request.fieldTime && experiment)
-            experiment->Render(&canvas, *request.fieldTime);
+        if (request.fieldTime && request.experiment)
+            request.experiment->Render(&canvas, *request.fieldTime);
         if (request.objects)
             doc.GetObjects()->DrawAll(canvas);
     }

@@ -11,6 +11,7 @@
 
 class CViewCore;
 class CWaveDoc;
+class CWaveExperiment;
 
 /// What a Workbench picture shows.
 struct WorkbenchPictureRequest {
@@ -19,8 +20,10 @@ struct WorkbenchPictureRequest {
     /// The picture's size in pixels; a smaller size than range draws the range scaled down.
     /// Empty: the size of range.
     QSize pixels;
-    /// The time (seconds) at which the field of the document's experiment is drawn under the
-    /// objects; none (or no experiment): no field.
+    /// The running experiment whose field is drawn under the objects (not owned); null: no
+    /// field.
+    CWaveExperiment* experiment = nullptr;
+    /// The time (seconds) at which the experiment's field is drawn; none: no field.
     std::optional<double> fieldTime;
     /// Are the objects drawn?
     bool objects = true;

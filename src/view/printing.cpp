@@ -83,8 +83,9 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     WorkbenchPictureRequest request;
     request.range = picture.size;
     request.pixels = QSize(imageWidth, imageHeight);
-    CWaveExperiment* experiment = doc->GetExperiment();
+    CWaveExperiment* experiment = view.GetExperiment();
     if (view.RunState() != kEditing && experiment) {
+        request.experiment = experiment;
         request.fieldTime = view.RunTime();
         picture.smooth = doc->m_nDisplayMode == CWaveExperiment::kGreyness ||
                          CWaveExperiment::HasColourScale(doc->m_nDisplayMode);

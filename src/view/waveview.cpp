@@ -5,6 +5,7 @@
 
 #include "field/construct.h"
 #include "field/livefield.h"
+#include "field/waverun.h"
 
 #include "model/wavedoc.h"
 #include "qtcanvas/qtcanvas.h"
@@ -153,8 +154,10 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
 
     m_pDefaultMessages = std::make_unique<MessageBoxSink>(this);
     m_core.m_pMessages = m_pDefaultMessages.get();
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pServices = std::make_unique<QtRunServices>(*m_pDoc, this, m_core.m_pMessages);
+        m_pRun = std::make_unique<WaveRun>(*m_pDoc);
+    }
     m_question = [this](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                         this);
@@ -180,6 +183,10 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     UpdateRunBar();
 }
 
+CWaveExperiment* CWaveView::GetExperiment() const {
+    return m_pRun ? m_pRun->Experiment() : nullptr;
+}
+
 CWaveView::~CWaveView() {
     // A construction in progress stops, and its workers are joined, before the experiment
     // they write into goes; so do a live update's.
@@ -189,8 +196,8 @@ CWaveView::~CWaveView() {
     if (m_pDoc) {
         m_pDoc->SetChangeListener({});
         // The objects and a running experiment must not keep a view that is gone.
-        if (m_core.m_runState != kEditing || m_pDoc->GetExperiment())
-            m_pDoc->EndExperiment();
+        if (m_core.m_runState != kEditing || GetExperiment())
+            m_pRun->End();
         if (m_pDoc->GetView() == &m_core)
             m_pDoc->SetView(nullptr);
     }

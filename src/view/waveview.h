@@ -44,6 +44,7 @@ class QTimer;
 class QtCanvas;
 class RunBar;
 class RunServices;
+class WaveRun;
 
 /// The commands the view answers; the main window binds each to its action.
 enum class ViewCommand {
@@ -151,6 +152,10 @@ public:
 
     /// The document shown (not owned).
     CWaveDoc* GetDocument() const { return m_pDoc; }
+    /// The document's run, which holds the running experiment (null without a document).
+    WaveRun* GetRun() const { return m_pRun.get(); }
+    /// The running experiment, or null while editing.
+    CWaveExperiment* GetExperiment() const;
     /// The mapping and states the objects read (owned).
     CViewCore& Core() { return m_core; }
     const CViewCore& Core() const { return m_core; }
@@ -483,6 +488,9 @@ protected:
     bool m_bStarting = false;  ///< a run is being started (construction in progress)
     bool m_bStartStep = false; ///< the start in progress was asked for by Step
     std::unique_ptr<RunServices> m_pServices;
+    /// The run of the document (made with the view when it has a document); declared before
+    /// the construction and the live field, which write into its experiment.
+    std::unique_ptr<WaveRun> m_pRun;
     /// The construction of a run start in progress (background services only). The workers
     /// reach the view only through m_bConstructionNote and a queued call; the view cancels
     /// and joins them before it goes.

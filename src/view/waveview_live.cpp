@@ -11,6 +11,7 @@
 #include "field/experiment.h"
 #include "field/livefield.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
 #include "view/runbar.h"
@@ -87,7 +88,7 @@ void CWaveView::ScheduleLiveCheck() {
 }
 
 void CWaveView::CheckLiveChange() {
-    if (!LiveRunShown() || m_bStarting || !m_pLive || !m_pDoc || !m_pDoc->GetExperiment())
+    if (!LiveRunShown() || m_bStarting || !m_pLive || !m_pDoc || !GetExperiment())
         return;
     // A move or handle drag in progress asks for quick fields; its release for an exact one.
     const bool draft = m_bCapture && (m_nDragMode == kDragMove || m_nDragMode == kDragHandle);
@@ -102,7 +103,7 @@ void CWaveView::OnLiveNote() {
     m_bLiveNote = false;
     if (!m_pLive || !m_pDoc)
         return;
-    std::optional<LiveResult> result = m_pLive->Poll(m_pDoc->GetExperiment());
+    std::optional<LiveResult> result = m_pLive->Poll(GetExperiment());
     if (result)
         ApplyLiveResult(*result);
     if (m_pLive->Busy())
@@ -112,7 +113,7 @@ void CWaveView::OnLiveNote() {
 }
 
 void CWaveView::ApplyLiveResult(LiveResult& result) {
-    if (m_core.m_runState == kEditing || !m_pDoc->GetExperiment())
+    if (m_core.m_runState == kEditing || !GetExperiment())
         return; // the run ended meanwhile
     if (!result.experiment) {
         // The last good field stays; the offending objects show their names.
@@ -126,7 +127,7 @@ void CWaveView::ApplyLiveResult(LiveResult& result) {
     }
     SetLiveStatus({});
     ApplyRunSettings(*result.experiment);
-    ReplaceExperiment(*m_pDoc, std::move(result.experiment));
+    m_pRun->Replace(std::move(result.experiment));
     ComputeFrame(false);
     m_pDoc->GetObjects()->RefreshForFieldAll(RunTime());
     InvalidateDrawing();

@@ -105,9 +105,9 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
     dc.SetWindowOrigin(CPoint(0, 0));
     if (!(running && framesPerStep != 0))
         dc.FillRect(workbench, kBackground);
-    if (running && m_pDoc && m_pDoc->GetExperiment())
-        m_pDoc->GetExperiment()->Draw(&dc, workbench.left, workbench.top, workbench.right,
-                                      workbench.bottom);
+    if (running && m_pDoc && GetExperiment())
+        GetExperiment()->Draw(&dc, workbench.left, workbench.top, workbench.right,
+                              workbench.bottom);
     if (!m_pDoc)
         return;
 
@@ -128,7 +128,7 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
 
     // The colour bar of the colour modes, at the right edge of the Workbench on screen, under
     // the objects.
-    if (running && m_pDoc->GetExperiment()) {
+    if (running && GetExperiment()) {
         const CPoint topLeft = m_core.WorldToDevice(CVector2(0, vMax.y));
         const CPoint bottomRight = m_core.WorldToDevice(CVector2(vMax.x, 0));
         const CRect shown(std::max(logicalWorkbench.left, topLeft.x),
@@ -136,7 +136,7 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
                           std::min(logicalWorkbench.right, bottomRight.x),
                           std::min(logicalWorkbench.bottom, bottomRight.y));
         if (shown.right > shown.left && shown.bottom > shown.top)
-            m_pDoc->GetExperiment()->DrawColourBar(&dc, shown);
+            GetExperiment()->DrawColourBar(&dc, shown);
     }
 
     // 5, 6: grid and objects.

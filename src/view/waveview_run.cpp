@@ -10,6 +10,7 @@
 #include "field/experiment.h"
 #include "field/livefield.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/wavedoc.h"
 #include "view/progressdialog.h"
 #include "view/qtrunservices.h"
@@ -52,13 +53,13 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
     m_bStartStep = step;
     emit commandStatesChanged();
     if (!m_pServices->RunsInBackground()) {
-        const bool started = m_pDoc->StartExperiment(r - l, b - t, vMin, vMax, *m_pServices);
+        const bool started = m_pRun->Start(r - l, b - t, vMin, vMax, *m_pServices);
         m_bStarting = false;
         return started ? StartResult::Started : StartResult::Failed;
     }
     // The workers only set a flag and queue one call to this view; the event loop stays free.
     m_bConstructionNote = false;
-    m_pConstruction = m_pDoc->BeginExperiment(r - l, b - t, vMin, vMax, *m_pServices, [this] {
+    m_pConstruction = m_pRun->Begin(r - l, b - t, vMin, vMax, *m_pServices, [this] {
         if (!m_bConstructionNote.exchange(true))
             QMetaObject::invokeMethod(this, &CWaveView::OnConstructionChanged,
                                       Qt::QueuedConnection);
@@ -95,14 +96,14 @@ void CWaveView::CompleteStart() {
     m_pConstructionWatch->stop();
     m_pServices->UpdateProgress(20 * run->SourceCount());
     m_pServices->EndProgress();
-    const bool started = m_pDoc->CompleteExperiment(*run, *m_pServices);
+    const bool started = m_pRun->Complete(*run, *m_pServices);
     run.reset();
     m_bStarting = false;
     if (!started) {
         FailedStart();
         return;
     }
-    if (CWaveExperiment* experiment = m_pDoc->GetExperiment())
+    if (CWaveExperiment* experiment = GetExperiment())
         ApplyRunSettings(*experiment);
     if (m_bStartStep) {
         m_pRunBar->SetPressed(kRunButtonPause, true);
@@ -124,11 +125,11 @@ void CWaveView::CancelStart() {
         return;
     m_pConstructionWatch->stop();
     run->Cancel();
-    run->Finish(nullptr); // joins the workers
+    run->Join();
     run.reset();
     m_pServices->EndProgress();
-    if (m_pDoc)
-        m_pDoc->EndExperiment();
+    if (m_pRun)
+        m_pRun->End();
     m_pServices->StopLoop();
     m_bStarting = false;
     SetStatusText(QStringLiteral("Edit Objects"));
@@ -145,8 +146,8 @@ void CWaveView::EndRun() {
     if (m_pLive)
         m_pLive->Stop();
     SetLiveStatus({});
-    if (m_pDoc)
-        m_pDoc->EndExperiment();
+    if (m_pRun)
+        m_pRun->End();
     SwapViewState();
     InvalidateDrawing();
 }
@@ -155,7 +156,7 @@ bool CWaveView::ComputeFrame(bool advanceObjects) {
     const CPoint position = ScrollPosition();
     const CRect workbench = GetWorkbenchRect();
     try {
-        if (CWaveExperiment* experiment = m_pDoc->GetExperiment()) {
+        if (CWaveExperiment* experiment = GetExperiment()) {
             experiment->SetPixelRatio(qRound(devicePixelRatioF()));
             experiment->Compute(RunTime(), position.x, -position.y, workbench.Width(),
                                 workbench.Height());

@@ -8,6 +8,7 @@
 #include "field/construct.h"
 #include "field/experiment.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "objects/registry.h"
@@ -66,11 +67,12 @@ public:
     }
     bool Start() {
         const CVector2 extent = Extent();
-        return doc.StartExperiment(400, 300, {0, 0}, extent, services);
+        return run.Start(400, 300, {0, 0}, extent, services);
     }
 
     CollectingMessageSink messages;
     CWaveDoc doc{WaveObjectFactory()};
+    WaveRun run{doc};
     CViewCore view;
     HeadlessRunServices services{&doc.GetRunFolder(), &messages};
 };
@@ -115,7 +117,7 @@ TEST_F(ConstructLimitsTest, HostileRunsEndWithAMessageAndNoExperiment) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 20) << "refused before anything large was made";
-        EXPECT_EQ(doc.GetExperiment(), nullptr);
+        EXPECT_EQ(run.Experiment(), nullptr);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_TRUE(std::regex_match(messages.messages[0], std::regex(c.message)))
             << messages.messages[0];
@@ -128,7 +130,7 @@ TEST_F(ConstructLimitsTest, WhatTheMachineCanDoIsAccepted) {
     AddDisc({2.5, 1.5}, 0.5, 1.5);
     doc.m_nAccuracy = 1;
     EXPECT_TRUE(Start()) << (messages.messages.empty() ? "" : messages.messages[0]);
-    EXPECT_NE(doc.GetExperiment(), nullptr);
+    EXPECT_NE(run.Experiment(), nullptr);
 }
 
 TEST_F(ConstructLimitsTest, TheEstimateMatchesTheMeshWithinAFewPerCent) {

@@ -9,6 +9,7 @@
 #include "field/rowbands.h"
 #include "field/runprogress.h"
 #include "field/solution.h"
+#include "field/waverun.h"
 #include "model/runfolder.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -338,13 +339,11 @@ protected:
         doc.GetObjects()->SetView(&view);
         return raw;
     }
-    bool Start(RunServices& services) {
-        return doc.StartExperiment(400, 300, {0, 0}, {4, 3}, services);
-    }
+    bool Start(RunServices& services) { return run.Start(400, 300, {0, 0}, {4, 3}, services); }
     // The grids of every solution of the running experiment.
     std::vector<std::vector<CVector2>> Grids() const {
         std::vector<std::vector<CVector2>> grids;
-        CWaveExperiment* exp = doc.GetExperiment();
+        CWaveExperiment* exp = run.Experiment();
         for (int i = 0; exp && i < exp->GetSize(); ++i)
             grids.push_back(exp->GetAt(i)->m_pGrid);
         return grids;
@@ -352,6 +351,7 @@ protected:
 
     CollectingMessageSink messages;
     CWaveDoc doc{[](std::string_view) { return std::unique_ptr<CWaveObj>(); }};
+    WaveRun run{doc};
     CViewCore view;
 };
 
@@ -360,7 +360,7 @@ TEST_F(SolveTest, NoObjectsRefusesTheRunWithoutSound) {
     EXPECT_FALSE(Start(services));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"There are no objects!"});
     EXPECT_TRUE(services.calls.empty());
-    EXPECT_EQ(doc.GetExperiment(), nullptr);
+    EXPECT_EQ(run.Experiment(), nullptr);
 }
 
 TEST_F(SolveTest, ParallelRunEqualsSequentialRunBitForBit) {
@@ -380,7 +380,7 @@ TEST_F(SolveTest, ParallelRunEqualsSequentialRunBitForBit) {
             EXPECT_LE(services.bars[i - 1], services.bars[i]) << "the bar never goes back";
         EXPECT_EQ(services.bars.back(), 40);
 
-        CWaveExperiment* exp = doc.GetExperiment();
+        CWaveExperiment* exp = run.Experiment();
         ASSERT_NE(exp, nullptr);
         ASSERT_EQ(exp->GetSize(), 2);
         EXPECT_EQ(exp->GetAt(0)->m_nColor, 3);
@@ -389,8 +389,8 @@ TEST_F(SolveTest, ParallelRunEqualsSequentialRunBitForBit) {
         EXPECT_TRUE(exp->GetAt(1)->m_bMerged) << "post-processing ran";
         EXPECT_EQ(exp->GetAt(0)->m_dAmplitude, 2.0);
         runs.push_back(Grids());
-        doc.EndExperiment();
-        EXPECT_EQ(doc.GetExperiment(), nullptr);
+        run.End();
+        EXPECT_EQ(run.Experiment(), nullptr);
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (std::size_t s = 0; s < runs[0].size(); ++s) {
@@ -414,7 +414,7 @@ TEST_F(SolveTest, GridHoldsTheOutgoingWaveOfAPointSource) {
     doc.m_nAccuracy = 2;
     HeadlessRunServices services(&doc.GetRunFolder(), &messages);
     ASSERT_TRUE(Start(services)) << (messages.messages.empty() ? "" : messages.messages[0]);
-    const Solution& sol = *doc.GetExperiment()->GetAt(0);
+    const Solution& sol = *run.Experiment()->GetAt(0);
     ASSERT_EQ(sol.m_nCols, 52);
     ASSERT_EQ(sol.m_nRows, 39);
     auto at = [&sol](int i, int j) {
@@ -449,7 +449,7 @@ TEST_F(SolveTest, CancelDuringTheFirstSourceLeavesNoExperiment) {
     services.cancelWhen = [](int bar) { return bar < 20; };
     EXPECT_FALSE(Start(services));
     EXPECT_TRUE(services.cancelled);
-    EXPECT_EQ(doc.GetExperiment(), nullptr);
+    EXPECT_EQ(run.Experiment(), nullptr);
     EXPECT_TRUE(messages.messages.empty()) << "Cancel is not a failure";
     EXPECT_EQ(services.calls, (std::vector<std::string>{"loop run.wav", "begin 2", "end", "stop"}));
     EXPECT_TRUE(s1->m_strScriptBorder.empty()) << "the objects returned to their state";
@@ -479,7 +479,7 @@ TEST_F(SolveTest, SolverFailureIsShownAndTheRunDoesNotStart) {
     // The body's pieces are not valid script text: the solver refuses them.
     RecordingServices services(&doc.GetRunFolder(), &messages);
     EXPECT_FALSE(Start(services));
-    EXPECT_EQ(doc.GetExperiment(), nullptr);
+    EXPECT_EQ(run.Experiment(), nullptr);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].rfind("The field of 'S1' can't be computed!\n", 0), 0u)
         << messages.messages[0];

@@ -95,7 +95,7 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
         EXPECT_NEAR(record->Value(MeasureRecord::kChannelX, last), end.x, 1e-9);
         EXPECT_NEAR(record->Value(MeasureRecord::kChannelY, last), end.y, 1e-9);
         EXPECT_DOUBLE_EQ(record->Value(MeasureRecord::kChannelP, last),
-                         doc.GetExperiment()->ValueAt(end.x, end.y, &view, kFrames * kTimeStep));
+                         run.Experiment()->ValueAt(end.x, end.y, &view, kFrames * kTimeStep));
 
         const double expected = kFrequency * (1 - o.velocity * o.cosTheta / kWaveSpeed);
         const double measured = ZeroCrossingFrequency(*record);
@@ -107,7 +107,7 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
         }
     }
 
-    doc.EndExperiment();
+    run.End();
     started = false;
     view.m_runState = kEditing;
     // After the run every observer stands where it started.

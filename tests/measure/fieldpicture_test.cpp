@@ -7,6 +7,7 @@
 #include "field/experiment.h"
 #include "field/pixelcanvas.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -36,11 +37,12 @@ constexpr double kPi = std::numbers::pi;
 class RunFixture : public ::testing::Test {
 protected:
     CWaveDoc doc{WaveObjectFactory()};
+    WaveRun run{doc};
     CViewCore view{&doc};
     CollectingMessageSink messages;
 
     void SetUp() override { view.m_pMessages = &messages; }
-    void TearDown() override { doc.EndExperiment(); }
+    void TearDown() override { run.End(); }
 
     /// A plane wave source from end2 to end1 (the wave leaves to the right of that walk).
     void AddPlane(CVector2 end1, CVector2 end2, double frequency) {
@@ -61,12 +63,12 @@ protected:
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
         HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        if (!doc.StartExperiment(right - left, bottom - top, vMin, vMax, services)) {
+        if (!run.Start(right - left, bottom - top, vMin, vMax, services)) {
             ADD_FAILURE() << (messages.messages.empty() ? std::string("no message")
                                                         : messages.messages.front());
             return nullptr;
         }
-        return doc.GetExperiment();
+        return run.Experiment();
     }
 
     /// The complex amplitude of the single solution at a world point.
@@ -96,7 +98,7 @@ TEST_F(RunFixture, DetectorsSeeAPlaneWaveAtItsExactPlace) {
     const double k = 2 * kPi * frequency / doc.m_dWaveSpeed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.EndExperiment();
+        run.End();
         doc.GetObjects()->SetSelectedAll(true);
         doc.GetObjects()->DeleteSelected();
         AddPlane(c.end1, c.end2, frequency);

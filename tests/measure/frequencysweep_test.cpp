@@ -146,6 +146,7 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
     // between two frequencies by 2 pi (f2 - f1) r / c, far from the source.
     CWaveSphere* source = AddSource(CVector2(1, 1.5), 1.0);
     CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
+    const std::vector<std::uint8_t> before = doc.SaveToBytes();
     const std::vector<SweepPoint> points = Sweep(*observer, {0.9, 1.1, 3});
     ASSERT_EQ(points.size(), 3u);
     EXPECT_DOUBLE_EQ(points[0].frequency, 0.9);
@@ -160,7 +161,7 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
         EXPECT_NEAR(turned, expected, 0.35) << "between step " << i << " and " << i + 1;
     }
     EXPECT_EQ(source->m_dFrequency, 1.0);
-    EXPECT_EQ(doc.GetExperiment(), nullptr);
+    EXPECT_EQ(doc.SaveToBytes(), before);
 }
 
 TEST_F(SweepTest, CancelStopsTheSweep) {

@@ -3,6 +3,7 @@
 // metre, a synthetic run whose field is known exactly, and detectors whose panels are records.
 
 #include "field/experiment.h"
+#include "field/waverun.h"
 #include "measure/measurerecord.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -24,8 +25,8 @@ protected:
 
     void SetUp() override {
         view.SetDocument(&doc);
-        view.m_panelFactory = [](CWaveObj& detector) -> std::unique_ptr<MeasurePanel> {
-            return std::make_unique<MeasureRecord>(detector);
+        view.m_panelFactory = [this](CWaveObj& detector) -> std::unique_ptr<MeasurePanel> {
+            return std::make_unique<MeasureRecord>(detector, &run);
         };
         auto experiment = std::make_unique<CWaveExperiment>(400, 300, 0.5, 0, 0.0, 6);
         Solution* solution = experiment->AddSolution(1.0, 1.0, 1);
@@ -34,8 +35,7 @@ protected:
                 solution->m_pGrid[static_cast<std::size_t>(j) * solution->m_nCols + i] =
                     CVector2(kFieldA + kFieldB * 8 * i, 0);
         experiment->m_dTotalMax = kTotalMax;
-        doc.m_pExperiment = std::unique_ptr<CWaveExperiment, CWaveDoc::ExperimentDeleter>(
-            experiment.release(), [](CWaveExperiment* e) { delete e; });
+        run.Replace(std::move(experiment));
     }
 
     /// The field at whole seconds at world x (metres, 100 pixels per metre).
@@ -72,5 +72,6 @@ protected:
     }
 
     CWaveDoc doc{WaveObjectFactory()};
+    WaveRun run{doc};
     CViewCore view;
 };

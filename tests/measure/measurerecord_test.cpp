@@ -105,7 +105,7 @@ TEST_F(ObserverRecord, PlotRowsLeaveASixthFreeAboveAndBelow) {
         EXPECT_EQ(record.PlotY(1, 3.0), c.maxRow);
     }
     // A channel without a range (no run bound) puts every value on the middle row.
-    doc.m_pExperiment->m_dTotalMax = 0;
+    run.Experiment()->m_dTotalMax = 0;
     observer->AdvanceTime(3);
     EXPECT_EQ(record.PlotY(0, 0.5), 7 / 2);
     EXPECT_EQ(record.PlotY(0, -1e300), 7 / 2);
@@ -394,7 +394,7 @@ TEST_F(ObserverRecord, ADetachedRecordKeepsItsSamplesAndReadsNothingMore) {
     auto observer = MakeObserver(CVector2(2, 1.5));
     observer->PrepareScript(nullptr);
     observer->AdvanceTime(1);
-    MeasureRecord record(*observer);
+    MeasureRecord record(*observer, &run);
     record.AddSample(1);
     record.Detach();
     observer.reset();

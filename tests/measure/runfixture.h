@@ -5,6 +5,7 @@
 
 #include "field/experiment.h"
 #include "field/runservices.h"
+#include "field/waverun.h"
 #include "measure/measurerecord.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
@@ -22,13 +23,13 @@ class SolvedRun : public ::testing::Test {
 protected:
     void SetUp() override {
         view.m_pMessages = &messages;
-        view.m_panelFactory = [](CWaveObj& detector) -> std::unique_ptr<MeasurePanel> {
-            return std::make_unique<MeasureRecord>(detector);
+        view.m_panelFactory = [this](CWaveObj& detector) -> std::unique_ptr<MeasurePanel> {
+            return std::make_unique<MeasureRecord>(detector, &run);
         };
     }
     void TearDown() override {
         if (started)
-            doc.EndExperiment();
+            run.End();
         view.m_runState = kEditing;
     }
 
@@ -60,7 +61,7 @@ protected:
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
         HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        ASSERT_TRUE(doc.StartExperiment(right - left, bottom - top, vMin, vMax, services))
+        ASSERT_TRUE(run.Start(right - left, bottom - top, vMin, vMax, services))
             << (messages.messages.empty() ? std::string() : messages.messages.front());
         started = true;
         view.m_runState = kRunning;
@@ -86,6 +87,7 @@ protected:
     }
 
     CWaveDoc doc{WaveObjectFactory()};
+    WaveRun run{doc};
     CViewCore view{&doc};
     CollectingMessageSink messages;
     bool started = false;

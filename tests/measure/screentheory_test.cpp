@@ -283,7 +283,7 @@ TEST_F(ScreenTheoryScene, ScreenIntensityIsTheTimeAverageOfTheSquare) {
     Start({"Screen1"});
     Advance(1);
     const MeasureRecord& record = RecordOf("Screen1");
-    const CWaveExperiment* experiment = doc.GetExperiment();
+    const CWaveExperiment* experiment = run.Experiment();
     // 40 instants over one 0.5 s period.
     for (int i : {10, 120, 230, 400}) {
         SCOPED_TRACE(i);

@@ -167,7 +167,7 @@ TEST_F(MeasurePanelTest, ARunRecordsTheFieldAtTheMovingObserverAndThePausedCurso
     for (int i = 0; i < 3; ++i)
         view->Execute(ViewCommand::Step);
     ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
-    const CWaveExperiment* experiment = doc->GetExperiment();
+    const CWaveExperiment* experiment = view->GetExperiment();
     ASSERT_NE(experiment, nullptr);
 
     const MeasureRecord& record = dialog->Record();
@@ -292,7 +292,7 @@ TEST_F(MeasurePanelTest, AScreenShowsTheFieldAlongItsLengthAfterAStep) {
     ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
     const MeasureRecord& record = dialog->Record();
     ASSERT_EQ(record.SampleCount(), 260);
-    const CWaveExperiment* experiment = doc->GetExperiment();
+    const CWaveExperiment* experiment = view->GetExperiment();
     bool varies = false;
     for (int i : {0, 1, 100, 130, 259}) {
         SCOPED_TRACE(i);
@@ -470,7 +470,7 @@ TEST_F(MeasurePanelTest, AnObserverPanelReadsOutFrequencyAmplitudePhaseAndDopple
     ASSERT_NE(moving->FitBox(), nullptr);
     moving->FitBox()->setChecked(true);
     EXPECT_TRUE(moving->Record().ValueFit());
-    EXPECT_LT(moving->Record().Max(0), doc->GetExperiment()->m_dTotalMax);
+    EXPECT_LT(moving->Record().Max(0), view->GetExperiment()->m_dTotalMax);
     const QString shifted = moving->AnalysisLabel()->text();
     EXPECT_TRUE(shifted.contains("Spherical Wave1: 2.")) << shifted.toStdString();
     EXPECT_TRUE(shifted.contains("expected")) << shifted.toStdString();

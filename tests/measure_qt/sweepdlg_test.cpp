@@ -138,7 +138,7 @@ TEST_F(SweepDialogTest, SweepsPlotsAndExports) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), SweepCsv(dialog.Plot()->Points()));
     // The document itself never ran.
-    EXPECT_EQ(doc->GetExperiment(), nullptr);
+    EXPECT_EQ(view->GetExperiment(), nullptr);
     EXPECT_EQ(view->RunState(), 0);
 }
 

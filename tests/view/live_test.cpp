@@ -8,6 +8,7 @@
 #include "field/experiment.h"
 #include "field/livefield.h"
 #include "field/solution.h"
+#include "field/waverun.h"
 #include "model/runfolder.h"
 #include "objects/waveline.h"
 #include "objects/waveplane.h"
@@ -58,17 +59,14 @@ int RunFolderCount() {
 /// A Measure panel that samples the field along its screen whenever the field is replaced.
 class ProfilePanel : public MeasurePanel {
 public:
-    explicit ProfilePanel(CWaveObj& screen) : m_screen(screen) {}
+    ProfilePanel(CWaveObj& screen, const CWaveView& view) : m_screen(screen), m_view(view) {}
     void Reset() override {}
     void AddSample(double) override {}
     void ShowCursor() override {}
     void HideCursor() override {}
     void Show(bool) override {}
     void RefreshForField(double t) override {
-        const CWaveExperiment* experiment = m_screen.m_pView->GetDocument()
-                                                ? m_screen.m_pView->GetDocument()->GetExperiment()
-                                                : nullptr;
-        profile = Profile(experiment, t);
+        profile = Profile(m_view.GetExperiment(), t);
         ++refreshes;
     }
     /// The field at nine points along the screen at time t.
@@ -85,6 +83,15 @@ public:
 
 private:
     CWaveObj& m_screen;
+    const CWaveView& m_view;
+};
+
+/// A copy of a document with its own view core and run (the view outlives the document).
+struct FreshRun {
+    std::unique_ptr<CViewCore> view;
+    std::unique_ptr<CWaveDoc> doc;
+    std::unique_ptr<WaveRun> run;
+    const CWaveExperiment* Experiment() const { return run->Experiment(); }
 };
 
 } // namespace
@@ -104,7 +111,7 @@ protected:
         view->Execute(ViewCommand::Run);
         WaitUntil([&] { return view->RunState() == kRunning && view->Frame() >= 2; });
         ASSERT_EQ(view->RunState(), kRunning);
-        ASSERT_NE(doc->GetExperiment(), nullptr);
+        ASSERT_NE(view->GetExperiment(), nullptr);
     }
 
     void WaitForLiveField() {
@@ -112,27 +119,30 @@ protected:
         ASSERT_FALSE(view->IsLiveUpdating());
     }
 
-    /// The experiment a fresh run start of the document as it is now constructs.
-    std::unique_ptr<CWaveDoc> FreshRun() {
-        auto copy = std::make_unique<CWaveDoc>(WaveObjectFactory());
+    /// A fresh run start of the document as it is now.
+    FreshRun StartFreshRun() {
+        FreshRun fresh;
+        fresh.doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
+        CWaveDoc* copy = fresh.doc.get();
         EXPECT_TRUE(copy->LoadFromBytes(doc->SaveToBytes()).ok());
         copy->m_dZoom = doc->m_dZoom;
-        freshView = std::make_unique<CViewCore>(copy.get());
-        freshView->m_rcWorkbench = view->Core().m_rcWorkbench;
-        freshView->m_pMessages = &messages;
-        copy->SetView(freshView.get());
+        fresh.view = std::make_unique<CViewCore>(copy);
+        fresh.view->m_rcWorkbench = view->Core().m_rcWorkbench;
+        fresh.view->m_pMessages = &messages;
+        copy->SetView(fresh.view.get());
         int l = 0, r = 0, t = 0, b = 0;
         view->Core().GetWorkbenchExtent(l, r, t, b);
         CVector2 vMin, vMax;
         view->Core().GetWorldExtent(vMin, vMax);
         HeadlessRunServices services(&copy->GetRunFolder(), &messages);
-        EXPECT_TRUE(copy->StartExperiment(r - l, b - t, vMin, vMax, services));
-        return copy;
+        fresh.run = std::make_unique<WaveRun>(*copy);
+        EXPECT_TRUE(fresh.run->Start(r - l, b - t, vMin, vMax, services));
+        return fresh;
     }
 
     /// The largest difference between the grids of the field shown and of expected.
     double GridDifference(const CWaveExperiment& expected) const {
-        const CWaveExperiment& shown = *doc->GetExperiment();
+        const CWaveExperiment& shown = *view->GetExperiment();
         EXPECT_EQ(shown.GetSize(), expected.GetSize());
         double worst = 0;
         for (int i = 0; i < std::min(shown.GetSize(), expected.GetSize()); ++i) {
@@ -154,8 +164,6 @@ protected:
     // A press brings the object pressed to the tail of the list: found by name.
     CWaveObj& Slit() const { return ByName("Slit1"); }
     CWaveLine& Screen() const { return dynamic_cast<CWaveLine&>(ByName("Screen1")); }
-
-    std::unique_ptr<CViewCore> freshView;
 };
 
 TEST_F(LiveFieldTest, ARunKeepsTheWorkbenchEditableAndOffFreezesIt) {
@@ -176,14 +184,14 @@ TEST_F(LiveFieldTest, ARunKeepsTheWorkbenchEditableAndOffFreezesIt) {
 
 TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestartingTime) {
     ProfilePanel* panel = nullptr;
-    view->Core().m_panelFactory = [&panel](CWaveObj& detector) {
-        auto made = std::make_unique<ProfilePanel>(detector);
+    view->Core().m_panelFactory = [&panel, this](CWaveObj& detector) {
+        auto made = std::make_unique<ProfilePanel>(detector, *view);
         panel = made.get();
         return made;
     };
     Screen().OpenMeasureWindow();
     StartRun();
-    const CWaveExperiment* first = doc->GetExperiment();
+    const CWaveExperiment* first = view->GetExperiment();
     const int frameBefore = view->Frame();
 
     // The wall between the openings, dragged 20 pixels to the right in steps of 5.
@@ -199,11 +207,11 @@ TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestart
     WaitForLiveField();
 
     EXPECT_NEAR(Slit().m_vPos.x, 1.5 + 20 / view->Core().PixelsPerMetre(), 1e-9);
-    ASSERT_NE(doc->GetExperiment(), first) << "the field was not replaced";
-    EXPECT_EQ(doc->GetExperiment()->m_nAccuracy, 1);
-    std::unique_ptr<CWaveDoc> fresh = FreshRun();
-    ASSERT_NE(fresh->GetExperiment(), nullptr);
-    EXPECT_LT(GridDifference(*fresh->GetExperiment()), 1e-9);
+    ASSERT_NE(view->GetExperiment(), first) << "the field was not replaced";
+    EXPECT_EQ(view->GetExperiment()->m_nAccuracy, 1);
+    const FreshRun fresh = StartFreshRun();
+    ASSERT_NE(fresh.Experiment(), nullptr);
+    EXPECT_LT(GridDifference(*fresh.Experiment()), 1e-9);
     // Time went on through the update.
     EXPECT_GE(view->Frame(), frameBefore);
     EXPECT_EQ(view->RunState(), kRunning);
@@ -212,8 +220,8 @@ TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestart
     ASSERT_NE(panel, nullptr);
     ASSERT_GT(panel->refreshes, 0);
     const double t = view->RunTime();
-    const std::vector<double> expected = panel->Profile(fresh->GetExperiment(), t);
-    const std::vector<double> shown = panel->Profile(doc->GetExperiment(), t);
+    const std::vector<double> expected = panel->Profile(fresh.Experiment(), t);
+    const std::vector<double> shown = panel->Profile(view->GetExperiment(), t);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(shown[i], expected[i], 1e-9) << i;
 }
@@ -222,7 +230,7 @@ TEST_F(LiveFieldTest, TheNewestOfTenQuickChangesIsTheOnlyFieldShown) {
     StartRun();
     std::vector<double> shownFrequencies;
     QObject::connect(view.get(), &CWaveView::liveFieldReplaced, [&] {
-        shownFrequencies.push_back(doc->GetExperiment()->GetAt(0)->m_dFrequency);
+        shownFrequencies.push_back(view->GetExperiment()->GetAt(0)->m_dFrequency);
     });
     auto& plane = dynamic_cast<CWavePlane&>(ByName("Plane Wave1"));
     for (int i = 0; i < 10; ++i) {
@@ -237,12 +245,12 @@ TEST_F(LiveFieldTest, TheNewestOfTenQuickChangesIsTheOnlyFieldShown) {
 
 TEST_F(LiveFieldTest, AChangeThatMakesTheExperimentInvalidKeepsTheLastGoodField) {
     StartRun();
-    const CWaveExperiment* good = doc->GetExperiment();
+    const CWaveExperiment* good = view->GetExperiment();
     // The screen reaches out of the Workbench (3 m high).
     Screen().m_vEnd1 = CVector2(3.6, 3.2);
     view->CheckLiveChange();
     WaitForLiveField();
-    EXPECT_EQ(doc->GetExperiment(), good);
+    EXPECT_EQ(view->GetExperiment(), good);
     EXPECT_TRUE(view->LiveStatusText().contains("outside the Workbench"))
         << view->LiveStatusText().toStdString();
     EXPECT_TRUE(Screen().m_bShowName);
@@ -258,10 +266,10 @@ TEST_F(LiveFieldTest, AChangeThatMakesTheExperimentInvalidKeepsTheLastGoodField)
 
 TEST_F(LiveFieldTest, RunAfterStopReusesTheSolvedSources) {
     StartRun();
-    const fem::Sampler* solved = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    const fem::Sampler* solved = view->GetExperiment()->GetAt(0)->Fields().front().get();
     view->Execute(ViewCommand::Stop);
     StartRun();
-    EXPECT_EQ(doc->GetExperiment()->GetAt(0)->Fields().front().get(), solved);
+    EXPECT_EQ(view->GetExperiment()->GetAt(0)->Fields().front().get(), solved);
 }
 
 TEST_F(LiveFieldTest, SupersededUpdatesLeaveNoThreadMemoryOrFolderBehind) {
@@ -290,19 +298,19 @@ TEST_F(LiveFieldTest, SupersededUpdatesLeaveNoThreadMemoryOrFolderBehind) {
 
 TEST_F(LiveFieldTest, DeleteAndUndoDuringTheRunShowTheirFieldsTheUndoneOneFromTheCache) {
     StartRun();
-    const fem::Sampler* withSlit = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    const fem::Sampler* withSlit = view->GetExperiment()->GetAt(0)->Fields().front().get();
     Objects().SetSelectedAll(false);
     Slit().m_bSelected = true;
     view->Execute(ViewCommand::Delete);
     WaitForLiveField();
     ASSERT_EQ(Objects().GetCount(), 3u);
-    const fem::Sampler* withoutSlit = doc->GetExperiment()->GetAt(0)->Fields().front().get();
+    const fem::Sampler* withoutSlit = view->GetExperiment()->GetAt(0)->Fields().front().get();
     EXPECT_NE(withoutSlit, withSlit);
 
     view->Execute(ViewCommand::Undo);
     WaitForLiveField();
     ASSERT_EQ(Objects().GetCount(), 4u);
     // The slit is back, and so is its field, without a solve.
-    EXPECT_EQ(doc->GetExperiment()->GetAt(0)->Fields().front().get(), withSlit);
+    EXPECT_EQ(view->GetExperiment()->GetAt(0)->Fields().front().get(), withSlit);
     EXPECT_EQ(view->RunState(), kRunning);
 }

@@ -90,7 +90,7 @@ TEST_F(ViewRunTest, StepRunPauseStopWithTheirTextsAndButtons) {
     EXPECT_EQ(view->Frame(), 1);
     EXPECT_EQ(view->StatusText(), "Pause: 0.1s");
     EXPECT_EQ(view->Tool(), kToolNone);
-    EXPECT_NE(doc->GetExperiment(), nullptr);
+    EXPECT_NE(view->GetExperiment(), nullptr);
     ExpectButtons(*view, {false, true, true, true});
 
     view->Execute(ViewCommand::Step);
@@ -129,7 +129,7 @@ TEST_F(ViewRunTest, StepRunPauseStopWithTheirTextsAndButtons) {
     EXPECT_EQ(view->RunState(), 0);
     EXPECT_EQ(view->StatusText(), "Edit Objects");
     EXPECT_EQ(view->Tool(), kToolSelect);
-    EXPECT_EQ(doc->GetExperiment(), nullptr);
+    EXPECT_EQ(view->GetExperiment(), nullptr);
     ExpectButtons(*view, {false, false, false, false});
     const int stopped = view->Frame();
     Wait(250);
@@ -240,7 +240,7 @@ TEST_F(ViewRunTest, AFailedStartReturnsToEditing) {
         EXPECT_EQ(view->RunState(), 0);
         EXPECT_EQ(view->StatusText(), "Edit Objects");
         EXPECT_EQ(view->Tool(), kToolSelect);
-        EXPECT_EQ(doc->GetExperiment(), nullptr);
+        EXPECT_EQ(view->GetExperiment(), nullptr);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0], "There are no objects!");
         ExpectButtons(*view, {false, false, false, false});
@@ -274,7 +274,7 @@ TEST_F(ViewRunTest, CancelDuringConstructionLeavesTheDocumentEditing) {
     EXPECT_TRUE(modal);
     EXPECT_EQ(view->RunState(), 0);
     EXPECT_EQ(view->StatusText(), "Edit Objects");
-    EXPECT_EQ(doc->GetExperiment(), nullptr);
+    EXPECT_EQ(view->GetExperiment(), nullptr);
     EXPECT_EQ(doc->GetObjects()->GetCount(), objects);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(messages.messages.empty());
@@ -346,7 +346,7 @@ TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds)
         EXPECT_TRUE(messages.messages.empty());
         EXPECT_EQ(services->ProgressWindow(), nullptr);
         EXPECT_EQ(view->RunState(), command == ViewCommand::Run ? 1 : 2);
-        EXPECT_NE(doc->GetExperiment(), nullptr);
+        EXPECT_NE(view->GetExperiment(), nullptr);
         view->Execute(ViewCommand::Stop);
         EXPECT_EQ(view->RunState(), 0);
     }
@@ -367,7 +367,8 @@ TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     view.reset();
     const qint64 closing = clock.elapsed();
     EXPECT_LT(closing, 2000) << "the solvers stop at once";
-    EXPECT_EQ(doc->GetExperiment(), nullptr);
+    // The experiment went with the view's run; the objects keep no view that is gone.
+    EXPECT_EQ(doc->GetView(), nullptr);
     EXPECT_EQ(ThreadCount(), threadsBefore);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<CCalcProgressDialog*>(widget), nullptr) << "the window is gone";

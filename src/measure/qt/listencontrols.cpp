@@ -174,8 +174,7 @@ void ListenControls::SetListening(bool on) {
 void ListenControls::OnSample(double t) {
     if (!m_pObserver)
         return;
-    CWaveDoc* doc = m_pView->GetDocument();
-    const CWaveExperiment* experiment = doc ? doc->GetExperiment() : nullptr;
+    const CWaveExperiment* experiment = m_pView->GetExperiment();
     if (!experiment)
         return;
     // A time before the last frame's is a new run.

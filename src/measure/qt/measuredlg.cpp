@@ -38,7 +38,7 @@ QString ToQString(const std::string& text) {
 } // namespace
 
 CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
-    : QDialog(&view, Qt::Tool), m_pParentView(&view), m_record(detector) {
+    : QDialog(&view, Qt::Tool), m_pParentView(&view), m_record(detector, view.GetRun()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setModal(false);
     setSizeGripEnabled(true);
