@@ -64,8 +64,8 @@ int CmdSweep(const Args& args) {
         run.Fail("there is no observer named '" + name + "'");
         return 1;
     }
-    if (std::optional<std::string> refusal = CheckSweep(run.Doc(), observer, settings)) {
-        run.Fail(*refusal);
+    if (const kw::Result<void> refusal = CheckSweep(run.Doc(), observer, settings); !refusal.ok()) {
+        run.Fail(refusal.error());
         return 1;
     }
     // The Workbench check of a run start, once for all steps.

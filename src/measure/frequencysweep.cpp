@@ -72,32 +72,32 @@ double HighestSourceFrequency(double waveSpeed) {
     return waveSpeed / kShortestWave;
 }
 
-std::optional<std::string> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
-                                      const SweepSettings& settings) {
+kw::Result<void> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
+                            const SweepSettings& settings) {
     if (!observer || observer->GetType() != kTypeObserver)
-        return std::string("Select one observer for the frequency sweep!");
+        return kw::Fail("Select one observer for the frequency sweep!");
     if (!observer->m_bValid)
-        return "'" + observer->m_strName + "' is not valid and measures nothing!";
+        return kw::Fail("'" + observer->m_strName + "' is not valid and measures nothing!");
     bool sounding = false;
     for (const auto& obj : doc.GetObjects()->Objects())
         sounding = sounding || IsSoundingSource(*obj);
     if (!sounding)
-        return std::string("There is no valid wave source!");
+        return kw::Fail("There is no valid wave source!");
     if (settings.steps < 2 || settings.steps > SweepSettings::kMaxSteps)
-        return "The number of steps must lie between 2 and " +
-               std::to_string(SweepSettings::kMaxSteps) + "!";
+        return kw::Fail("The number of steps must lie between 2 and " +
+                        std::to_string(SweepSettings::kMaxSteps) + "!");
     const double c = doc.m_dWaveSpeed;
     const double low = LowestSourceFrequency(c);
     const double high = HighestSourceFrequency(c);
     // A small tolerance, so that the limits themselves (typed as shown) are accepted.
     const double slack = 1e-9 * high;
     if (!(settings.fromHz >= low - slack) || !(settings.toHz <= high + slack))
-        return "The sweep must stay between " + Hz(low) + " Hz and " + Hz(high) +
-               " Hz: at the wave speed of " + Hz(c) +
-               " m/s the sources' wave length must lie between 0.2 and 10 m!";
+        return kw::Fail("The sweep must stay between " + Hz(low) + " Hz and " + Hz(high) +
+                        " Hz: at the wave speed of " + Hz(c) +
+                        " m/s the sources' wave length must lie between 0.2 and 10 m!");
     if (!(settings.fromHz < settings.toHz))
-        return std::string("The sweep must end at a higher frequency than it starts!");
-    return std::nullopt;
+        return kw::Fail("The sweep must end at a higher frequency than it starts!");
+    return {};
 }
 
 std::string SweepCsv(const std::vector<SweepPoint>& points) {

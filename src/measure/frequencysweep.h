@@ -11,6 +11,7 @@
 // a note to the owner's thread, which then calls Poll. The destructor cancels and joins every
 // step.
 
+#include "base/result.h"
 #include "model/geometry.h"
 
 #include <chrono>
@@ -61,9 +62,9 @@ double HighestSourceFrequency(double waveSpeed);
 /// Can the document's observer be swept over settings? A message for the user when not: the
 /// object is no valid observer, the document has no valid source of non-zero amplitude, the
 /// range or the number of steps is out of bounds, or a frequency of the range lies outside
-/// what the sources allow at the document's wave speed. Nothing when the sweep may start.
-std::optional<std::string> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
-                                      const SweepSettings& settings);
+/// what the sources allow at the document's wave speed. Success when the sweep may start.
+kw::Result<void> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
+                            const SweepSettings& settings);
 
 /// The comma-separated table of a sweep: "f (Hz),amplitude,phase (rad),re,im", one line per
 /// point, numbers with a '.' whatever the locale, in the shortest form that reads back.

@@ -28,26 +28,22 @@ std::vector<std::uint8_t> EncodeSelectedObjects(const CWaveObList& list,
     return bytes;
 }
 
-std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
-                                           const ObjectFactory& factory, std::string* error) {
-    auto fail = [error](const std::string& why) {
-        if (error)
-            *error = why;
-        return std::unique_ptr<CWaveObList>();
-    };
+kw::Result<std::unique_ptr<CWaveObList>> DecodeObjects(std::span<const std::uint8_t> bytes,
+                                                       const ObjectFactory& factory) {
     // The same bound as for experiment files: nothing larger is read at all.
     if (bytes.size() > kMaxWaveFileBytes)
-        return fail("the data is larger than " + std::to_string(kMaxWaveFileBytes >> 20) + " MiB");
+        return kw::Fail("the data is larger than " + std::to_string(kMaxWaveFileBytes >> 20) +
+                        " MiB");
     auto list = std::make_unique<CWaveObList>();
     try {
         CArchive ar(bytes, factory);
         list->Serialize(ar);
         if (ar.Remaining() != 0) {
-            return fail(std::to_string(ar.Remaining()) +
-                        " unexpected bytes follow the last object");
+            return kw::Fail(std::to_string(ar.Remaining()) +
+                            " unexpected bytes follow the last object");
         }
     } catch (const ArchiveError& e) {
-        return fail(e.what());
+        return kw::Fail(e.what());
     }
     return list;
 }

@@ -3,6 +3,7 @@
 // encoding of the experiment file (the list part only, without the file header), under the
 // MIME type of experiment files.
 
+#include "base/result.h"
 #include "model/archive.h"
 #include "model/wavedocfile.h"
 
@@ -32,9 +33,9 @@ std::vector<std::uint8_t> EncodeSelectedObjects(const CWaveObList& list,
 
 /// Reads an object list written by EncodeSelectedObjects with the checks of the file loader
 /// (size limit, counts, classes, type codes, no bytes after the last object). Returns the
-/// objects (owned by the caller, without a view), or null with *error describing the damage.
-std::unique_ptr<CWaveObList> DecodeObjects(std::span<const std::uint8_t> bytes,
-                                           const ObjectFactory& factory, std::string* error);
+/// objects (owned by the caller, without a view), or a failure describing the damage.
+kw::Result<std::unique_ptr<CWaveObList>> DecodeObjects(std::span<const std::uint8_t> bytes,
+                                                       const ObjectFactory& factory);
 
 /// Replaces the system clipboard's contents by bytes under kWaveMimeType (and
 /// kOldWaveMimeType).

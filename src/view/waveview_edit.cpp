@@ -100,7 +100,7 @@ void CWaveView::ExecuteEdit(ViewCommand command) {
             static_cast<std::size_t>(data.size()));
         // The data is read completely before the document changes: damaged data changes
         // nothing, not even the selection or the undo snapshot.
-        if (!DecodeObjects(bytes, m_pDoc->GetFactory(), nullptr)) {
+        if (!DecodeObjects(bytes, m_pDoc->GetFactory()).ok()) {
             m_core.ShowMessage(kDamagedClipboardMessage);
             break;
         }

@@ -80,11 +80,19 @@ protected:
     CollectingMessageSink messages;
 };
 
+namespace {
+
+/// The refusal of CheckSweep, empty when the sweep may start.
+std::string Refusal(const kw::Result<void>& check) {
+    return check.ok() ? std::string() : check.error();
+}
+
+} // namespace
+
 TEST_F(SweepTest, RefusesWhatCannotBeSwept) {
     CWaveObserver* observer = AddObserver(CVector2(2, 1.5));
     // No source yet.
-    EXPECT_EQ(CheckSweep(doc, observer, {0.5, 1.0, 40}).value_or(""),
-              "There is no valid wave source!");
+    EXPECT_EQ(Refusal(CheckSweep(doc, observer, {0.5, 1.0, 40})), "There is no valid wave source!");
     CWaveSphere* source = AddSource(CVector2(1, 1.5), 1.0);
     struct Case {
         const char* name;
@@ -104,22 +112,20 @@ TEST_F(SweepTest, RefusesWhatCannotBeSwept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> refusal = CheckSweep(doc, observer, c.settings);
+        const std::string refusal = Refusal(CheckSweep(doc, observer, c.settings));
         if (!c.message)
-            EXPECT_FALSE(refusal) << *refusal;
+            EXPECT_EQ(refusal, "");
         else
-            EXPECT_NE(refusal.value_or("").find(c.message), std::string::npos)
-                << refusal.value_or("(none)");
+            EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
     }
-    EXPECT_TRUE(CheckSweep(doc, nullptr, {0.5, 1.0, 40}));
-    EXPECT_TRUE(CheckSweep(doc, source, {0.5, 1.0, 40})) << "a source is no observer";
+    EXPECT_FALSE(CheckSweep(doc, nullptr, {0.5, 1.0, 40}).ok());
+    EXPECT_FALSE(CheckSweep(doc, source, {0.5, 1.0, 40}).ok()) << "a source is no observer";
     observer->m_bValid = false;
-    EXPECT_TRUE(CheckSweep(doc, observer, {0.5, 1.0, 40}));
+    EXPECT_FALSE(CheckSweep(doc, observer, {0.5, 1.0, 40}).ok());
     observer->m_bValid = true;
     // A silent source is no source.
     source->m_dAmplitude = 0;
-    EXPECT_EQ(CheckSweep(doc, observer, {0.5, 1.0, 40}).value_or(""),
-              "There is no valid wave source!");
+    EXPECT_EQ(Refusal(CheckSweep(doc, observer, {0.5, 1.0, 40})), "There is no valid wave source!");
 }
 
 TEST(SweepFrequencies, EvenlySpacedWithExactEnds) {

@@ -157,8 +157,10 @@ bool CSweepDlg::StartSweep() {
         settings.fromHz = *from;
         settings.toHz = *to;
     }
-    if (!refusal)
-        refusal = CheckSweep(*doc, m_pObserver, settings);
+    if (!refusal) {
+        if (const kw::Result<void> check = CheckSweep(*doc, m_pObserver, settings); !check.ok())
+            refusal = check.error();
+    }
     if (!refusal) {
         CVector2 vMin, vMax;
         m_pView->Core().GetWorldExtent(vMin, vMax);
