@@ -7,8 +7,11 @@
 #   macros of its own (-O3, KW_HAVE_MULTIMEDIA), which CMake keeps out by itself;
 # - precompiled headers for the standard library, Qt and GoogleTest, each built once and shared
 #   by the targets compiled with the same options (GCC; other compilers build without them);
-# - the test programs are compiled with -O1 -g1 (the libraries they test keep the build type's
-#   options); the test mains are compiled once, as libraries;
+# - the test programs' own sources are compiled with -O1 and without debug information, which
+#   takes a quarter less time than with line tables (the libraries they test keep the build
+#   type's options; GoogleTest names the file and line of a failure by itself; to step through
+#   a test in a debugger, build with CMAKE_BUILD_TYPE=Debug); the test mains are compiled once,
+#   as libraries;
 # - the compiler cache where installed, and the LLVM linker where installed.
 option(KW_UNITY_BUILD "Compile each target in two combined translation units" ON)
 set(kw_pch_default OFF)
@@ -17,7 +20,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 option(KW_PRECOMPILED_HEADERS "Precompile the standard, Qt and GoogleTest headers (GCC)"
        ${kw_pch_default})
-set(KW_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>"
+set(KW_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g0>"
     CACHE STRING "Compile options of the test programs' own sources")
 
 # A compiler cache, where installed, shares objects between build folders. Precompiled headers
