@@ -383,6 +383,12 @@ protected:
     /// Ends the polygon being entered: a new polygon when the outline is simple, else
     /// "Invalid Polygon."; then the Select tool.
     void FinishPolygon();
+    /// The object a click of the Spherical Wave, Observer or Text tool makes at p.
+    std::unique_ptr<CWaveObj> MakeClickObject(int tool, CPoint p);
+    /// The object the rubber band of a band tool (plane, rectangle, circle, slit, screen) from
+    /// the press to the release makes; null for a band that did not move, or a rectangle
+    /// without width or height.
+    std::unique_ptr<CWaveObj> MakeBandObject(int tool);
     /// Adds an object a tool made (the document takes an undo snapshot); back to Select.
     void AddToolObject(std::unique_ptr<CWaveObj> object);
     /// The Edit menu (waveview_edit.cpp).

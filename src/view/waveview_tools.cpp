@@ -69,6 +69,16 @@ std::string NextName(const char* word, int& counter) {
     return word + std::to_string(counter++);
 }
 
+// A new object of class T named by the kind word and the document's counter for the kind,
+// placed by place(object).
+template <class T, class Place>
+std::unique_ptr<CWaveObj> MakeNamed(const char* word, int& counter, Place place) {
+    auto object = std::make_unique<T>();
+    object->m_strName = NextName(word, counter);
+    place(*object);
+    return object;
+}
+
 } // namespace
 
 CommandState CWaveView::ToolCommandState(ViewCommand command) const {
@@ -164,27 +174,11 @@ void CWaveView::ToolButtonDown(CPoint p, Qt::KeyboardModifiers modifiers) {
     case kToolZoomOut:
         ZoomAt(p, tool == kToolZoomOut || modifiers.testFlag(Qt::ControlModifier));
         break;
-    case kToolSphere: {
-        auto sphere = std::make_unique<CWaveSphere>();
-        sphere->m_strName = NextName("Spherical Wave", m_pDoc->m_nNextSphere);
-        sphere->CreateAt(&m_core, p);
-        AddToolObject(std::move(sphere));
+    case kToolSphere:
+    case kToolObserver:
+    case kToolText:
+        AddToolObject(MakeClickObject(tool, p));
         break;
-    }
-    case kToolObserver: {
-        auto observer = std::make_unique<CWaveObserver>();
-        observer->m_strName = NextName("Observer", m_pDoc->m_nNextObserver);
-        observer->CreateAt(&m_core, p);
-        AddToolObject(std::move(observer));
-        break;
-    }
-    case kToolText: {
-        auto text = std::make_unique<CWaveText>();
-        text->m_strName = "Text";
-        text->CreateAt(&m_core, p);
-        AddToolObject(std::move(text));
-        break;
-    }
     case kToolPlane:
     case kToolSlit:
     case kToolScreen:
@@ -359,49 +353,12 @@ void CWaveView::ToolButtonUp() {
         m_nDragMode = kDragNone;
         break;
     case kToolPlane:
-        if (moved) {
-            auto plane = std::make_unique<CWavePlane>();
-            plane->m_strName = NextName("Plane Wave", m_pDoc->m_nNextPlane);
-            plane->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
-            AddToolObject(std::move(plane));
-        }
-        SetTool(kToolSelect);
-        break;
     case kToolRect:
-        // A band without width or without height makes no rectangle.
-        if (m_ptLast.x != m_ptDown.x && m_ptLast.y != m_ptDown.y) {
-            auto rect = std::make_unique<CWavePolygon>();
-            rect->m_strName = NextName("Rect", m_pDoc->m_nNextRect);
-            rect->CreateRect(&m_core, m_ptDown, m_ptLast);
-            AddToolObject(std::move(rect));
-        }
-        SetTool(kToolSelect);
-        break;
     case kToolCircle:
-        if (moved) {
-            auto circle = std::make_unique<CWaveCircle>();
-            circle->m_strName = NextName("Circle", m_pDoc->m_nNextCircle);
-            circle->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
-            AddToolObject(std::move(circle));
-        }
-        SetTool(kToolSelect);
-        break;
     case kToolSlit:
-        if (moved) {
-            auto slit = std::make_unique<CWaveSlit>();
-            slit->m_strName = NextName("Slit", m_pDoc->m_nNextSlit);
-            slit->CreateFromPoints(&m_core, m_ptDown, m_ptLast, false);
-            AddToolObject(std::move(slit));
-        }
-        SetTool(kToolSelect);
-        break;
     case kToolScreen:
-        if (moved) {
-            auto screen = std::make_unique<CWaveScreen>();
-            screen->m_strName = NextName("Screen", m_pDoc->m_nNextScreen);
-            screen->CreateFromPoints(&m_core, m_ptDown, m_ptLast);
-            AddToolObject(std::move(screen));
-        }
+        if (std::unique_ptr<CWaveObj> object = MakeBandObject(tool))
+            AddToolObject(std::move(object));
         SetTool(kToolSelect);
         break;
     case kToolPolygon:
@@ -423,6 +380,59 @@ void CWaveView::ToolButtonUp() {
     }
     if (banded || tool == kToolSelect)
         InvalidateDrawing();
+}
+
+std::unique_ptr<CWaveObj> CWaveView::MakeClickObject(int tool, CPoint p) {
+    CViewCore* core = &m_core;
+    switch (tool) {
+    case kToolSphere:
+        return MakeNamed<CWaveSphere>("Spherical Wave", m_pDoc->m_nNextSphere,
+                                      [&](CWaveSphere& sphere) { sphere.CreateAt(core, p); });
+    case kToolObserver:
+        return MakeNamed<CWaveObserver>(
+            "Observer", m_pDoc->m_nNextObserver,
+            [&](CWaveObserver& observer) { observer.CreateAt(core, p); });
+    default: {
+        // Texts are not numbered.
+        auto text = std::make_unique<CWaveText>();
+        text->m_strName = "Text";
+        text->CreateAt(core, p);
+        return text;
+    }
+    }
+}
+
+std::unique_ptr<CWaveObj> CWaveView::MakeBandObject(int tool) {
+    const CPoint a = m_ptDown;
+    const CPoint b = m_ptLast;
+    // A band that did not move makes nothing, nor one without width or height a rectangle.
+    if (a == b || (tool == kToolRect && (a.x == b.x || a.y == b.y)))
+        return nullptr;
+    CViewCore* core = &m_core;
+    CWaveDoc& doc = *m_pDoc;
+    switch (tool) {
+    case kToolPlane:
+        return MakeNamed<CWavePlane>("Plane Wave", doc.m_nNextPlane, [&](CWavePlane& plane) {
+            plane.CreateFromPoints(core, a, b);
+        });
+    case kToolRect:
+        return MakeNamed<CWavePolygon>("Rect", doc.m_nNextRect,
+                                       [&](CWavePolygon& rect) { rect.CreateRect(core, a, b); });
+    case kToolCircle:
+        return MakeNamed<CWaveCircle>("Circle", doc.m_nNextCircle, [&](CWaveCircle& circle) {
+            circle.CreateFromPoints(core, a, b);
+        });
+    case kToolSlit:
+        return MakeNamed<CWaveSlit>("Slit", doc.m_nNextSlit, [&](CWaveSlit& slit) {
+            slit.CreateFromPoints(core, a, b, false);
+        });
+    case kToolScreen:
+        return MakeNamed<CWaveScreen>("Screen", doc.m_nNextScreen, [&](CWaveScreen& screen) {
+            screen.CreateFromPoints(core, a, b);
+        });
+    default:
+        return nullptr;
+    }
 }
 
 void CWaveView::FinishPolygon() {
