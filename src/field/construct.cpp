@@ -6,6 +6,7 @@
 #include "field/runservices.h"
 #include "field/solution.h"
 #include "field/solutioncache.h"
+#include "model/wavedoc.h"
 #include "model/waveoblist.h"
 
 #include <algorithm>
@@ -76,6 +77,16 @@ std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double byt
     const std::string name = job.source ? job.source->m_strName : std::string();
     return "'" + name + "' makes the field need " + estimate +
            "; lower its frequency, the Workbench size or the accuracy";
+}
+
+std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
+                                                   CVector2 vMin, CVector2 vMax) {
+    // The settings are copied: changing them affects the next run only.
+    auto exp =
+        std::make_unique<CWaveExperiment>(nWidth, nHeight, doc.m_dWaveSpeed, doc.m_nDisplayMode,
+                                          doc.m_dPhaseLevel, doc.m_nContourNumber);
+    exp->Setup(doc.m_nAccuracy, vMin, vMax, doc.m_dZoom);
+    return exp;
 }
 
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,

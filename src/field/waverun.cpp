@@ -21,16 +21,6 @@ void ShowRunStartMessage(RunServices& services, const std::string& text) {
 
 } // namespace
 
-std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
-                                                   CVector2 vMin, CVector2 vMax) {
-    // The settings are copied: changing them affects the next run only.
-    auto exp =
-        std::make_unique<CWaveExperiment>(nWidth, nHeight, doc.m_dWaveSpeed, doc.m_nDisplayMode,
-                                          doc.m_dPhaseLevel, doc.m_nContourNumber);
-    exp->Setup(doc.m_nAccuracy, vMin, vMax, doc.m_dZoom);
-    return exp;
-}
-
 WaveRun::WaveRun(CWaveDoc& doc) : m_pDoc(&doc) {}
 
 WaveRun::~WaveRun() = default;
