@@ -188,11 +188,6 @@ Complex MassCoefficient(Complex c, double edge2, Complex layerMass) {
 /// The upper triangle of an element matrix by rows, as the assembly keeps it per triangle.
 using PackedElement = std::array<Complex, p2::kNodes*(p2::kNodes + 1) / 2>;
 
-/// The place of entry (i, j), i <= j, in a PackedElement.
-constexpr int PackedIndex(int i, int j) {
-    return i * p2::kNodes - i * (i - 1) / 2 + (j - i);
-}
-
 /// The P2 basis at quadrature point qi of a triangle: values, gradients and the point's weight
 /// times the triangle's area.
 struct BasisAtPoint {

@@ -54,10 +54,8 @@ public:
             return true;
         }
         m_lastAsk = now;
-        m_stopped = !m_keepGoing(std::min(1.0, m_done / m_total));
-        return !m_stopped;
+        return m_keepGoing(std::min(1.0, m_done / m_total));
     }
-    bool Stopped() const { return m_stopped; }
 
 private:
     const KeepGoing& m_keepGoing;
@@ -65,7 +63,6 @@ private:
     double m_done = 0;
     long long m_sinceCheck = 0;
     std::chrono::steady_clock::time_point m_lastAsk;
-    bool m_stopped = false;
 };
 
 /// Uninitialised complex numbers for the factor and the update stack. The pages are touched
@@ -81,7 +78,7 @@ public:
         constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
         const auto begin = reinterpret_cast<std::uintptr_t>(m_values.get());
         const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-        const std::uintptr_t last = (begin + 16 * count) & ~(kHugePage - 1);
+        const std::uintptr_t last = (begin + sizeof(Complex) * count) & ~(kHugePage - 1);
         if (last > first) {
             // Only a hint: small pages do as well.
             madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
@@ -374,10 +371,9 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
     Complex* const stack = stackValues.Data();
     std::vector<long long> stackStart{0}; // the update matrices on the stack
     std::vector<int> stackOwner;          // the supernode of each
-    std::vector<Complex> diagonalD(n);
-    std::vector<Complex> inverseD(n); // 1 / D, so that the loops multiply
-    std::vector<int> frontRow(n);     // a row's place in the current front
-    std::vector<long long> columnAt;  // each front column's place in the front
+    std::vector<Complex> inverseD(n);     // 1 / D, so that the loops multiply (D heads its column)
+    std::vector<int> frontRow(n);         // a row's place in the current front
+    std::vector<long long> columnAt;      // each front column's place in the front
 
     // Multifrontal: each supernode's front gathers its matrix entries and its children's update
     // matrices, eliminates its own pivots and leaves the update of the rows below on the stack.
@@ -392,7 +388,7 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             frontRow[rows[c]] = c;
         }
         Complex* const front = lx + symbolic.valueStart[first];
-        std::fill(front, front + PackedAt(size, size - 1, size - 1) + 1, Complex(0, 0));
+        std::fill(front, front + columnAt[size - 1] + 1, Complex(0, 0));
         for (int k = 0; k < pivots; ++k) {
             const int column = order[first + k];
             for (int p = ap[column]; p < ap[column + 1]; ++p) {
@@ -431,7 +427,6 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
                 return false;
             }
             const Complex inverse = 1.0 / diagonal;
-            diagonalD[first + j] = diagonal;
             inverseD[first + j] = inverse;
             for (int i = 1; i < size - j; ++i) {
                 target[i] *= inverse;
@@ -449,7 +444,7 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             if (j + 1 == size) {
                 for (int t = 0; t < updates; ++t) {
                     const Complex* pivotColumn = front + columnAt[t] + (j - t);
-                    SubtractScaled(target, pivotColumn, diagonalD[first + t] * pivotColumn[0],
+                    SubtractScaled(target, pivotColumn, front[columnAt[t]] * pivotColumn[0],
                                    length);
                 }
                 if (j < pivots && !finish(j)) {
@@ -460,7 +455,7 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
             Complex* next = front + columnAt[j + 1];
             for (int t = 0; t < updates; ++t) {
                 const Complex* pivotColumn = front + columnAt[t] + (j - t);
-                const Complex dt = diagonalD[first + t];
+                const Complex dt = front[columnAt[t]];
                 SubtractScaledPair(target, next, pivotColumn, dt * pivotColumn[0],
                                    dt * pivotColumn[1], length);
             }
@@ -469,7 +464,7 @@ SymmetricOutcome SolveSymmetricLdlt(const CscMatrix& matrix, const std::vector<C
                 if (!finish(j)) {
                     return outcome;
                 }
-                SubtractScaled(next, target + 1, diagonalD[first + j] * target[1], length - 1);
+                SubtractScaled(next, target + 1, target[0] * target[1], length - 1);
                 if (j + 1 < pivots && !finish(j + 1)) {
                     return outcome;
                 }
