@@ -89,6 +89,11 @@ std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWid
     return exp;
 }
 
+std::string ConstructFailureMessage(const std::exception& e) {
+    const char* reason = dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what();
+    return std::string("The field can't be computed!\n") + reason;
+}
+
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
                                           CVector2 vMin, CVector2 vMax, int workers) {
     fem::SolverOptions options;
@@ -190,7 +195,6 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
                             solution.m_pGrid.begin());
                 solution.SetField(std::move(cached->field));
                 outcome.ok = true;
-                outcome.cached = true;
                 return outcome;
             }
         }
@@ -244,14 +248,6 @@ void ConstructionRun::Work() {
     }
     --m_nRunningWorkers;
     m_pProgress->Wake();
-}
-
-int ConstructionRun::SolvedSources() const {
-    int solved = 0;
-    for (const Outcome& outcome : m_outcomes)
-        if (outcome.ok && !outcome.cached)
-            ++solved;
-    return solved;
 }
 
 void ConstructionRun::Join() {
@@ -384,10 +380,8 @@ bool Construct(CWaveObList& objects, CWaveExperiment* pExp, CVector2 vMin, CVect
             return false;
         pExp->FinishConstruct();
         return true;
-    } catch (const std::bad_alloc&) {
-        Show(services, "The field can't be computed!\nout of memory");
     } catch (const std::exception& e) {
-        Show(services, std::string("The field can't be computed!\n") + e.what());
+        Show(services, ConstructFailureMessage(e));
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ struct ConstructPlan {
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
                                           CVector2 vMin, CVector2 vMax, int workers);
 
+/// "The field can't be computed!" with the reason of an exception thrown while a field was
+/// being constructed ("out of memory" for a failed allocation).
+std::string ConstructFailureMessage(const std::exception& e);
+
 /// The message for a solve refused for its size: the object whose contour surrounds the
 /// finest mesh, or the source, with the estimate and what to change.
 std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double bytes, int curve);
@@ -91,8 +96,6 @@ public:
     /// The cache key of each source's solve (SolutionCache::KeyOf), in job order; empty
     /// without a cache.
     const std::vector<std::string>& SourceKeys() const { return m_keys; }
-    /// After Finish: the number of sources solved (not taken from the cache).
-    int SolvedSources() const;
     /// The progress bar's position (0 .. 20 * SourceCount()), never backwards.
     int BarPosition();
     /// The user's Cancel: every solver stops as soon as it can.
@@ -114,7 +117,6 @@ private:
         bool ok = false;
         bool cancelled = false;
         std::string error;
-        bool cached = false; ///< taken from the cache, not solved
     };
     void Work();
     Outcome SolveOne(int index);

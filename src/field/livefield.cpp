@@ -53,7 +53,6 @@ struct LiveField::Update {
     std::vector<bool> shownBefore; // each object's name flag before validation
     bool draft = false;
     bool cancelled = false;
-    int solvedSources = 0;
     LiveTimings timings;
     Clock::time_point solveStart;
 
@@ -149,22 +148,19 @@ std::optional<LiveResult> LiveField::Collect() {
     const kw::Result<void> solved = update->run->Finish();
     std::string message = solved.ok() ? std::string() : solved.error();
     update->timings.solve = SecondsSince(update->solveStart);
-    update->solvedSources = update->run->SolvedSources();
     update->run.reset();
     if (update->cancelled) {
         ++m_nCancelled;
         return std::nullopt;
     }
     LiveResult result;
-    result.draft = update->draft;
-    result.solvedSources = update->solvedSources;
     if (solved.ok()) {
         const auto start = Clock::now();
         try {
             update->experiment->FinishConstruct();
             result.experiment = std::move(update->experiment);
-        } catch (const std::bad_alloc&) {
-            message = "The field can't be computed!\nout of memory";
+        } catch (const std::bad_alloc& e) {
+            message = ConstructFailureMessage(e);
         }
         update->timings.finish = SecondsSince(start);
     }
@@ -188,7 +184,6 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
     const LiveFrame& frame = request.frame;
 
     LiveResult failure;
-    failure.draft = request.draft;
     auto fail = [&](std::string text) {
         if (text.empty())
             text = OneLine(update->messages.messages);
@@ -232,12 +227,9 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
         update->run = std::make_unique<ConstructionRun>(std::move(*plan), update->experiment.get(),
                                                         frame.vMin, frame.vMax,
                                                         services.WorkerThreads(), m_notify);
-    } catch (const std::bad_alloc&) {
-        update->run.reset();
-        return fail("The field can't be computed!\nout of memory");
     } catch (const std::exception& e) {
         update->run.reset();
-        return fail(std::string("The field can't be computed!\n") + e.what());
+        return fail(ConstructFailureMessage(e));
     }
     const std::string key = LiveFieldKey(*update->experiment, update->run->SourceKeys());
     update->experiment->m_strFieldKey = key;

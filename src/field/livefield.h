@@ -56,9 +56,6 @@ struct LiveResult {
     std::string message;
     /// The objects whose name the validation showed (the offending ones), by name.
     std::vector<std::string> markedNames;
-    bool draft = false;
-    /// The number of sources solved (not taken from the cache).
-    int solvedSources = 0;
     LiveTimings timings;
 };
 

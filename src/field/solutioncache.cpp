@@ -71,11 +71,6 @@ void SolutionCache::Store(const std::string& key, CachedSolution solution) {
         m_entries.pop_back();
 }
 
-std::size_t SolutionCache::Size() const {
-    std::lock_guard lock(m_mutex);
-    return m_entries.size();
-}
-
 void SolutionCache::Clear() {
     std::lock_guard lock(m_mutex);
     m_entries.clear();

@@ -47,7 +47,6 @@ public:
     /// Stores a solution under key (replacing one there).
     void Store(const std::string& key, CachedSolution solution);
 
-    std::size_t Size() const;
     void Clear();
 
 private:

@@ -56,10 +56,8 @@ std::unique_ptr<ConstructionRun> WaveRun::Begin(int nWidth, int nHeight, CVector
             run =
                 std::make_unique<ConstructionRun>(std::move(*plan), m_pExperiment.get(), vMin, vMax,
                                                   services.WorkerThreads(), std::move(changed));
-    } catch (const std::bad_alloc&) {
-        ShowRunStartMessage(services, "The field can't be computed!\nout of memory");
     } catch (const std::exception& e) {
-        ShowRunStartMessage(services, std::string("The field can't be computed!\n") + e.what());
+        ShowRunStartMessage(services, ConstructFailureMessage(e));
     }
     if (!run) {
         End();
@@ -77,9 +75,9 @@ bool WaveRun::Complete(ConstructionRun& run, RunServices& services) {
             if (!run.SourceKeys().empty())
                 m_pExperiment->m_strFieldKey = LiveFieldKey(*m_pExperiment, run.SourceKeys());
             m_pExperiment->FinishConstruct();
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             ok = false;
-            message = "The field can't be computed!\nout of memory";
+            message = ConstructFailureMessage(e);
         }
     }
     if (!message.empty())

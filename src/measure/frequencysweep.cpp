@@ -191,11 +191,8 @@ bool FrequencySweep::StartStep(int index) {
         step->run =
             std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(), m_vMin,
                                               m_vMax, m_nThreadsPerStep, [this] { Note(); });
-    } catch (const std::bad_alloc&) {
-        m_strError = "The field can't be computed!\nout of memory";
-        return false;
     } catch (const std::exception& e) {
-        m_strError = std::string("The field can't be computed!\n") + e.what();
+        m_strError = ConstructFailureMessage(e);
         return false;
     }
     m_running.push_back(std::move(step));
@@ -233,8 +230,8 @@ void FrequencySweep::Poll() {
         }
         try {
             FinishStep(**it);
-        } catch (const std::bad_alloc&) {
-            m_strError = "The field can't be computed!\nout of memory";
+        } catch (const std::bad_alloc& e) {
+            m_strError = ConstructFailureMessage(e);
             m_bFailed = true;
         }
         it = m_running.erase(it);

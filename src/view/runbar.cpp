@@ -64,6 +64,13 @@ RunBar::RunBar(QWidget* parent) : QWidget(parent) {
     m_pToolTipTimer->setSingleShot(true);
     m_pToolTipTimer->setInterval(kToolTipDelay);
     connect(m_pToolTipTimer, &QTimer::timeout, this, &RunBar::ShowToolTip);
+    // The live field's dot in the top right corner, over the buttons (made after them).
+    m_pIndicator = new QLabel(this);
+    m_pIndicator->setFixedSize(kIndicatorSize, kIndicatorSize);
+    m_pIndicator->setStyleSheet(QStringLiteral("background: #e07000; border-radius: 3px;"));
+    m_pIndicator->setToolTip(QStringLiteral("Updating the field"));
+    m_pIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pIndicator->hide();
     resize(kBarWidth, kBarHeight);
 }
 
@@ -76,21 +83,11 @@ void RunBar::ShowToolTip() {
 }
 
 void RunBar::SetIndicator(bool on) {
-    if (!m_pIndicator) {
-        m_pIndicator = new QLabel(this);
-        m_pIndicator->setFixedSize(kIndicatorSize, kIndicatorSize);
-        m_pIndicator->setStyleSheet(QStringLiteral("background: #e07000; border-radius: 3px;"));
-        m_pIndicator->setToolTip(QStringLiteral("Updating the field"));
-        m_pIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_pIndicator->hide();
-    }
-    m_pIndicator->move(width() - kIndicatorSize - 2, 2);
-    m_pIndicator->raise();
     m_pIndicator->setVisible(on);
 }
 
 bool RunBar::IndicatorShown() const {
-    return m_pIndicator && !m_pIndicator->isHidden();
+    return !m_pIndicator->isHidden();
 }
 
 void RunBar::SetPressed(RunButton button, bool pressed) {
@@ -152,8 +149,7 @@ QSize RunBar::sizeHint() const {
 }
 
 void RunBar::resizeEvent(QResizeEvent* event) {
-    if (m_pIndicator)
-        m_pIndicator->move(event->size().width() - kIndicatorSize - 2, 2);
+    m_pIndicator->move(event->size().width() - kIndicatorSize - 2, 2);
     // Four equal buttons side by side over the whole bar.
     const int width = event->size().width();
     const int height = event->size().height();

@@ -318,7 +318,7 @@ public:
     /// the settings stay enabled, and every change of the experiment builds its field anew in
     /// the background. Off (the default of a view): a run freezes the Workbench until Stop.
     void SetLiveField(bool on);
-    bool LiveFieldOn() const { return m_bLiveField; }
+    bool LiveFieldOn() const { return m_pLive != nullptr; }
     /// Is editing going on over a run shown (live field on, a run running or paused)?
     bool LiveRunShown() const;
     /// Is a live update in flight or waiting, or a look for a change due?
@@ -497,13 +497,15 @@ protected:
     /// The run of the document (made with the view when it has a document); declared before
     /// the construction and the live field, which write into its experiment.
     std::unique_ptr<WaveRun> m_pRun;
+    /// A note from a worker thread for handler on this view's thread: at most one queued call
+    /// while pending is set (the handler clears it first).
+    std::function<void()> QueuedNote(std::atomic<bool>& pending, void (CWaveView::*handler)());
     /// The construction of a run start in progress (background services only). The workers
     /// reach the view only through m_bConstructionNote and a queued call; the view cancels
     /// and joins them before it goes.
     std::unique_ptr<ConstructionRun> m_pConstruction;
     std::atomic<bool> m_bConstructionNote{false};
     QTimer* m_pConstructionWatch = nullptr; // owned by the widget tree
-    bool m_bLiveField = false;
     /// The live field's engine (exists while the live field is on; its workers reach the view
     /// only through m_bLiveNote and a queued call, and it joins them before it goes).
     std::unique_ptr<LiveField> m_pLive;

@@ -25,15 +25,15 @@ const QString kUpdatingText = QStringLiteral("Updating the field...");
 } // namespace
 
 bool CWaveView::LiveRunShown() const {
-    return m_bLiveField && m_core.m_runState != kEditing;
+    return LiveFieldOn() && m_core.m_runState != kEditing;
 }
 
 bool CWaveView::CanEdit() const {
-    return !m_bStarting && (m_core.m_runState == kEditing || m_bLiveField);
+    return !m_bStarting && (m_core.m_runState == kEditing || LiveFieldOn());
 }
 
 int CWaveView::RunningTool() const {
-    if (!m_bLiveField)
+    if (!LiveFieldOn())
         return kToolNone;
     if (m_nTool == kToolNone || m_nTool == kToolZoomIn || m_nTool == kToolZoomOut)
         return kToolSelect;
@@ -45,16 +45,12 @@ bool CWaveView::IsLiveUpdating() const {
 }
 
 void CWaveView::SetLiveField(bool on) {
-    if (on == m_bLiveField)
+    if (on == LiveFieldOn())
         return;
-    m_bLiveField = on;
     m_core.m_bLiveEditing = on;
     if (on) {
-        m_pLive =
-            std::make_unique<LiveField>(m_pDoc ? m_pDoc->GetFactory() : ObjectFactory{}, [this] {
-                if (!m_bLiveNote.exchange(true))
-                    QMetaObject::invokeMethod(this, &CWaveView::OnLiveNote, Qt::QueuedConnection);
-            });
+        m_pLive = std::make_unique<LiveField>(m_pDoc ? m_pDoc->GetFactory() : ObjectFactory{},
+                                              QueuedNote(m_bLiveNote, &CWaveView::OnLiveNote));
         if (m_pServices)
             m_pServices->SetCache(m_pLive->Cache());
         if (m_pDoc && m_core.m_runState != kEditing)
@@ -88,7 +84,7 @@ void CWaveView::ScheduleLiveCheck() {
 }
 
 void CWaveView::CheckLiveChange() {
-    if (!LiveRunShown() || m_bStarting || !m_pLive || !m_pDoc || !GetExperiment())
+    if (!LiveRunShown() || m_bStarting || !m_pDoc || !GetExperiment())
         return;
     // A move or handle drag in progress asks for quick fields; its release for an exact one.
     const bool draft = m_bCapture && (m_nDragMode == kDragMove || m_nDragMode == kDragHandle);

@@ -32,6 +32,14 @@ QString TimeText(const char* prefix, double t) {
 
 } // namespace
 
+std::function<void()> CWaveView::QueuedNote(std::atomic<bool>& pending,
+                                            void (CWaveView::*handler)()) {
+    return [this, &pending, handler] {
+        if (!pending.exchange(true))
+            QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
+    };
+}
+
 double CWaveView::RunTime() const {
     return m_nFrame * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
 }
@@ -41,29 +49,25 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
         return StartResult::Failed;
     SaveViewState();
     m_nFrame = 0;
-    int l = 0, r = 0, t = 0, b = 0;
-    m_core.GetWorkbenchExtent(l, r, t, b);
-    CVector2 vMin, vMax;
-    m_core.GetWorldExtent(vMin, vMax);
+    const LiveFrame frame = CurrentLiveFrame();
     // The live field builds from here on: a check of the document as it is now changes nothing.
     if (m_pLive)
-        m_pLive->SetBaseline(*m_pDoc, CurrentLiveFrame());
+        m_pLive->SetBaseline(*m_pDoc, frame);
     // Nothing may start another run or edit while the field is constructed.
     m_bStarting = true;
     m_bStartStep = step;
     emit commandStatesChanged();
     if (!m_pServices->RunsInBackground()) {
-        const bool started = m_pRun->Start(r - l, b - t, vMin, vMax, *m_pServices);
+        const bool started =
+            m_pRun->Start(frame.width, frame.height, frame.vMin, frame.vMax, *m_pServices);
         m_bStarting = false;
         return started ? StartResult::Started : StartResult::Failed;
     }
     // The workers only set a flag and queue one call to this view; the event loop stays free.
     m_bConstructionNote = false;
-    m_pConstruction = m_pRun->Begin(r - l, b - t, vMin, vMax, *m_pServices, [this] {
-        if (!m_bConstructionNote.exchange(true))
-            QMetaObject::invokeMethod(this, &CWaveView::OnConstructionChanged,
-                                      Qt::QueuedConnection);
-    });
+    m_pConstruction =
+        m_pRun->Begin(frame.width, frame.height, frame.vMin, frame.vMax, *m_pServices,
+                      QueuedNote(m_bConstructionNote, &CWaveView::OnConstructionChanged));
     if (!m_pConstruction) {
         m_bStarting = false;
         return StartResult::Failed;
