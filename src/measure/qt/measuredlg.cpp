@@ -4,18 +4,26 @@
 #include "measure/qt/csvexport.h"
 #include "measure/qt/listencontrols.h"
 #include "measure/qt/measureplot.h"
+#include "model/wavedoc.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -35,6 +43,41 @@ QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The dock of a panel: its close box closes the panel as Escape does, and a floating dock
+// remembers where it went.
+class PanelDock : public QDockWidget {
+public:
+    PanelDock(const QString& title, QMainWindow* main, std::function<void()> closed,
+              std::function<void()> moved)
+        : QDockWidget(title, main), m_closed(std::move(closed)), m_moved(std::move(moved)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QDockWidget::closeEvent(event);
+        if (m_closed)
+            m_closed();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QDockWidget::moveEvent(event);
+        if (isFloating() && m_moved)
+            m_moved();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QDockWidget::resizeEvent(event);
+        if (isFloating() && m_moved)
+            m_moved();
+    }
+
+private:
+    std::function<void()> m_closed;
+    std::function<void()> m_moved;
+};
+
+// Where the panels' dock was, in the program's settings.
+const char* const kDockArea = "measurePanel/area";
+const char* const kDockFloating = "measurePanel/floating";
+const char* const kDockGeometry = "measurePanel/geometry";
+
 } // namespace
 
 CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
@@ -43,6 +86,13 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     setModal(false);
     setSizeGripEnabled(true);
     setWindowTitle(ToQString(detector.m_strName));
+    // Readable from the back of a room: at least 12 points, which the screen's pixel ratio
+    // scales with everything else.
+    QFont readable = font();
+    if (readable.pointSizeF() > 0 && readable.pointSizeF() < kMinimumPointSize) {
+        readable.setPointSizeF(kMinimumPointSize);
+        setFont(readable);
+    }
 
     auto* grid = new QGridLayout(this);
     m_pCursor = new QSlider(Qt::Horizontal, this);
@@ -131,8 +181,9 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
         m_pTheory = new QPushButton(tr("Theory"), this);
         m_pTheory->setCheckable(true);
         m_pTheory->setAutoDefault(false);
-        m_pTheory->setToolTip(tr("Overlays the far-field intensity of the slit in front of the "
-                                 "screen and lists its orders"));
+        m_pTheory->setToolTip(tr("Overlays the intensity the slit in front of the screen "
+                                 "predicts (the far-field law, or the Huygens-Fresnel sum when "
+                                 "the screen is too close for it) and lists its orders"));
         m_pButtons->addWidget(m_pTheory);
         connect(m_pTheory, &QPushButton::toggled, this, &CMeasureDlg::OnTheoryToggled);
     }
@@ -155,7 +206,120 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     adjustSize();
 }
 
-CMeasureDlg::~CMeasureDlg() = default;
+CMeasureDlg::~CMeasureDlg() {
+    if (m_pDock)
+        m_pDock->deleteLater();
+}
+
+QDockWidget* CMeasureDlg::Dock() const {
+    return m_pDock;
+}
+
+bool CMeasureDlg::DockInMainWindow() {
+    auto* main = qobject_cast<QMainWindow*>(m_pParentView->window());
+    if (!main)
+        return false;
+    QPointer<CMeasureDlg> self(this);
+    auto* dock = new PanelDock(
+        windowTitle(), main,
+        [self] {
+            if (self)
+                self->reject();
+        },
+        [self] {
+            if (self)
+                self->RememberDockPlace();
+        });
+    dock->setObjectName(QStringLiteral("measurePanel"));
+    dock->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pDock = dock;
+    setWindowFlags(Qt::Widget);
+    dock->setWidget(this);
+
+    const QSettings settings;
+    const auto area = static_cast<Qt::DockWidgetArea>(
+        settings.value(kDockArea, static_cast<int>(Qt::RightDockWidgetArea)).toInt());
+    const Qt::DockWidgetArea place = area == Qt::LeftDockWidgetArea ||
+                                             area == Qt::TopDockWidgetArea ||
+                                             area == Qt::BottomDockWidgetArea
+                                         ? area
+                                         : Qt::RightDockWidgetArea;
+    // Panels of the same area share it, one above the other.
+    QDockWidget* neighbour = nullptr;
+    for (QDockWidget* other : main->findChildren<QDockWidget*>(QStringLiteral("measurePanel"))) {
+        if (other != dock && other->isVisible() && !other->isFloating() &&
+            main->dockWidgetArea(other) == place)
+            neighbour = other;
+    }
+    if (neighbour)
+        main->splitDockWidget(neighbour, dock,
+                              place == Qt::TopDockWidgetArea || place == Qt::BottomDockWidgetArea
+                                  ? Qt::Horizontal
+                                  : Qt::Vertical);
+    else
+        main->addDockWidget(place, dock);
+    connect(dock, &QDockWidget::dockLocationChanged, this, [this] { RememberDockPlace(); });
+    connect(dock, &QDockWidget::topLevelChanged, this, [this] { RememberDockPlace(); });
+
+    if (settings.value(kDockFloating, false).toBool()) {
+        dock->setFloating(true);
+        const QRect geometry = settings.value(kDockGeometry).toRect();
+        if (geometry.isValid())
+            dock->setGeometry(geometry);
+        return true;
+    }
+    if (neighbour) {
+        // The panels of the side share its height equally.
+        QList<QDockWidget*> shared;
+        for (QDockWidget* other : main->findChildren<QDockWidget*>(QStringLiteral("measurePanel")))
+            if (other->isVisible() && !other->isFloating() && main->dockWidgetArea(other) == place)
+                shared.append(other);
+        shared.append(dock);
+        const bool across = place == Qt::TopDockWidgetArea || place == Qt::BottomDockWidgetArea;
+        const int extent = across ? main->width() : main->height();
+        main->resizeDocks(shared,
+                          QList<int>(shared.size(), extent / static_cast<int>(shared.size())),
+                          across ? Qt::Horizontal : Qt::Vertical);
+        return true;
+    }
+    // The room beside the Workbench fitted into the rest of the window: the Workbench keeps
+    // its height, the panel takes the width it does not need.
+    int width = 0;
+    {
+        const QWidget* central = main->centralWidget();
+        const CWaveDoc* doc = m_pParentView->GetDocument();
+        const double aspect =
+            doc && doc->m_sizeWorkbench.cy > 0
+                ? static_cast<double>(doc->m_sizeWorkbench.cx) / doc->m_sizeWorkbench.cy
+                : 4.0 / 3;
+        const int centralWidth = central ? central->width() : main->width();
+        const int centralHeight = central ? central->height() : main->height();
+        // The view's rulers, scroll bars and bottom strip around the Workbench.
+        const int chromeX = 32 + 24;
+        const int chromeY = 24 + 24 + 8;
+        const int workbench = static_cast<int>((centralHeight - chromeY) * aspect) + chromeX;
+        width = centralWidth - workbench;
+    }
+    const int least = std::max(minimumSizeHint().width(), fontMetrics().averageCharWidth() * 40);
+    width = std::clamp(width, least, std::max(least, main->width() / 2));
+    main->resizeDocks({dock}, {width}, Qt::Horizontal);
+    return true;
+}
+
+void CMeasureDlg::RememberDockPlace() const {
+    if (!m_pDock || !m_pDock->isVisible())
+        return;
+    auto* main = qobject_cast<QMainWindow*>(m_pDock->parentWidget());
+    QSettings settings;
+    settings.setValue(kDockFloating, m_pDock->isFloating());
+    if (m_pDock->isFloating()) {
+        settings.setValue(kDockGeometry, m_pDock->geometry());
+    } else if (main) {
+        const Qt::DockWidgetArea area = main->dockWidgetArea(m_pDock);
+        if (area != Qt::NoDockWidgetArea)
+            settings.setValue(kDockArea, static_cast<int>(area));
+    }
+}
 
 void CMeasureDlg::PlaceBesideMainWindow() {
     // The panel's right edge meets the right edge of the main window's client area; the
@@ -239,11 +403,24 @@ void CMeasureDlg::HideTimeCursor() {
 void CMeasureDlg::ShowPanel(bool show) {
     m_record.Show(show);
     if (!show) {
-        hide();
+        if (m_pDock)
+            m_pDock->hide();
+        else
+            hide();
         return;
     }
     if (const CWaveObj* detector = m_record.Detector())
         setWindowTitle(ToQString(detector->m_strName));
+    if (!m_bPlaced && DockInMainWindow()) {
+        m_bPlaced = true;
+    }
+    if (m_pDock) {
+        m_pDock->setWindowTitle(windowTitle());
+        this->show();
+        m_pDock->show();
+        m_pDock->raise();
+        return;
+    }
     this->show();
     // Placed once its frame is known, so that the frame's right edge meets the main window's.
     if (!m_bPlaced) {
@@ -261,6 +438,8 @@ void CMeasureDlg::Detach() {
 
 void CMeasureDlg::reject() {
     QDialog::reject();
+    if (m_pDock)
+        m_pDock->hide();
     // The detector drops its panel object, which lets this window delete itself later; the
     // record forgets the detector first, so nothing here reaches it again.
     if (CWaveObj* detector = m_record.Detector()) {

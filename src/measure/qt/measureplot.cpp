@@ -224,7 +224,11 @@ void MeasurePlot::DrawLegend(QPainter& painter, const QRect& area) {
         if (r.IntensityShown())
             entries.push_back({kIntensityColour, tr("intensity"), Qt::SolidLine});
         if (r.TheoryShown() && !r.TheoryCurve().empty())
-            entries.push_back({kTheoryColour, tr("far-field theory"), Qt::DashLine});
+            entries.push_back({kTheoryColour,
+                               r.Theory().theory.law == TheoryLaw::NearField
+                                   ? tr("near-field theory")
+                                   : tr("far-field theory"),
+                               Qt::DashLine});
     } else {
         static const char* const names[] = {"P", "x", "y"};
         for (int c = 0; c < MeasureRecord::kChannels; ++c)

@@ -18,8 +18,9 @@ class QResizeEvent;
 class MeasurePlot : public QWidget {
     Q_OBJECT
 public:
-    /// The width of a curve in logical pixels (device pixels times the pixel ratio).
-    static constexpr double kCurveWidth = 2.0;
+    /// The width of a curve in logical pixels (device pixels times the pixel ratio): readable
+    /// from the back of a room.
+    static constexpr double kCurveWidth = 3.0;
 
     /// record (not owned) must outlive the plot.
     explicit MeasurePlot(MeasureRecord& record, QWidget* parent = nullptr);

@@ -91,6 +91,10 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     m_pPlot = new SweepPlot(this);
     m_pPhase = new QCheckBox(tr("&Phase"), this);
     m_pPhase->setChecked(true);
+    m_pUnwrap = new QCheckBox(tr("&Unwrapped"), this);
+    m_pUnwrap->setChecked(true);
+    m_pUnwrap->setToolTip(tr("The phase runs on along the sweep instead of jumping back by "
+                             "360\u00b0"));
 
     m_pStart = new QPushButton(tr("&Start"), this);
     m_pCancel = new QPushButton(tr("&Cancel"), this);
@@ -104,6 +108,7 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     buttons->addWidget(m_pCancel);
     buttons->addStretch(1);
     buttons->addWidget(m_pPhase);
+    buttons->addWidget(m_pUnwrap);
     buttons->addWidget(m_pExport);
     buttons->addWidget(close);
 
@@ -122,6 +127,8 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     connect(m_pExport, &QPushButton::clicked, this, &CSweepDlg::OnExport);
     connect(close, &QPushButton::clicked, this, &CSweepDlg::reject);
     connect(m_pPhase, &QCheckBox::toggled, m_pPlot, &SweepPlot::SetPhaseShown);
+    connect(m_pPhase, &QCheckBox::toggled, m_pUnwrap, &QCheckBox::setEnabled);
+    connect(m_pUnwrap, &QCheckBox::toggled, m_pPlot, &SweepPlot::SetPhaseUnwrapped);
     SyncControls();
 }
 
