@@ -22,9 +22,9 @@ QString Read(const QString& path) {
 QStringList MarkupProblems(const QString& html) {
     static const QSet<QString> kVoid = {"link", "br", "img", "hr", "meta", "input"};
     static const QSet<QString> kEntities = {
-        "amp",   "lt",    "gt",  "quot",  "nbsp", "minus", "deg",  "pi",    "lambda", "theta",
-        "phi",   "sup2",  "sup3", "ndash", "mdash", "times", "middot", "rarr", "larr",  "asymp",
-        "le",    "ge",    "Delta", "omega", "radic", "hellip", "micro", "plusmn", "alpha", "beta"};
+        "amp", "lt",   "gt",    "quot",  "nbsp",  "minus",  "deg",    "pi",     "lambda", "theta",
+        "phi", "sup2", "sup3",  "ndash", "mdash", "times",  "middot", "rarr",   "larr",   "asymp",
+        "le",  "ge",   "Delta", "omega", "radic", "hellip", "micro",  "plusmn", "alpha",  "beta"};
     QStringList problems;
     QStringList open;
     static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>"));
@@ -36,7 +36,8 @@ QStringList MarkupProblems(const QString& html) {
         if (m.captured(1).isEmpty()) {
             open.push_back(name);
         } else if (open.isEmpty() || open.back() != name) {
-            problems << QStringLiteral("</%1> closes %2").arg(name, open.isEmpty() ? "nothing" : open.back());
+            problems << QStringLiteral("</%1> closes %2")
+                            .arg(name, open.isEmpty() ? "nothing" : open.back());
             return problems;
         } else {
             open.pop_back();
@@ -56,7 +57,8 @@ QStringList MarkupProblems(const QString& html) {
     static const QRegularExpression lost(
         QStringLiteral("[A-Za-z](theta|lambda|phi|minus|deg|sup2|ndash|mdash);"));
     for (auto it = lost.globalMatch(html); it.hasNext();)
-        problems << QStringLiteral("an entity without its ampersand: %1").arg(it.next().captured(0));
+        problems
+            << QStringLiteral("an entity without its ampersand: %1").arg(it.next().captured(0));
     return problems;
 }
 

@@ -5,6 +5,7 @@
 #include "app/childframe.h"
 #include "app/mainframe.h"
 #include "field/experiment.h"
+#include "measure/huygens_oracle.h"
 #include "measure/measurerecord.h"
 #include "measure/qt/measuredlg.h"
 #include "measure/qt/measurepanels.h"
@@ -37,26 +38,6 @@ void WaitUntil(const std::function<bool()>& done, int milliseconds = 120000) {
     clock.start();
     while (!done() && clock.elapsed() < milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-/// The intensity at p behind the openings of t at a finite distance: the Huygens-Fresnel sum
-/// of the plane's secondary sources across each opening (in phase with the incident wave),
-/// each a cylindrical wave e^(i k r) / sqrt(r) with the obliquity (1 + cos chi) / 2.
-double HuygensIntensity(const SlitTheory& t, CVector2 p) {
-    const double k = 2 * std::numbers::pi / t.wavelength;
-    std::complex<double> u(0, 0);
-    constexpr int kPerOpening = 200;
-    for (int n = 0; n < t.slits; ++n) {
-        const double middle = (n - (t.slits - 1) / 2.0) * t.spacing;
-        for (int j = 0; j < kPerOpening; ++j) {
-            const double s = middle - t.width / 2 + t.width * (j + 0.5) / kPerOpening;
-            const CVector2 ray = p - (t.centre + t.along * s);
-            const double r = ray.Length();
-            const double cosChi = (ray.x * t.normal.x + ray.y * t.normal.y) / r;
-            u += std::polar((1 + cosChi) / 2 / std::sqrt(r), k * r + k * s * t.sinIncidence);
-        }
-    }
-    return std::norm(u);
 }
 
 /// The main window on a 1920 x 1080 screen.
@@ -192,7 +173,7 @@ TEST_F(LessonTest, TheDoubleSlitsTheoryShowsTheNearFieldCurveWithTheHuygensFresn
     std::vector<double> fine, sum;
     for (double s = 0; s <= record.ScreenLength(); s += 0.001) {
         fine.push_back(s);
-        sum.push_back(HuygensIntensity(theory, theory.ScreenPoint(s)));
+        sum.push_back(HuygensIntensity(theory, theory.ScreenPoint(s), 200));
     }
     const std::vector<CurveMaximum> exact = FindMaxima(fine, sum, 0.2);
     ASSERT_GE(exact.size(), 3u);

@@ -3,6 +3,7 @@
 // close for the far field, the maxima of a sampled curve, and a solved double slit whose
 // measured first-order maxima lie where the theory puts them.
 
+#include "huygens_oracle.h"
 #include "measure/measurecsv.h"
 #include "measure/screentheory.h"
 #include "objects/waveplane.h"
@@ -219,27 +220,6 @@ TEST(FindMaxima, RefinesPeaksAndSkipsSmallOnesAndTheEnds) {
     EXPECT_NEAR(maxima[1].position, 1.4567, 5e-4);
     EXPECT_EQ(NearestMaximum(maxima, 1.3, 0.2), &maxima[1]);
     EXPECT_EQ(NearestMaximum(maxima, 1.0, 0.2), nullptr);
-}
-
-/// The intensity at p behind the openings of t at a finite distance: the Huygens-Fresnel sum
-/// of the plane's secondary sources across each opening (in phase with the incident wave),
-/// each a cylindrical wave e^(i k r) / sqrt(r) with the obliquity (1 + cos chi) / 2.
-double HuygensIntensity(const SlitTheory& t, CVector2 p) {
-    const double k = 2 * std::numbers::pi / t.wavelength;
-    std::complex<double> u(0, 0);
-    constexpr int kPerOpening = 64;
-    for (int n = 0; n < t.slits; ++n) {
-        const double middle = (n - (t.slits - 1) / 2.0) * t.spacing;
-        for (int j = 0; j < kPerOpening; ++j) {
-            const double s = middle - t.width / 2 + t.width * (j + 0.5) / kPerOpening;
-            const CVector2 q = t.centre + t.along * s;
-            const CVector2 ray = p - q;
-            const double r = ray.Length();
-            const double cosChi = (ray.x * t.normal.x + ray.y * t.normal.y) / r;
-            u += std::polar((1 + cosChi) / 2 / std::sqrt(r), k * r + k * s * t.sinIncidence);
-        }
-    }
-    return std::norm(u);
 }
 
 // The first orders measured on the screen lie where the Huygens-Fresnel sum of the openings puts

@@ -17,6 +17,7 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -30,6 +31,9 @@ namespace {
 
 // The next cascade position, shared by the panels of every document.
 int g_nextCascade = 0;
+
+// The columns of a panel's grid: check box, label and value of two read-outs side by side.
+constexpr int kColumns = 6;
 
 // Keeps a control's place in the layout while it is hidden, so the plot does not jump when the
 // cursor slider or the scroll bar comes and goes.
@@ -95,24 +99,27 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     }
 
     auto* grid = new QGridLayout(this);
+    m_pGrid = grid;
     m_pCursor = new QSlider(Qt::Horizontal, this);
     m_pCursor->setTickPosition(QSlider::NoTicks);
     m_pCursor->setSingleStep(1);
     RetainSpaceWhenHidden(m_pCursor);
     m_pCursor->hide();
-    grid->addWidget(m_pCursor, 0, 0, 1, 3);
+    grid->addWidget(m_pCursor, 0, 0, 1, kColumns);
 
     m_pPlot = new MeasurePlot(m_record, this);
-    grid->addWidget(m_pPlot, 1, 0, 1, 3);
+    grid->addWidget(m_pPlot, 1, 0, 1, kColumns);
     grid->setRowStretch(1, 1);
 
     m_pScroll = new QScrollBar(Qt::Horizontal, this);
     m_pScroll->setSingleStep(1);
     RetainSpaceWhenHidden(m_pScroll);
     m_pScroll->hide();
-    grid->addWidget(m_pScroll, 2, 0, 1, 3);
+    grid->addWidget(m_pScroll, 2, 0, 1, kColumns);
 
-    const int valueWidth = fontMetrics().horizontalAdvance("-0.0000e-000 cm");
+    // The read-outs two to a row (t and P, then x and y), so that a narrow panel keeps its
+    // height for the plot: columns check box, label, value, twice.
+    const int valueWidth = fontMetrics().horizontalAdvance("-0.0000 cm");
     m_pTimeLabel = new QLabel(this);
     m_pTime = new QLabel(this);
     m_pTime->setMinimumWidth(valueWidth);
@@ -120,11 +127,15 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     grid->addWidget(m_pTime, 3, 2);
     for (int c = 0; c < MeasureRecord::kChannels; ++c) {
         const auto k = static_cast<std::size_t>(c);
+        // P beside t; x and y in the row below.
+        const int at = c + 1;
+        const int readRow = 3 + at / 2;
+        const int column = 3 * (at % 2);
         if (m_record.Kind() == kMeasureObserver) {
             m_pShow[k] = new QCheckBox(this);
             m_pShow[k]->setChecked(m_record.IsShown(c));
             connect(m_pShow[k], &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
-            grid->addWidget(m_pShow[k], 3 + 1 + c, 0);
+            grid->addWidget(m_pShow[k], readRow, column);
         }
         m_pLabel[k] = new QLabel(this);
         QPalette colour = m_pLabel[k]->palette();
@@ -134,17 +145,18 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
         m_pLabel[k]->setPalette(colour);
         m_pValue[k] = new QLabel(this);
         m_pValue[k]->setMinimumWidth(valueWidth);
-        grid->addWidget(m_pLabel[k], 3 + 1 + c, 1);
-        grid->addWidget(m_pValue[k], 3 + 1 + c, 2);
+        grid->addWidget(m_pLabel[k], readRow, column + 1);
+        grid->addWidget(m_pValue[k], readRow, column + 2);
     }
     grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(5, 1);
 
-    int row = 3 + 1 + MeasureRecord::kChannels;
+    int row = 5;
     if (m_record.Kind() == kMeasureObserver) {
         m_pAnalysis = new QLabel(this);
         m_pAnalysis->setWordWrap(true);
         m_pAnalysis->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(m_pAnalysis, row++, 0, 1, 3);
+        grid->addWidget(m_pAnalysis, row++, 0, 1, kColumns);
     } else {
         auto* boxes = new QHBoxLayout;
         m_pShowValue = new QCheckBox(tr("P"), this);
@@ -156,12 +168,23 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
         boxes->addWidget(m_pShowValue);
         boxes->addWidget(m_pShowIntensity);
         boxes->addStretch(1);
-        grid->addLayout(boxes, row++, 0, 1, 3);
+        grid->addLayout(boxes, row++, 0, 1, kColumns);
+        // The theory's read-out scrolls within a third of the panel, so that the plot keeps
+        // its room however narrow the panel is.
         m_pTheoryText = new QLabel(this);
         m_pTheoryText->setWordWrap(true);
         m_pTheoryText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_pTheoryText->hide();
-        grid->addWidget(m_pTheoryText, row++, 0, 1, 3);
+        m_pTheoryText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_pTheoryScroll = new QScrollArea(this);
+        m_pTheoryScroll->setWidget(m_pTheoryText);
+        m_pTheoryScroll->setWidgetResizable(true);
+        m_pTheoryScroll->setFrameShape(QFrame::NoFrame);
+        m_pTheoryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pTheoryScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        m_pTheoryScroll->setMinimumHeight(4 * fontMetrics().lineSpacing());
+        m_pTheoryScroll->hide();
+        m_nTheoryRow = row;
+        grid->addWidget(m_pTheoryScroll, row++, 0, 1, kColumns);
         connect(m_pShowValue, &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
         connect(m_pShowIntensity, &QCheckBox::toggled, this, &CMeasureDlg::OnChannelToggled);
     }
@@ -190,7 +213,7 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     m_pExport = new QPushButton(tr("Export CSV..."), this);
     m_pExport->setAutoDefault(false);
     m_pButtons->addWidget(m_pExport);
-    grid->addLayout(m_pButtons, row, 0, 1, 3);
+    grid->addLayout(m_pButtons, row, 0, 1, kColumns);
 
     connect(m_pScroll, &QScrollBar::valueChanged, this, &CMeasureDlg::OnScrolled);
     connect(m_pCursor, &QSlider::valueChanged, this, &CMeasureDlg::OnCursorMoved);
@@ -199,7 +222,7 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
 
     if (m_record.Kind() == kMeasureObserver) {
         m_pListen = new ListenControls(view, detector, this);
-        grid->addWidget(m_pListen, grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(m_pListen, grid->rowCount(), 0, 1, kColumns);
     }
 
     SyncControls();
@@ -368,9 +391,12 @@ void CMeasureDlg::SyncControls() {
         for (const std::string& text : m_record.TheoryTexts())
             lines << ToQString(text);
         m_pTheoryText->setText(lines.join('\n'));
-        m_pTheoryText->setVisible(m_record.TheoryShown());
+        m_pTheoryScroll->setVisible(m_record.TheoryShown());
+        // Shown, the read-out takes a third of the room the plot and it share.
+        m_pGrid->setRowStretch(m_nTheoryRow, m_record.TheoryShown() ? 1 : 0);
+        m_pGrid->setRowStretch(1, m_record.TheoryShown() ? 2 : 1);
     }
-    m_pPlot->update();
+    m_pPlot->RefreshLayout();
 }
 
 void CMeasureDlg::ResetRecord() {

@@ -18,9 +18,11 @@ class ListenControls;
 class QDockWidget;
 class MeasurePlot;
 class QCheckBox;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class QSlider;
 
@@ -133,17 +135,20 @@ private:
     bool m_bPlaced = false;
     QPointer<QDockWidget> m_pDock; // owned by the main window
     MeasureRecord m_record;
-    MeasurePlot* m_pPlot = nullptr;                             // owned by the widget tree
-    QScrollBar* m_pScroll = nullptr;                            // owned by the widget tree
-    QSlider* m_pCursor = nullptr;                               // owned by the widget tree
-    QPushButton* m_pExport = nullptr;                           // owned by the widget tree
-    QHBoxLayout* m_pButtons = nullptr;                          // owned by the widget tree
-    QLabel* m_pAnalysis = nullptr;                              // owned by the widget tree
-    QCheckBox* m_pFit = nullptr;                                // owned by the widget tree
-    QCheckBox* m_pShowValue = nullptr;                          // owned by the widget tree
-    QCheckBox* m_pShowIntensity = nullptr;                      // owned by the widget tree
-    QPushButton* m_pTheory = nullptr;                           // owned by the widget tree
-    QLabel* m_pTheoryText = nullptr;                            // owned by the widget tree
+    MeasurePlot* m_pPlot = nullptr;         // owned by the widget tree
+    QScrollBar* m_pScroll = nullptr;        // owned by the widget tree
+    QSlider* m_pCursor = nullptr;           // owned by the widget tree
+    QPushButton* m_pExport = nullptr;       // owned by the widget tree
+    QHBoxLayout* m_pButtons = nullptr;      // owned by the widget tree
+    QLabel* m_pAnalysis = nullptr;          // owned by the widget tree
+    QCheckBox* m_pFit = nullptr;            // owned by the widget tree
+    QCheckBox* m_pShowValue = nullptr;      // owned by the widget tree
+    QCheckBox* m_pShowIntensity = nullptr;  // owned by the widget tree
+    QPushButton* m_pTheory = nullptr;       // owned by the widget tree
+    QLabel* m_pTheoryText = nullptr;        // owned by the widget tree
+    QScrollArea* m_pTheoryScroll = nullptr; // owned by the widget tree
+    QGridLayout* m_pGrid = nullptr;         // owned by the widget tree
+    int m_nTheoryRow = 0;
     QLabel* m_pTimeLabel = nullptr;                             // owned by the widget tree
     QLabel* m_pTime = nullptr;                                  // owned by the widget tree
     std::array<QCheckBox*, MeasureRecord::kChannels> m_pShow{}; // owned by the widget tree

@@ -88,7 +88,7 @@ QSize SweepPlot::minimumSizeHint() const {
 
 QRect SweepPlot::PlotArea() const {
     const QFontMetrics metrics = fontMetrics();
-    const int side = metrics.horizontalAdvance(QStringLiteral("-0.000e-00")) + 10;
+    const int side = metrics.horizontalAdvance(QStringLiteral("-0.0025")) + 10;
     return rect().adjusted(side, 2 * metrics.height() + 6, -side, -(2 * metrics.height() + 8));
 }
 
