@@ -13,6 +13,7 @@
 #include "model/wavedoc.h"
 #include "objects/registry.h"
 #include "objects/wavecircle.h"
+#include "objects/wavepolygon.h"
 #include "objects/wavesphere.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,20 @@ TEST_F(ConstructLimitsTest, HostileRunsEndWithAMessageAndNoExperiment) {
          "'Circle1' \\(refraction index 1000\\) makes the field need about [0-9.]+ million "
          "unknowns \\(about [0-9.]+ "
          "[GM]B\\); lower its refraction index, the frequency or the accuracy"},
+        {"a rectangle of refraction index 1000 (its edges written forth and back)",
+         [](ConstructLimitsTest& t) {
+             t.AddSphere({1, 1.5}, 1);
+             auto rect = std::make_unique<CWavePolygon>();
+             rect->m_pView = &t.view;
+             ASSERT_TRUE(rect->CreateRect(&t.view, t.view.WorldToDevice(CVector2(2.2, 1.0)),
+                                          t.view.WorldToDevice(CVector2(3.2, 2.0))));
+             rect->m_strName = "Rect1";
+             rect->m_dRefraction = 1000;
+             t.Add(std::move(rect));
+         },
+         "'Rect1' \\(refraction index 1000\\) makes the field need about [0-9.]+ million "
+         "unknowns \\(about [0-9.]+ [GM]B\\); lower its refraction index, the frequency or the "
+         "accuracy"},
         {"a failed allocation on the worker",
          [](ConstructLimitsTest& t) {
              t.AddSphere({2, 1.5}, 1);

@@ -2,6 +2,7 @@
 
 #include "field/runservices.h"
 #include "measure/qt/csvexport.h"
+#include "measure/qt/measuredlg.h"
 #include "measure/qt/sweepplot.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
@@ -57,6 +58,12 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
       m_pNoted(std::make_shared<std::atomic<bool>>(false)) {
     setWindowTitle(tr("Frequency Sweep: %1").arg(QString::fromStdString(observer.m_strName)));
     setSizeGripEnabled(true);
+    // Readable from the back of a room, as the Measure panels are.
+    QFont readable = font();
+    if (readable.pointSizeF() > 0 && readable.pointSizeF() < CMeasureDlg::kMinimumPointSize) {
+        readable.setPointSizeF(CMeasureDlg::kMinimumPointSize);
+        setFont(readable);
+    }
 
     const CWaveDoc& doc = *view.GetDocument();
     const double low = LowestSourceFrequency(doc.m_dWaveSpeed);

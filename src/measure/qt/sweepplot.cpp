@@ -196,8 +196,7 @@ void SweepPlot::paintEvent(QPaintEvent*) {
             painter.drawText(plot.right() + 6, py + metrics.ascent() / 2,
                              SweepTickText(p, pStep) + QStringLiteral("\u00b0"));
         }
-        painter.drawText(plot.right() + 6, plot.top() - metrics.descent() - 4,
-                         m_bUnwrap ? tr("\u03c6 (unwrapped)") : tr("\u03c6"));
+        painter.drawText(plot.right() + 6, plot.top() - metrics.descent() - 4, tr("\u03c6"));
     }
     painter.setPen(QPen(text, 1));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
@@ -209,7 +208,7 @@ void SweepPlot::paintEvent(QPaintEvent*) {
     };
     std::vector<Entry> entries{{kSweepAmplitudeColour, tr("amplitude")}};
     if (m_bPhase)
-        entries.push_back({kSweepPhaseColour, tr("phase")});
+        entries.push_back({kSweepPhaseColour, m_bUnwrap ? tr("phase, unwrapped") : tr("phase")});
     const int swatch = 3 * metrics.averageCharWidth();
     int legendX = plot.right();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
