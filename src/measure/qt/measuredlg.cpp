@@ -90,13 +90,7 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
     setModal(false);
     setSizeGripEnabled(true);
     setWindowTitle(ToQString(detector.m_strName));
-    // Readable from the back of a room: at least 12 points, which the screen's pixel ratio
-    // scales with everything else.
-    QFont readable = font();
-    if (readable.pointSizeF() > 0 && readable.pointSizeF() < kMinimumPointSize) {
-        readable.setPointSizeF(kMinimumPointSize);
-        setFont(readable);
-    }
+    MakeReadable(*this);
 
     auto* grid = new QGridLayout(this);
     m_pGrid = grid;
@@ -227,6 +221,15 @@ CMeasureDlg::CMeasureDlg(CWaveView& view, CWaveObj& detector)
 
     SyncControls();
     adjustSize();
+}
+
+void CMeasureDlg::MakeReadable(QWidget& widget) {
+    // At least 12 points, which the screen's pixel ratio scales with everything else.
+    QFont readable = widget.font();
+    if (readable.pointSizeF() > 0 && readable.pointSizeF() < kMinimumPointSize) {
+        readable.setPointSizeF(kMinimumPointSize);
+        widget.setFont(readable);
+    }
 }
 
 CMeasureDlg::~CMeasureDlg() {

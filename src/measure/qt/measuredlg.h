@@ -65,6 +65,8 @@ public:
     QDockWidget* Dock() const;
     /// The smallest point size of the panels' text: readable from the back of a room.
     static constexpr double kMinimumPointSize = 12;
+    /// Gives widget (and its children) a font of at least kMinimumPointSize.
+    static void MakeReadable(QWidget& widget);
     /// The detector is going away: the panel forgets it and never calls it again.
     void Detach();
 

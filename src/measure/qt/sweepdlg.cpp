@@ -59,11 +59,7 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     setWindowTitle(tr("Frequency Sweep: %1").arg(QString::fromStdString(observer.m_strName)));
     setSizeGripEnabled(true);
     // Readable from the back of a room, as the Measure panels are.
-    QFont readable = font();
-    if (readable.pointSizeF() > 0 && readable.pointSizeF() < CMeasureDlg::kMinimumPointSize) {
-        readable.setPointSizeF(CMeasureDlg::kMinimumPointSize);
-        setFont(readable);
-    }
+    CMeasureDlg::MakeReadable(*this);
 
     const CWaveDoc& doc = *view.GetDocument();
     const double low = LowestSourceFrequency(doc.m_dWaveSpeed);
