@@ -65,10 +65,15 @@ const QList<ExampleEntry>& Examples() {
         {"two-sources.wve", "Two sources",
          "Two point sources in phase and a screen across the waves.",
          "Interference: where the waves add and where they cancel."},
-        {"double-slit.wve", "Double slit", "A plane wave through two slits onto a screen.",
-         "Young's experiment: the fringes and their spacing."},
-        {"single-slit.wve", "Single slit", "A plane wave through one wide slit onto a screen.",
-         "Diffraction: the wave spreads behind an opening."},
+        {"double-slit.wve", "Double slit",
+         "A plane wave from far away through two slits onto a screen.",
+         "Young's experiment: the fringes and their spacing. The source is transparent: what the "
+         "wall reflects passes back through it, so the fringes keep their brightness wherever the "
+         "wall stands."},
+        {"single-slit.wve", "Single slit",
+         "A plane wave from far away through one wide slit onto a screen.",
+         "Diffraction: the wave spreads behind an opening. The source is transparent, so the "
+         "waves the wall reflects pass back through it instead of bouncing to and fro."},
         {"sector-source.wve", "Sector source",
          "A source radiating into a quarter circle, and a screen.",
          "A directed source: the beam and its edges."},
@@ -81,7 +86,8 @@ const QList<ExampleEntry>& Examples() {
          "Refraction in different substances and shapes."},
         {"smooth-and-coarse-slits.wve", "Reflecting and absorbing walls",
          "Two slits, one with a reflecting wall and one with an absorbing wall.",
-         "How the kind of wall changes what passes the opening."},
+         "How the kind of wall changes what passes the opening. The plane wave is transparent: "
+         "what the reflecting wall sends back runs through it and leaves the Workbench."},
         {"doppler.wve", "Doppler effect", "An observer moving towards a point source.",
          "The Doppler shift: a moving observer meets the crests more often."},
     };

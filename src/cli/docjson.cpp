@@ -138,6 +138,16 @@ template <class Obj, class F> void ObjectFields(Obj* o, F& f) {
     }
 }
 
+// A source's settings beyond the specified record (the file's extension block). The JSON holds
+// them only where they differ from the specified source's, as the file does.
+template <class Source, class F> void SourceSettingFields(Source* s, F& f) {
+    f("m_bTransparent", s->m_bTransparent);
+}
+
+template <class Source> bool HasSourceSettings(const Source& s) {
+    return s.m_bTransparent;
+}
+
 constexpr std::uint64_t kCanonicalNaN = 0x7FF8000000000000;
 
 OrderedJson DoubleToJson(double v) {
@@ -472,6 +482,9 @@ OrderedJson ObjectToJson(const CWaveObj& obj) {
     item["class"] = obj.GetClassName();
     JsonWriter objectWriter{item};
     ObjectFields(&obj, objectWriter);
+    if (const auto* source = dynamic_cast<const RadiatingSource*>(&obj);
+        source != nullptr && HasSourceSettings(*source))
+        SourceSettingFields(source, objectWriter);
     return item;
 }
 
@@ -539,6 +552,8 @@ void JsonToDocument(const ReadJson& json, CWaveDoc& doc) {
             if (!obj)
                 Fail(path + ".class", "unknown class \"" + className + "\"");
             ObjectFields(obj.get(), objectReader);
+            if (auto* source = dynamic_cast<RadiatingSource*>(obj.get()))
+                SourceSettingFields(source, objectReader);
             objectReader.RefuseUnknownKeys();
             if (auto* polygon = dynamic_cast<CWavePolygon*>(obj.get()))
                 CheckPolygon(*polygon, objectReader, objectReader.Has("m_nVertices"));

@@ -4,9 +4,7 @@
 
 #include <cmath>
 
-CPlanePropertyPage::CPlanePropertyPage(CWavePlane& plane)
-    : SourcePage(plane, plane.m_dFrequency, plane.m_dAmplitude, plane.m_dPhase,
-                 plane.m_nWaveColor) {
+CPlanePropertyPage::CPlanePropertyPage(CWavePlane& plane) : SourcePage(plane, plane) {
     AddPositionEdits("Mid-point, X:", "Mid-point, Y:");
     AddValueEdit(kCtlLength, "Length:", kQuantityDistance, (plane.m_vEnd1 - plane.m_vEnd2).Length(),
                  PageReaction::Check);
@@ -33,7 +31,7 @@ bool CPlanePropertyPage::StoreValues(MessageSink&) {
     const double length = Value(kCtlLength);
     if (!(length >= 0))
         return false;
-    StoreWave(plane.m_dFrequency, plane.m_dAmplitude, plane.m_dPhase, plane.m_nWaveColor);
+    StoreWave(plane);
     return plane.SetAngleLength(Value(kCtlOrientation), length);
 }
 

@@ -3,13 +3,14 @@
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/waveobj.h"
+#include "objects/radiatingsource.h"
 
-SourcePage::SourcePage(CWaveObj& object, double frequency, double amplitude, double phase,
-                       int waveColor)
-    : GeneralPage(object), m_nWaveColor(waveColor) {
+SourcePage::SourcePage(CWaveObj& object, const RadiatingSource& source)
+    : GeneralPage(object), m_nWaveColor(source.m_nWaveColor),
+      m_nTransparent(source.m_bTransparent ? kTransparentSource : kHeldSource) {
     if (object.m_pView && object.m_pView->GetDocument())
         m_dWaveSpeed = object.m_pView->GetDocument()->m_dWaveSpeed;
-    AddWaveBlock(frequency, amplitude, phase);
+    AddWaveBlock(source.m_dFrequency, source.m_dAmplitude, source.m_dPhase);
 }
 
 void SourcePage::AddWaveBlock(double frequency, double amplitude, double phase) {
@@ -22,6 +23,8 @@ void SourcePage::AddWaveBlock(double frequency, double amplitude, double phase) 
                  PageReaction::Coupling);
     AddValueEdit(kCtlAmplitude, "Amplitude:", kQuantityDistance, amplitude, PageReaction::Check);
     AddValueEdit(kCtlPhase, "Phase:", kQuantityRotation, phase, PageReaction::Check);
+    AddCombo(kCtlTransparent, "Returning Waves:", &m_nTransparent, PageReaction::None,
+             {"Held: the source reflects them", "Transparent: they pass through"});
 }
 
 void SourcePage::Couple(int id) {
@@ -46,12 +49,12 @@ void SourcePage::Couple(int id) {
     }
 }
 
-void SourcePage::StoreWave(double& frequency, double& amplitude, double& phase,
-                           int& waveColor) const {
+void SourcePage::StoreWave(RadiatingSource& source) const {
     StoreCommon();
-    waveColor = m_nWaveColor;
+    source.m_nWaveColor = m_nWaveColor;
     m_pObject->m_vPos = Position();
-    amplitude = Value(kCtlAmplitude);
-    frequency = Value(kCtlFrequency);
-    phase = Value(kCtlPhase);
+    source.m_dAmplitude = Value(kCtlAmplitude);
+    source.m_dFrequency = Value(kCtlFrequency);
+    source.m_dPhase = Value(kCtlPhase);
+    source.m_bTransparent = m_nTransparent == kTransparentSource;
 }

@@ -4,9 +4,7 @@
 
 #include <cmath>
 
-CSpherePropertyPage::CSpherePropertyPage(CWaveSphere& sphere)
-    : SourcePage(sphere, sphere.m_dFrequency, sphere.m_dAmplitude, sphere.m_dPhase,
-                 sphere.m_nWaveColor) {
+CSpherePropertyPage::CSpherePropertyPage(CWaveSphere& sphere) : SourcePage(sphere, sphere) {
     AddPositionEdits("Mid-point, X:", "Mid-point, Y:");
     double start = sphere.m_dAngle - sphere.m_dAperture / 2;
     double end = sphere.m_dAngle + sphere.m_dAperture / 2;
@@ -38,7 +36,7 @@ void CSpherePropertyPage::PageChecks() {
 
 bool CSpherePropertyPage::StoreValues(MessageSink&) {
     auto& sphere = static_cast<CWaveSphere&>(*m_pObject);
-    StoreWave(sphere.m_dFrequency, sphere.m_dAmplitude, sphere.m_dPhase, sphere.m_nWaveColor);
+    StoreWave(sphere);
     return sphere.SetSector(Value(kCtlStartAngle), Value(kCtlEndAngle));
 }
 

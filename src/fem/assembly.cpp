@@ -282,6 +282,21 @@ std::vector<Point> QuadraturePoints(const Mesh& mesh) {
     return points;
 }
 
+ElementMatrix IntegrateTriangle(const Mesh& mesh, std::size_t t, const AssemblyInput& input) {
+    const PackedElement packed =
+        IntegrateElement(TriangleMap::Of(mesh, t), LayerForm(input.layer),
+                         input.reaction.data() + t * kQuadraturePerTriangle);
+    ElementMatrix element{};
+    int e = 0;
+    for (int i = 0; i < p2::kNodes; ++i) {
+        for (int j = i; j < p2::kNodes; ++j, ++e) {
+            element[i][j] = packed[e];
+            element[j][i] = packed[e];
+        }
+    }
+    return element;
+}
+
 LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input) {
     assert(input.reaction.size() == mesh.triangles.size() * kQuadraturePerTriangle);
     // The system: the free degrees of freedom, the pattern of their couplings, then the values.

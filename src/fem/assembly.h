@@ -10,6 +10,8 @@
 #include "fem/p2space.h"
 #include "fem/pml.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -51,6 +53,11 @@ struct LinearSystem {
     std::vector<Complex> rhs;
     std::vector<int> freeIndex; ///< per degree of freedom: its row, or -1 when prescribed
 };
+
+/// The element matrix of triangle t as the assembly adds it (stiffness minus mass, the layer's
+/// stretch), in the local node order of P2Space.
+using ElementMatrix = std::array<std::array<Complex, p2::kNodes>, p2::kNodes>;
+ElementMatrix IntegrateTriangle(const Mesh& mesh, std::size_t t, const AssemblyInput& input);
 
 /// Assembles the system. The layer's stretch applies to triangles whose centroid lies in it.
 LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input);

@@ -1,6 +1,7 @@
 #include "fem/femhost.h"
 
 #include "fem/meshdensity.h"
+#include "fem/sourceterms.h"
 #include "fem/stages.h"
 
 #include <algorithm>
@@ -127,6 +128,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     const Outline& outline = impl.Analysed();
     const int budget = request.meshBudget > 0 ? request.meshBudget : impl.budget;
     const ConditionsByLabel conditions(request.conditions);
+    CheckSourceConditions(outline, impl.curves, conditions);
 
     // Wave and sizes: the wavelength sets the layer and the element sizes.
     const BorderWave wave =
@@ -145,7 +147,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     }
 
     // Mesh.
-    impl.pslg = BuildGeometry(outline, impl.curves, sizes, wave);
+    impl.pslg = BuildGeometry(outline, impl.curves, sizes, wave, conditions);
     std::optional<Mesh> mesh = TriangulateDomain(
         impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
     if (!mesh) {
@@ -171,6 +173,9 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
 
     // System.
     LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms.assembly);
+    // The transparent sources add to the right-hand side only.
+    const SourceTerms sourceTerms = AddSourceTerms(impl.mesh, impl.space, impl.pslg, outline, sizes,
+                                                   request, conditions, forms.assembly, system);
     impl.unknowns = system.matrix.size;
     if (impl.tuning.inspectSystem) {
         impl.tuning.inspectSystem(system);
@@ -191,8 +196,16 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     if (!values) {
         return false;
     }
-    impl.sampler = std::make_shared<const Sampler>(
-        SampleSolution(impl.mesh, impl.space, std::move(*values), layerOrNull));
+    if (sourceTerms.shifts.empty()) {
+        impl.sampler = std::make_shared<const Sampler>(
+            SampleSolution(impl.mesh, impl.space, std::move(*values), layerOrNull));
+    } else {
+        // Behind a transparent line the picture reads the field without the line's wave.
+        P2Space shifted = impl.space;
+        ApplySampleShifts(sourceTerms.shifts, shifted, *values);
+        impl.sampler = std::make_shared<const Sampler>(
+            SampleSolution(impl.mesh, shifted, std::move(*values), layerOrNull));
+    }
     impl.timings.solve = Seconds(solveStart);
     impl.solved = true;
     gate.Report(1, 1.0);

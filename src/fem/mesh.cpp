@@ -166,10 +166,12 @@ private:
     int Priority(int line) const {
         switch (m_pslg.lines[line].kind) {
         case LineKind::LayerOutside:
-            return 6;
+            return 7;
         case LineKind::PointSource:
-            return 5;
+            return 6;
         case LineKind::Cut:
+            return 5;
+        case LineKind::SourceLine:
             return 4;
         case LineKind::Contour:
             return 3;

@@ -44,11 +44,21 @@ using FieldFunction = std::function<void(std::span<const Point> points, std::spa
 struct BoundaryCondition {
     enum class Kind {
         Dirichlet, ///< onbdy(L) u=f or u=0
-        Absorbing  ///< onbdy(L) id(u)*a+dnu(u)=0 with a = i k: lets waves of wavenumber k leave
+        Absorbing, ///< onbdy(L) id(u)*a+dnu(u)=0 with a = i k: lets waves of wavenumber k leave
+        /// onbdy(L) jump(u)=w on lines: u on their left (the side a closed counter-clockwise
+        /// contour would enclose) is u on their right plus w, and likewise dnu(u), so that the
+        /// lines send w out to their left, nothing to their right, and let every other wave
+        /// pass through them (a transparent line source)
+        Jump,
+        /// onbdy(L) source(u)=f on points: each point is a source term of the equation whose
+        /// outgoing wave has the value f at the reference radius (PointSourceRadius), the value
+        /// u=f would hold on the point's circle; the point lets every other wave pass
+        PointSource
     };
     int label = 0;
     Kind kind = Kind::Dirichlet;
-    FieldFunction value; ///< Dirichlet: the prescribed u
+    /// Dirichlet: the prescribed u; Jump: the wave w sent out; PointSource: f at the point
+    FieldFunction value;
     Complex coefficient; ///< Absorbing: a (the script's I*k)
 };
 

@@ -641,7 +641,9 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
                 snapped, chain.joints[k], chain.joints[k + 1], options.size, outline.tolerance);
             const LineKind kind = underLayer     ? LineKind::LayerBorder
                                   : chain.closed ? LineKind::Contour
-                                                 : LineKind::Cut;
+                                  : options.sourceLineLabels.count(curve.label) != 0
+                                      ? LineKind::SourceLine
+                                      : LineKind::Cut;
             addPolyline(points, addLine(curve.label, kind, c, curve.statement));
             for (std::size_t p = polygon.empty() ? 0 : 1; p < points.size(); ++p) {
                 polygon.push_back(points[p]);
@@ -665,6 +667,10 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
 
     for (std::size_t s = 0; s < outline.pointSources.size(); ++s) {
         const PointSourceSite& site = outline.pointSources[s];
+        if (options.sourceTermLabels.count(site.label) != 0) {
+            nodes.Find(site.centre); // a vertex of the mesh, where the source term acts
+            continue;
+        }
         const double radius = s < options.sourceRadius.size() ? options.sourceRadius[s] : 0.05;
         const int line =
             addLine(site.label, LineKind::PointSource, site.curve, curves[site.curve].statement);

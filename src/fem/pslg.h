@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ enum class LineKind {
     TwoWay,       ///< written in both directions: an inner line without orientation
     Cut,          ///< open line: both faces carry its condition
     PointSource,  ///< the small circle that stands for a point source
+    SourceLine,   ///< an open line of a transparent source (jump(u)=w): meshed, not cut
     LayerBorder,  ///< the outer border under the absorbing layer: an inner line, no condition
     LayerOutside, ///< the outer edge of the absorbing layer: u = 0
 };
@@ -127,10 +129,16 @@ struct PslgOptions {
     int sourceSegments = 12;
     /// Thickness of the absorbing layer around outline.outerRectangle; 0 for none.
     double layerThickness = 0;
+    /// Labels of transparent source lines: their open curves become SourceLine, not Cut.
+    std::set<int> sourceLineLabels;
+    /// Labels of transparent point sources: their points become vertices of the mesh (the
+    /// source term's place), not circles.
+    std::set<int> sourceTermLabels;
 };
 
 /// Resamples the curves (straight pieces follow the size field, curved ones also their
-/// curvature), replaces point sources by circles and adds the absorbing layer's rectangle.
+/// curvature), replaces point sources by circles (or, for source terms, by a vertex) and adds the
+/// absorbing layer's rectangle.
 Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
                const PslgOptions& options);
 

@@ -170,6 +170,51 @@ const BoundaryCondition* ConditionsByLabel::For(int label) const {
     return it == m_byLabel.end() ? nullptr : it->second;
 }
 
+std::set<int> ConditionsByLabel::LabelsOf(BoundaryCondition::Kind kind) const {
+    std::set<int> labels;
+    for (const auto& [label, condition] : m_byLabel) {
+        if (condition->kind == kind) {
+            labels.insert(label);
+        }
+    }
+    return labels;
+}
+
+void CheckSourceConditions(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                           const ConditionsByLabel& conditions) {
+    const auto kindOf = [&](int curve) {
+        const BoundaryCondition* condition = conditions.For(curves[curve].label);
+        return condition != nullptr ? condition->kind : BoundaryCondition::Kind::Dirichlet;
+    };
+    for (const PointSourceSite& site : outline.pointSources) {
+        if (kindOf(site.curve) == BoundaryCondition::Kind::Jump) {
+            throw ScriptError(curves[site.curve].statement +
+                              ": jump(u) needs a line, and this curve is a point");
+        }
+    }
+    const auto refuseLine = [&](int curve, const char* what) {
+        if (kindOf(curve) == BoundaryCondition::Kind::PointSource) {
+            throw ScriptError(curves[curve].statement +
+                              ": source(u) needs a point (a point file whose points coincide), "
+                              "and this curve is a line");
+        }
+        if (kindOf(curve) == BoundaryCondition::Kind::Jump && what != nullptr) {
+            throw ScriptError(curves[curve].statement +
+                              ": jump(u) needs an open line, and this "
+                              "curve " +
+                              what);
+        }
+    };
+    for (const Outline::Chain& chain : outline.chains) {
+        for (const int c : chain.curves) {
+            refuseLine(c, chain.closed ? "closes a border" : nullptr);
+        }
+    }
+    for (const Outline::TwoWayLine& line : outline.twoWay) {
+        refuseLine(line.curve, "is written in both directions");
+    }
+}
+
 BorderWave ReadBorderWave(const Outline& outline, const SolveRequest& request,
                           const ConditionsByLabel& conditions, bool layerWanted) {
     // The outer border's wavenumber, from its absorbing condition (a = i k).
@@ -361,12 +406,15 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
 }
 
 Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                   const ElementSizes& sizes, const BorderWave& wave) {
+                   const ElementSizes& sizes, const BorderWave& wave,
+                   const ConditionsByLabel& conditions) {
     PslgOptions options;
     options.size = [&sizes](Point p) { return sizes.size.At(p); };
     options.sourceRadius = sizes.sourceRadius;
     options.sourceSegments = kSourceSegments;
     options.layerThickness = wave.layerThickness;
+    options.sourceLineLabels = conditions.LabelsOf(BoundaryCondition::Kind::Jump);
+    options.sourceTermLabels = conditions.LabelsOf(BoundaryCondition::Kind::PointSource);
     return BuildPslg(outline, curves, options);
 }
 
@@ -428,7 +476,7 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
         if (condition->kind == BoundaryCondition::Kind::Dirichlet) {
             auto& list = dirichletDofs[condition];
             list.insert(list.end(), sideDofs.begin(), sideDofs.end());
-        } else {
+        } else if (condition->kind == BoundaryCondition::Kind::Absorbing) {
             // The script writes id(u)*a + dnu(u) = 0 with a = I*k. Taken literally with the
             // outward normal that is du/dn = -i k u, which lets waves come IN from infinity
             // (the field shown is Re(u e^(-i omega t))). The condition meant is the outgoing

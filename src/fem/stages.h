@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace fem {
@@ -39,10 +40,17 @@ public:
     explicit ConditionsByLabel(const std::vector<BoundaryCondition>& conditions);
     /// The condition on label, or null.
     const BoundaryCondition* For(int label) const;
+    /// The labels whose condition is of kind.
+    std::set<int> LabelsOf(BoundaryCondition::Kind kind) const;
 
 private:
     std::map<int, const BoundaryCondition*> m_byLabel; // not owned
 };
+
+/// Throws ScriptError, naming the statement, for a transparent source on curves that cannot carry
+/// it: jump(u) on a point or on a closed or two-way line, source(u) on a line.
+void CheckSourceConditions(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                           const ConditionsByLabel& conditions);
 
 /// The wave stage's result.
 struct BorderWave {
@@ -94,10 +102,11 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
                                           const std::vector<BoundaryCurve>& curves,
                                           const BorderWave& wave, double limitBytes);
 
-/// The geometry stage: the curves resampled to the sizes, point sources as circles, the layer's
-/// rectangle.
+/// The geometry stage: the curves resampled to the sizes, point sources as circles (source terms
+/// as vertices), the layer's rectangle.
 Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                   const ElementSizes& sizes, const BorderWave& wave);
+                   const ElementSizes& sizes, const BorderWave& wave,
+                   const ConditionsByLabel& conditions);
 
 /// The space stage: P2 degrees of freedom with the faces of cuts kept apart. Throws ScriptError
 /// for a point source outside the meshed region.

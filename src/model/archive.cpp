@@ -2,6 +2,7 @@
 
 #include "model/waveobj.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -280,14 +281,47 @@ void CArchive::WriteObject(const CWaveObj* obj) {
         }
     } else {
         WriteWord(kNewClassTag);
-        WriteWord(0); // schema
+        const auto schema = m_classSchemas.find(name);
+        WriteWord(schema != m_classSchemas.end() ? schema->second : 0);
         WriteWord(static_cast<std::uint16_t>(name.size()));
         WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
         m_storedClasses.emplace(name, m_nextIndex++);
     }
     m_storedObjects.emplace(obj, m_nextIndex++);
+    const auto schema = m_classSchemas.find(name);
+    m_objectSchema = schema != m_classSchemas.end() ? schema->second : 0;
     // Storing reads the object and changes nothing; Serialize serves both directions.
     const_cast<CWaveObj*>(obj)->Serialize(*this);
+    m_objectSchema = 0;
+}
+
+void CArchive::RaiseClassSchema(const std::string& className, std::uint16_t schema) {
+    std::uint16_t& known = m_classSchemas[className];
+    known = std::max(known, schema);
+}
+
+void WriteExtension(CArchive& ar, const std::function<void(CArchive& block)>& write) {
+    std::vector<std::uint8_t> bytes;
+    CArchive block(bytes);
+    write(block);
+    ar.WriteInt(static_cast<std::int32_t>(bytes.size()));
+    ar.WriteBytes(bytes);
+}
+
+void ReadExtension(CArchive& ar, const std::string& owner,
+                   const std::function<void(CArchive& block)>& read) {
+    const std::int32_t length = ar.ReadInt();
+    if (length < 0)
+        throw ArchiveError("the settings of '" + PrintableName(owner) + "' have the length " +
+                           std::to_string(length));
+    ar.RequireRemaining(static_cast<std::uint32_t>(length), 1);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    ar.ReadBytes(bytes);
+    CArchive block(bytes, nullptr);
+    read(block);
+    if (block.Remaining() != 0)
+        throw NewerFileError("'" + PrintableName(owner) +
+                             "' has settings that this version does not know");
 }
 
 void CArchive::RequireRemaining(std::uint64_t count, std::uint64_t itemSize) const {
@@ -393,11 +427,8 @@ std::unique_ptr<CWaveObj> CArchive::ReadObject() {
         RequireRemaining(nameLength, 1);
         className.assign(reinterpret_cast<const char*>(m_data.data() + m_pos), nameLength);
         m_pos += nameLength;
-        if (schema != 0) {
-            throw ArchiveError("the class " + PrintableName(className) + " has schema " +
-                               std::to_string(schema) + " instead of 0");
-        }
-        m_loadedClasses.emplace(m_nextIndex++, className);
+        m_objectSchema = schema;
+        m_loadedClasses.emplace(m_nextIndex++, std::pair(className, schema));
     } else {
         std::uint32_t reference = 0;
         if (tag == kBigObjectTag)
@@ -409,13 +440,24 @@ std::unique_ptr<CWaveObj> CArchive::ReadObject() {
         const auto it = m_loadedClasses.find(reference & ~kBigClassTag);
         if (it == m_loadedClasses.end())
             throw ArchiveError("a reference names no class read before");
-        className = it->second;
+        className = it->second.first;
+        m_objectSchema = it->second.second;
     }
 
     std::unique_ptr<CWaveObj> obj = m_factory ? m_factory(className) : nullptr;
     if (!obj)
         throw ArchiveError("unknown object class " + PrintableName(className));
+    if (m_objectSchema > obj->GetMaxSchema()) {
+        const std::string message = "the class " + PrintableName(className) + " has schema " +
+                                    std::to_string(m_objectSchema);
+        // A class of this version that a newer one extended; any other schema is damage.
+        if (obj->GetMaxSchema() > 0)
+            throw NewerFileError(message + ", and this version reads schema " +
+                                 std::to_string(obj->GetMaxSchema()) + " at most");
+        throw ArchiveError(message + " instead of 0");
+    }
     ++m_nextIndex; // the object's own number; nothing may refer back to it
     obj->Serialize(*this);
+    m_objectSchema = 0;
     return obj;
 }

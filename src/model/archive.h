@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CWaveObj;
@@ -22,6 +23,14 @@ class CWaveObj;
 class ArchiveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// An archive that a newer version of the program wrote: a class record of a higher schema, or
+/// settings of a record that this version does not know. The file is sound; this program cannot
+/// read what it holds.
+class NewerFileError : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
 };
 
 /// Makes an empty object of a saved class name, or null for an unknown name.
@@ -50,6 +59,12 @@ public:
     void WriteCount(std::uint32_t n);
     /// Null, a back reference, or the class (new or known) and the object's record.
     void WriteObject(const CWaveObj* obj);
+    /// Storing, before the first object of the class is written: its class record gets at least
+    /// this schema (the highest schema of its objects, see CWaveObj::GetSchema).
+    void RaiseClassSchema(const std::string& className, std::uint16_t schema);
+    /// The schema of the class of the object whose record is being written or read: 0 for the
+    /// record as first specified, 1 for one with an extension block (WriteExtension).
+    std::uint16_t ObjectSchema() const { return m_objectSchema; }
 
     std::int32_t ReadInt();
     std::uint16_t ReadWord();
@@ -78,8 +93,22 @@ private:
     std::uint32_t m_nextIndex = 1;                            // classes and objects share it
     std::map<std::string, std::uint32_t> m_storedClasses;     // storing: class name -> number
     std::map<const CWaveObj*, std::uint32_t> m_storedObjects; // storing: object -> number
-    std::map<std::uint32_t, std::string> m_loadedClasses;     // loading: number -> class name
+    std::map<std::uint32_t, std::pair<std::string, std::uint16_t>>
+        m_loadedClasses;                                 // loading: number -> name, schema
+    std::map<std::string, std::uint16_t> m_classSchemas; // storing: class name -> schema
+    std::uint16_t m_objectSchema = 0;
 };
+
+/// The settings of a record beyond its specified fields, in a record of schema 1: an int with
+/// the block's length in bytes, then the settings in the order the versions of the program added
+/// them. write puts this version's settings into the block (an archive of its own).
+void WriteExtension(CArchive& ar, const std::function<void(CArchive& block)>& write);
+/// Reads the block WriteExtension wrote: read takes the settings it knows from the block, each
+/// only while block.Remaining() still holds it (a shorter block, from an older version, leaves
+/// the rest at their defaults). Bytes that remain after them are settings of a newer version:
+/// NewerFileError, naming owner.
+void ReadExtension(CArchive& ar, const std::string& owner,
+                   const std::function<void(CArchive& block)>& read);
 
 /// Windows-1252 <-> UTF-8. Encode returns false when a character has no 8-bit form.
 std::string Cp1252ToUtf8(std::string_view bytes);

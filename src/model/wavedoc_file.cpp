@@ -238,6 +238,10 @@ std::string DamagedFileMessage(const std::string& detail) {
     return "Damaged file: " + detail + ".\nCan't open file.";
 }
 
+std::string NewerFileMessage(const std::string& detail) {
+    return "A newer version of the program wrote this file: " + detail + ".\nCan't open file.";
+}
+
 kw::Result<void> CWaveDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteString(kWaveFileHeader);
@@ -291,6 +295,8 @@ kw::Result<void> CWaveDoc::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     try {
         if (kw::Result<void> loaded = Serialize(ar); !loaded.ok())
             return loaded;
+    } catch (const NewerFileError& e) {
+        return kw::Fail(NewerFileMessage(e.what()));
     } catch (const ArchiveError& e) {
         return kw::Fail(DamagedFileMessage(e.what()));
     }

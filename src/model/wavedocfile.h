@@ -38,6 +38,8 @@ inline constexpr const char* kWrongVersionMessage = "Wrong version!\nCan't open 
 
 /// The message of a damaged file, naming what is wrong ("the file ends early").
 std::string DamagedFileMessage(const std::string& detail);
+/// The message of a file that holds what only a newer version of the program reads, naming it.
+std::string NewerFileMessage(const std::string& detail);
 
 /// Reads the file at path into doc. On failure the document is unchanged and the message for
 /// the user is returned (also for files that cannot be read or are larger than 64 MiB).

@@ -6,6 +6,7 @@
 #include "model/canvas.h"
 #include "model/geometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,12 @@ public:
     virtual const char* GetClassName() const = 0;
     /// Saves or loads the base record, then the class's own fields.
     virtual void Serialize(CArchive& ar);
+    /// The schema this object's record needs: 0 for the record as first specified, 1 when it
+    /// holds settings beyond the specified ones (an extension block, see WriteExtension). A file
+    /// without such settings keeps the classic bytes.
+    virtual std::uint16_t GetSchema() const { return 0; }
+    /// The highest schema the class reads.
+    virtual std::uint16_t GetMaxSchema() const { return 0; }
 
     /// Draws the object; every concrete Draw ends by calling the base, which inverts the
     /// selection handles while editing.

@@ -29,6 +29,9 @@ bool TypeFitsClass(const char* className, int type) {
 }
 
 void StoreItems(CArchive& ar, const CWaveObList::Items& items) {
+    // A class's schema is written with its first object: it is the highest of all its objects.
+    for (const auto& obj : items)
+        ar.RaiseClassSchema(obj->GetClassName(), obj->GetSchema());
     ar.WriteCount(static_cast<std::uint32_t>(items.size()));
     for (const auto& obj : items)
         ar.WriteObject(obj.get());

@@ -19,6 +19,24 @@ void RadiatingSource::SerializeWave(CArchive& ar) {
     }
 }
 
+void RadiatingSource::SerializeSettings(CArchive& ar, const std::string& name) {
+    if (ar.ObjectSchema() < 1)
+        return;
+    if (ar.IsStoring()) {
+        WriteExtension(ar, [&](CArchive& block) { block.WriteInt(m_bTransparent ? 1 : 0); });
+        return;
+    }
+    ReadExtension(ar, name, [&](CArchive& block) {
+        if (block.Remaining() < 4)
+            return;
+        const std::int32_t transparent = block.ReadInt();
+        if (transparent != 0 && transparent != 1)
+            throw ArchiveError("a source is held (0) or transparent (1), not " +
+                               std::to_string(transparent));
+        m_bTransparent = transparent == 1;
+    });
+}
+
 bool RadiatingSource::PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp) {
     if (!source.m_bValid || m_dAmplitude == 0)
         return true;
@@ -28,10 +46,11 @@ bool RadiatingSource::PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp
         source.m_bShowName = true;
         return false;
     }
-    if (!PrepareSourceBorder(exp))
-        return false;
+    // k and f first: a transparent source line adds the definition of its wave after them.
     source.m_strScriptCoef =
         SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, exp.m_dWaveSpeed);
+    if (!PrepareSourceBorder(exp))
+        return false;
     source.m_strScriptPrelude.clear();
     ++exp.m_nSourceCount;
     return true;

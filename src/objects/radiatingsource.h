@@ -5,6 +5,9 @@
 
 #include "model/waveobj.h"
 
+#include <cstdint>
+#include <string>
+
 class CArchive;
 class CWaveExperiment;
 
@@ -20,18 +23,32 @@ public:
     double m_dAmplitude = 1.0; ///< 0 switches the source off for a run
     double m_dPhase = 0.0;     ///< radians
     int m_nWaveColor = 1;      ///< colour index of the wave this source produces
+    /// false: held, the source holds the field at its own value on its border, which mirrors
+    /// every wave that comes back to it. true: transparent, the plane sends its wave out to its
+    /// wave side and the point is a source term of the equation, and waves that come back pass
+    /// through them.
+    bool m_bTransparent = false;
 
 protected:
     /// Saves or loads frequency, amplitude, phase and wave colour, in this order.
     void SerializeWave(CArchive& ar);
+    /// The settings beyond the specified record, in its extension block when the record has
+    /// schema 1 (see SourceSchema): whether the source is transparent (int, 0 or 1). name names
+    /// the source in the message of a file from a newer version.
+    void SerializeSettings(CArchive& ar, const std::string& name);
+    /// The schema the source's record needs: 1 while a setting differs from the specified
+    /// source's (a transparent source), else 0, so such files keep their classic bytes.
+    std::uint16_t SourceSchema() const { return m_bTransparent ? 1 : 0; }
     /// Frequency, amplitude and wave colour, for the solution of this source.
     SourceWave GetWave() const { return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor}; }
     /// PrepareScript of the source object `source` (this same object): an invalid or silent
     /// (amplitude exactly 0) source adds nothing and succeeds; a wave length outside
     /// [0.2, 10] m fails after the message "<name>'s wave length is out of range!" with the
-    /// name turned on; otherwise PrepareSourceBorder fills the border and boundary pieces, then
-    /// the k and f definitions follow and exp counts one more source.
+    /// name turned on; otherwise the k and f definitions become the coefficient piece,
+    /// PrepareSourceBorder fills the border and boundary pieces, and exp counts one more source.
     bool PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp);
-    /// The source's border and boundary script pieces; false (after a message) stops the run.
+    /// The source's border and boundary script pieces (a transparent source line appends the
+    /// definition of its wave w to the coefficient piece); false (after a message) stops the
+    /// run.
     virtual bool PrepareSourceBorder(CWaveExperiment& exp) = 0;
 };

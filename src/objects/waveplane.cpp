@@ -6,7 +6,12 @@
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
 
+#include <algorithm>
 #include <string>
+
+double PlaneTaperLength(double waveLength, double lineLength) {
+    return std::min(waveLength, lineLength / 4);
+}
 
 // The angle is measured from +y.
 CWavePlane::CWavePlane() : CWaveLine(CVector2(0, 1)) {
@@ -18,6 +23,7 @@ void CWavePlane::Serialize(CArchive& ar) {
     CWaveObj::Serialize(ar);
     SerializeEnds(ar);
     SerializeWave(ar);
+    SerializeSettings(ar, m_strName);
 }
 
 void CWavePlane::Draw(Canvas& dc) {
@@ -67,6 +73,8 @@ bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
     const int label = exp.m_nNextBorderLabel;
     const double length = (m_vEnd1 - m_vEnd2).Length();
     const int points = BorderPointCount(2 * length / h, 11);
+    if (m_bTransparent)
+        return PrepareTransparentLine(exp, points);
     // The box behind the line has the depth of one grid step, away from the wave side.
     const CVector2 back = CVector2(exp.m_dGridStep, 0).Rotate(m_dAngle + kw::kPi);
     const CVector2 q1 = m_vEnd1 + back;
@@ -88,5 +96,34 @@ bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
     m_strScriptBoundary =
         "onbdy(" + std::to_string(label) + ") id(u)*I*k+dnu(u)=0;\n\tonbdy(2) u=f;\n\t";
     ++exp.m_nNextBorderLabel;
+    return true;
+}
+
+bool CWavePlane::PrepareTransparentLine(CWaveExperiment& exp, int points) {
+    const CVector2 along = m_vEnd2 - m_vEnd1;
+    const double length = along.Length();
+    if (!(length > 0)) {
+        if (m_pView)
+            m_pView->ShowMessage(m_strName +
+                                 " has no length: a transparent plane wave needs a line!");
+        m_bShowName = true;
+        return false;
+    }
+    // The line alone, from end 1 to end 2: its left is the wave side.
+    m_strScriptBorder = FormatScript("border(2,0,1,%i) { x:=%f+(%f)*t; y:=%f+(%f)*t };\n\t", points,
+                                     m_vEnd1.x, along.x, m_vEnd1.y, along.y);
+    m_strScriptBoundary = "onbdy(2) jump(u)=w;\n\t";
+    // w: the plane wave f e^(ik d), d the distance from the line on its wave side, tapered to 0
+    // over the taper length at both ends (ws: the distance along the line from end 1).
+    const CVector2 a = along / length;
+    const CVector2 normal(-a.y, a.x);
+    const double taper = PlaneTaperLength(exp.m_dWaveSpeed / m_dFrequency, length);
+    m_strScriptCoef +=
+        FormatScript("ws=(x-(%f))*(%f)+(y-(%f))*(%f);\n\t", m_vEnd1.x, a.x, m_vEnd1.y, a.y) +
+        FormatScript(
+            "w=f*exp(I*k*((x-(%f))*(%f)+(y-(%f))*(%f)))*one(ws>0)*one(ws<%f)*(1-one(ws<%f)*"
+            "(0.5+0.5*cos(pi*ws/%f))-one(ws>%f)*(0.5+0.5*cos(pi*(%f-ws)/%f)));\n\t",
+            m_vEnd1.x, normal.x, m_vEnd1.y, normal.y, length, taper, taper, length - taper, length,
+            taper);
     return true;
 }

@@ -18,8 +18,12 @@ public:
     CWavePlane();
 
     const char* GetClassName() const override { return "CWavePlane"; }
-    /// Base record, then both ends, frequency, amplitude, phase, wave colour.
+    /// Base record, then both ends, frequency, amplitude, phase, wave colour; with schema 1 the
+    /// source's settings follow (SerializeSettings).
     void Serialize(CArchive& ar) override;
+    /// 1 when the record holds settings beyond the specified ones (a transparent source).
+    std::uint16_t GetSchema() const override { return SourceSchema(); }
+    std::uint16_t GetMaxSchema() const override { return 1; }
 
     /// The line; while editing also the frame of two arrows on the side the wave goes to.
     void Draw(Canvas& dc) override;
@@ -36,6 +40,16 @@ public:
     bool SetAngleLength(double dAngle, double dLength);
 
 protected:
-    /// The emitting line from end 1 to end 2 and the box behind it, under a new label.
+    /// Held: the emitting line from end 1 to end 2 and the box behind it, under a new label.
+    /// Transparent: PrepareTransparentLine.
     bool PrepareSourceBorder(CWaveExperiment& exp) override;
+
+private:
+    /// The line alone (label 2), jump(u)=w on it and the definition of w, the plane wave tapered
+    /// at both ends; false after a message for a line of no length.
+    bool PrepareTransparentLine(CWaveExperiment& exp, int points);
 };
+
+/// The length over which a transparent plane source tapers its wave to 0 at each end: one wave
+/// length, but a quarter of the line on a line shorter than four wave lengths (metres).
+double PlaneTaperLength(double waveLength, double lineLength);

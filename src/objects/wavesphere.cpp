@@ -32,6 +32,7 @@ void CWaveSphere::Serialize(CArchive& ar) {
     else
         m_dAperture = ar.ReadDouble();
     SerializeWave(ar);
+    SerializeSettings(ar, m_strName);
 }
 
 bool CWaveSphere::IsFull() const {
@@ -152,7 +153,9 @@ bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
         return false;
     }
     m_strScriptBorder = "polygon(2,'" + fileName + "');\n\t";
-    m_strScriptBoundary = "onbdy(2) u=f;\n\t";
+    // Held: u = f on the point's small circle. Transparent: a source term at the point, of the
+    // same field at that circle's radius.
+    m_strScriptBoundary = m_bTransparent ? "onbdy(2) source(u)=f;\n\t" : "onbdy(2) u=f;\n\t";
     return true;
 }
 
@@ -169,12 +172,27 @@ void CWaveSphere::PrepareSectorBorder(CWaveExperiment& exp) {
     const int arcPoints = BorderPointCount(2 * segments * m_dAperture, 3);
     const int label = exp.m_nNextBorderLabel;
 
-    // The arc runs clockwise from P2 down to P1, then the radii lead from P1 to the source
-    // point and out to P2: a clockwise contour, which the mesh leaves out.
+    // The arc runs clockwise from P2 down to P1.
+    const std::string arc =
+        FormatScript("border(2,%f,%f,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t", endAngle,
+                     startAngle, arcPoints, m_vPos.x, r, m_vPos.y, r);
+    if (m_bTransparent) {
+        // The arc alone, which sends out to its left (outwards) the circular wave of value f on
+        // the arc within the sector and lets every other wave pass.
+        m_strScriptBorder = arc;
+        m_strScriptBoundary = "onbdy(2) jump(u)=w;\n\t";
+        m_strScriptCoef += FormatScript(
+            "w=f*hankel0(k*sqrt((x-(%f))^2+(y-(%f))^2))/hankel0(k*%f)*one((x-(%f))*(%f)+(y-(%f))*"
+            "(%f)>=%f*sqrt((x-(%f))^2+(y-(%f))^2));\n\t",
+            m_vPos.x, m_vPos.y, r, m_vPos.x, std::cos(m_dAngle), m_vPos.y, std::sin(m_dAngle),
+            std::cos(m_dAperture / 2), m_vPos.x, m_vPos.y);
+        return;
+    }
+    // Then the radii lead from P1 to the source point and out to P2: a clockwise contour, which
+    // the mesh leaves out.
     const CVector2 in = m_vPos - p1;
     const CVector2 out = p2 - m_vPos;
-    m_strScriptBorder = FormatScript("border(2,%f,%f,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t",
-                                     endAngle, startAngle, arcPoints, m_vPos.x, r, m_vPos.y, r) +
+    m_strScriptBorder = arc +
                         FormatScript("border(%i,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", label,
                                      segments, p1.x, in.x, p1.y, in.y) +
                         FormatScript("border(%i,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", label,

@@ -16,8 +16,12 @@ public:
     CWaveSphere();
 
     const char* GetClassName() const override { return "CWaveSphere"; }
-    /// Base record, then aperture, frequency, amplitude, phase, wave colour.
+    /// Base record, then aperture, frequency, amplitude, phase, wave colour; with schema 1 the
+    /// source's settings follow (SerializeSettings).
     void Serialize(CArchive& ar) override;
+    /// 1 when the record holds settings beyond the specified ones (a transparent source).
+    std::uint16_t GetSchema() const override { return SourceSchema(); }
+    std::uint16_t GetMaxSchema() const override { return 1; }
 
     /// The source dot; while editing also the three aperture arcs and the two edge arrows.
     void Draw(Canvas& dc) override;

@@ -261,3 +261,99 @@ TEST(WveFileObjects, TwoCirclesShareTheirClassRecord) {
     }
     EXPECT_EQ(doc.SaveToBytes(), expected.data);
 }
+
+// A source with a setting beyond the specified record (a transparent source) makes its class's
+// record schema 1, and every object of the class carries an extension block: its length, then
+// the settings (held 0 or transparent 1). A file without such a source keeps the classic bytes
+// (every other test here), and the clipboard's encoding carries the setting as the file does.
+TEST(WveFileObjects, ATransparentSourceSavesItsSettingInAnExtensionBlock) {
+    CWaveDoc doc(WaveObjectFactory());
+    for (const bool transparent : {false, true}) {
+        auto plane = std::make_unique<CWavePlane>();
+        plane->m_strName = transparent ? "Far" : "Near";
+        plane->m_vPos = {1, 1.5};
+        plane->m_vEnd1 = {1, 2.5};
+        plane->m_vEnd2 = {1, 0.5};
+        plane->m_bTransparent = transparent;
+        doc.GetObjects()->AddTail(std::move(plane));
+    }
+    auto sphere = std::make_unique<CWaveSphere>();
+    sphere->m_strName = "Dot";
+    sphere->m_vPos = {2, 1};
+    doc.GetObjects()->AddTail(std::move(sphere));
+
+    Bytes expected = file_bytes::NewDocumentPrefix();
+    expected.U16(3);
+    expected.NewClass("CWavePlane", 1).Base(false, "Near", false, true, 1, 1.5, 1, 0.0, 0);
+    expected.Vec(1, 2.5).Vec(1, 0.5).F64(1).F64(1).F64(0).I32(1).I32(4).I32(0);
+    expected.U16(0x8001).Base(false, "Far", false, true, 1, 1.5, 1, 0.0, 0);
+    expected.Vec(1, 2.5).Vec(1, 0.5).F64(1).F64(1).F64(0).I32(1).I32(4).I32(1);
+    expected.NewClass("CWaveSphere", 0).Base(false, "Dot", false, true, 2, 1, 2, 3.1415926535, 0);
+    expected.F64(6.283185307).F64(1).F64(1).F64(0).I32(1);
+    const std::vector<std::uint8_t> saved = doc.SaveToBytes();
+    EXPECT_EQ(saved, expected.data);
+
+    CWaveDoc loaded(WaveObjectFactory());
+    ASSERT_TRUE(loaded.LoadFromBytes(saved).ok());
+    EXPECT_FALSE(At<CWavePlane>(loaded, 0).m_bTransparent);
+    EXPECT_TRUE(At<CWavePlane>(loaded, 1).m_bTransparent);
+    EXPECT_FALSE(At<CWaveSphere>(loaded, 2).m_bTransparent);
+    EXPECT_EQ(loaded.SaveToBytes(), saved);
+
+    // The clipboard's copy of the list (the same object encoding).
+    const auto copy = doc.GetObjects()->Clone(nullptr, WaveObjectFactory());
+    EXPECT_TRUE(dynamic_cast<const CWavePlane&>(*copy->GetAt(1)).m_bTransparent);
+
+    // Held again: the classic bytes come back.
+    dynamic_cast<CWavePlane&>(*doc.GetObjects()->GetAt(1)).m_bTransparent = false;
+    const std::vector<std::uint8_t> classic = doc.SaveToBytes();
+    EXPECT_EQ(classic.size(), saved.size() - 16);
+    EXPECT_EQ(classic[file_bytes::NewDocumentPrefix().Size() + 4], 0) << "schema 0";
+}
+
+// A block shorter than this version's settings (from an older one) leaves the rest held; what a
+// newer version added, or a newer schema, is refused with the newer-version message; a block
+// that cannot be is damage.
+TEST(WveFileObjects, SourceSettingsBlocksOfOtherVersions) {
+    const auto plane = [](unsigned schema, std::initializer_list<std::int32_t> block) {
+        Bytes b = file_bytes::NewDocumentPrefix();
+        b.U16(1).NewClass("CWavePlane", schema).Base(false, "P", false, true, 1, 1.5, 1, 0, 0);
+        b.Vec(1, 2.5).Vec(1, 0.5).F64(1).F64(1).F64(0).I32(1).Ints(block);
+        return b;
+    };
+    {
+        CWaveDoc doc(WaveObjectFactory());
+        ASSERT_TRUE(doc.LoadFromBytes(plane(1, {0}).data).ok());
+        EXPECT_FALSE(At<CWavePlane>(doc, 0).m_bTransparent);
+    }
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* message;
+    } cases[] = {
+        {"a setting more", plane(1, {8, 1, 3}),
+         "A newer version of the program wrote this file: 'P' has settings that this version "
+         "does not know.\nCan't open file."},
+        {"schema 2", plane(2, {4, 1}),
+         "A newer version of the program wrote this file: the class CWavePlane has schema 2, and "
+         "this version reads schema 1 at most.\nCan't open file."},
+        {"negative length", plane(1, {-4, 1}),
+         "Damaged file: the settings of 'P' have the length -4.\nCan't open file."},
+        {"transparent 2", plane(1, {4, 2}),
+         "Damaged file: a source is held (0) or transparent (1), not 2.\nCan't open file."},
+        {"a block longer than the file", plane(1, {400}), "Damaged file: the file ends early..."},
+    };
+    for (const auto& c : cases) {
+        CWaveDoc doc(WaveObjectFactory());
+        const kw::Result<void> refused = doc.LoadFromBytes(c.file.data);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        std::string expected = c.message;
+        if (expected.ends_with("...")) {
+            expected.resize(expected.size() - 3);
+            EXPECT_EQ(refused.error().substr(0, expected.size()), expected) << c.what;
+        } else {
+            EXPECT_EQ(refused.error(), expected) << c.what;
+        }
+        EXPECT_TRUE(doc.GetObjects()->IsEmpty()) << c.what;
+    }
+}

@@ -207,6 +207,22 @@ TEST_F(SourcePagesTest, PlaneApplyStoresTheWaveAndPlacesTheLineAboutTheNewMidPoi
     EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(SourcePagesTest, BothPagesShowAndStoreWhetherTheSourceIsHeldOrTransparent) {
+    sphere->m_bTransparent = true;
+    CPlanePropertyPage planePage(*plane);
+    CSpherePropertyPage spherePage(*sphere);
+    EXPECT_EQ(planePage.GetComboIndex(kCtlTransparent), kHeldSource);
+    EXPECT_EQ(spherePage.GetComboIndex(kCtlTransparent), kTransparentSource);
+    EXPECT_EQ(planePage.GetReaction(kCtlTransparent), PageReaction::None);
+
+    planePage.SetComboIndex(kCtlTransparent, kTransparentSource);
+    spherePage.SetComboIndex(kCtlTransparent, kHeldSource);
+    ASSERT_TRUE(planePage.ApplyToObject(messages));
+    ASSERT_TRUE(spherePage.ApplyToObject(messages));
+    EXPECT_TRUE(plane->m_bTransparent);
+    EXPECT_FALSE(sphere->m_bTransparent);
+}
+
 TEST_F(SourcePagesTest, ASectorAcrossTheDirectionZeroReopensWithoutMessages) {
     const struct {
         double start;

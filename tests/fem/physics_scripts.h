@@ -96,6 +96,35 @@ public:
         SourceCoef(frequency, amplitude, phase);
     }
 
+    /// A transparent full spherical source (a source term at the point): writes
+    /// sphere<number>.dta into folder.
+    void TransparentSphereSource(double x, double y, const std::filesystem::path& folder,
+                                 double frequency = 1, double amplitude = 1, double phase = 0) {
+        SphereSource(x, y, folder, frequency, amplitude, phase);
+        m_sourceBoundary = "onbdy(2) source(u)=f;\n\t";
+    }
+
+    /// A transparent plane source from end1 to end2 (the wave leaves to the right of end2 ->
+    /// end1), its wave tapered to 0 over taper metres at both ends.
+    void TransparentPlaneSource(double x1, double y1, double x2, double y2, double frequency = 1,
+                                double amplitude = 1, double phase = 0, double taper = 0.5) {
+        const double len = std::hypot(x1 - x2, y1 - y2);
+        int n = static_cast<int>(2 * len / m_bench.MeshStep());
+        if (n < 11) {
+            n = 11;
+        }
+        const double ax = (x2 - x1) / len, ay = (y2 - y1) / len;
+        m_sourceBorder = Format("border(2,0,1,%i) { x:=%f+(%f)*t; y:=%f+(%f)*t };\n\t", n, x1,
+                                x2 - x1, y1, y2 - y1);
+        m_sourceBoundary = "onbdy(2) jump(u)=w;\n\t";
+        SourceCoef(frequency, amplitude, phase);
+        m_sourceCoef += Format("ws=(x-(%f))*(%f)+(y-(%f))*(%f);\n\t", x1, ax, y1, ay);
+        m_sourceCoef +=
+            Format("w=f*exp(I*k*((x-(%f))*(%f)+(y-(%f))*(%f)))*one(ws>0)*one(ws<%f)*(1-one(ws<%f)*"
+                   "(0.5+0.5*cos(pi*ws/%f))-one(ws>%f)*(0.5+0.5*cos(pi*(%f-ws)/%f)));\n\t",
+                   x1, -ay, y1, ax, len, taper, taper, len - taper, len, taper);
+    }
+
     /// A slit from end1 to end2 with n openings of width w, inner walls d long.
     void Slit(double x1, double y1, double x2, double y2, int n, double w, double d,
               bool coarse = false) {

@@ -14,9 +14,11 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fem {
@@ -155,6 +157,109 @@ TEST_F(PhysicsTest, LineSourceSendsItsWaveToItsWaveSide) {
     EXPECT_LT(std::abs(relative.front() - std::exp(Complex(0, k * 0.1))), 0.05);
 }
 
+/// Least-squares amplitudes A and B of u = A e^(ikx) + B e^(-ikx) at the points x.
+std::pair<Complex, Complex> PlaneWavePair(const std::vector<double>& x,
+                                          const std::vector<Complex>& u, double k) {
+    Complex s11 = 0, s12 = 0, s22 = 0, r1 = 0, r2 = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const Complex e1 = std::exp(Complex(0, k * x[i]));
+        const Complex e2 = std::exp(Complex(0, -k * x[i]));
+        s11 += std::conj(e1) * e1;
+        s12 += std::conj(e1) * e2;
+        s22 += std::conj(e2) * e2;
+        r1 += std::conj(e1) * u[i];
+        r2 += std::conj(e2) * u[i];
+    }
+    const Complex determinant = s11 * s22 - s12 * std::conj(s12);
+    return {(r1 * s22 - s12 * r2) / determinant, (s11 * r2 - std::conj(s12) * r1) / determinant};
+}
+
+/// Root mean square of |u|.
+double RootMeanSquare(const std::vector<Complex>& u) {
+    double sum = 0;
+    for (const Complex& value : u) {
+        sum += std::norm(value);
+    }
+    return std::sqrt(sum / u.size());
+}
+
+TEST_F(PhysicsTest, TransparentLineLetsTheReflectedWavePass) {
+    // A channel of hard sides (du/dn = 0) from x = -0.2 to 4.2 between y = 1 and y = 2, open
+    // (absorbing) at its left end, with a transparent source line across it at x = 1 that sends
+    // f e^(ik(x - 1)) to the right. At its right stands a wall that reflects R of the wave: a
+    // hard end (u = 0, R = -1) at x = 4.2, or glass of n = 1.5 from x = 2.5 on (R = -0.2; the
+    // channel's end absorbs in the glass). Between the line and the wall the field is the wave
+    // and its reflection, of the standing-wave ratio (1 + |R|) / (1 - |R|) of the wall alone;
+    // behind the line only the reflection, which the line lets pass. A held line would trap the
+    // reflection (a resonator), one that sends its wave the wrong way would leave the front dark.
+    struct Wall {
+        const char* name;
+        double reflection;
+        double frontEnd; ///< the front samples end here
+        const char* border;
+        const char* medium;
+        const char* condition;
+    };
+    const Wall walls[] = {
+        {"hard end", -1, 4.1, "", "", "onbdy(4) u=0;\n\t"},
+        {"glass", -0.2, 2.4,
+         "border(0,0,1,11) { x:=2.500000; y:=1.000000+(1.000000)*t };\n\t"
+         "border(0,0,1,11) { x:=2.500000; y:=2.000000+(-1.000000)*t };\n\t",
+         "g=g+0.500000*one(x>2.500000);\n\t", "onbdy(4) id(u)*I*1.5*k+dnu(u)=0;\n\t"},
+    };
+    const double k = 12.566371;
+    const Complex f = 0.8 * std::exp(Complex(0, -0.3));
+    for (const Wall& wall : walls) {
+        SCOPED_TRACE(wall.name);
+        const int front = static_cast<int>(std::lround((wall.frontEnd - 1.1) / 0.01)) + 1;
+        const int back = 101;
+        const std::string text =
+            std::string("{nowait;\n\tcomplex;\n\t"
+                        "border(3,0,1,45) { x:=-0.200000+(4.400000)*t; y:=1.000000 };\n\t"
+                        "border(4,0,1,21) { x:=4.200000; y:=1.000000+(1.000000)*t };\n\t"
+                        "border(3,0,1,45) { x:=4.200000+(-4.400000)*t; y:=2.000000 };\n\t"
+                        "border(1,0,1,21) { x:=-0.200000; y:=2.000000+(-1.000000)*t };\n\t"
+                        "border(2,0,1,21) { x:=1.000000; y:=2.000000+(-1.000000)*t };\n\t") +
+            wall.border +
+            "buildmesh(6000);\n\t"
+            "k:=12.566371;\n\tf=0.800000*(cos(-0.300000)+I*sin(-0.300000));\n\t"
+            "w=f*exp(I*k*(x-1));\n\tg=1;\n\t" +
+            wall.medium + "g=g*k;\n\tsolve(u) {\n\tonbdy(1) id(u)*I*k+dnu(u)=0;\n\t" +
+            wall.condition + "onbdy(2) jump(u)=w;\n\tpde(u) laplace(u)+id(u)*g*g=0;\n\t};\n\t" +
+            testing::Format("y0:=1.500000;\n\tx0:=1.100000;\n\titer(%i) begin\n\t"
+                            "save('temp.dta',u(x0,y0));\n\tx0:=x0+0.010000;\n\tend;\n\t",
+                            front) +
+            testing::Format("x0:=-0.100000;\n\titer(%i) begin\n\t"
+                            "save('temp.dta',u(x0,y0));\n\tx0:=x0+0.010000;\n\tend;\n\t}",
+                            back);
+        SolverOptions options;
+        const SolverResult result = RunScript(text, options);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(result.saved.size(), static_cast<std::size_t>(front + back));
+
+        std::vector<double> x;
+        const std::vector<Complex> between(result.saved.begin(), result.saved.begin() + front);
+        const std::vector<Complex> behind(result.saved.begin() + front, result.saved.end());
+        double highest = 0, lowest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < front; ++i) {
+            x.push_back(1.1 + 0.01 * i);
+            highest = std::max(highest, std::abs(between[i]));
+            lowest = std::min(lowest, std::abs(between[i]));
+        }
+        const auto [incident, reflected] = PlaneWavePair(x, between, k);
+        const double r = std::abs(wall.reflection);
+        // The wave the line sends is f, whatever comes back to it.
+        EXPECT_NEAR(std::abs(incident) / std::abs(f), 1, 0.05);
+        EXPECT_NEAR(std::abs(reflected / incident), r, 0.05 * r);
+        if (r < 1) {
+            const double ratio = (1 + r) / (1 - r);
+            EXPECT_NEAR(highest / lowest, ratio, 0.05 * ratio) << "standing-wave ratio";
+        }
+        // Behind the line: the reflection alone, passed through.
+        EXPECT_NEAR(RootMeanSquare(behind), r * std::abs(f), 0.05 * r * std::abs(f));
+    }
+}
+
 TEST_F(PhysicsTest, PointSourceIsTheOutgoingHankelWave) {
     ScriptBuilder script(Bench{});
     const double sx = 1.7, sy = 1.4;
@@ -183,6 +288,73 @@ TEST_F(PhysicsTest, PointSourceIsTheOutgoingHankelWave) {
         }
     }
     EXPECT_LT(RelativeError(inside, exact), 0.05);
+}
+
+TEST_F(PhysicsTest, HeldAndTransparentPointSourcesMakeTheSameHankelWave) {
+    // Both kinds of point source give u = f H0(kr) / H0(k r0) in open space, more than two
+    // wavelengths out: the held one by u = f on its circle of radius r0, the transparent one by
+    // its source term scaled to that value at r0 (within 3 %; about 2.4 % of shape error, the
+    // outer border's and the mesh's, is common to both). A source term of the wrong sign or
+    // strength, or an incoming wave, would be far off.
+    const double sx = 1.7, sy = 1.4;
+    const double k = ScriptWavenumber(1, 0.5);
+    const double r0 = 0.05;
+    const Complex f = 0.7 * std::exp(Complex(0, -0.4));
+    const Complex h0 = boost::math::cyl_hankel_1(0, k * r0);
+    for (const auto& [transparent, tolerance] : {std::pair(false, 0.04), std::pair(true, 0.03)}) {
+        SCOPED_TRACE(transparent ? "transparent" : "held");
+        ScriptBuilder script(Bench{});
+        if (transparent) {
+            script.TransparentSphereSource(sx, sy, m_folder, 1, 0.7, 0.4);
+        } else {
+            script.SphereSource(sx, sy, m_folder, 1, 0.7, 0.4);
+        }
+        script.SampleWorkbenchGrid();
+        const std::vector<Complex> computed = Run(script);
+        ASSERT_EQ(computed.size(), 52u * 39u);
+        std::vector<Complex> far, exact;
+        for (int j = 0; j < 39; ++j) {
+            for (int i = 0; i < 52; ++i) {
+                const double x = i * 0.08, y = j * 3.0 / 37;
+                const double r = std::hypot(x - sx, y - sy);
+                if (r <= 2 * 0.5 || x < 0.1 || x > 3.9 || y < 0.15 || y > 2.85) {
+                    continue;
+                }
+                far.push_back(computed[j * 52 + i]);
+                exact.push_back(f * boost::math::cyl_hankel_1(0, k * r) / h0);
+            }
+        }
+        ASSERT_GT(far.size(), 500u);
+        EXPECT_LT(RelativeError(far, exact), tolerance);
+    }
+}
+
+TEST_F(PhysicsTest, WallBehindATransparentLineSetsNoResonance) {
+    // The double slit of the examples (lambda = 0.25 m): a plane wave from x = 0.5 through two
+    // openings of 0.15 m whose inner edges are 0.6 m apart. The wall moves in 8 steps over half a
+    // wavelength, from x = 1.5 to 1.375; behind it, at (3.0, 1.5), the field keeps its strength
+    // within 10 % (the spreading from the nearer openings alone changes it by some 4 %). A held
+    // source line and the wall form a resonator whose field there changes by factors above 100.
+    Bench bench;
+    bench.accuracy = 1;
+    std::vector<double> amplitudes;
+    for (int step = 0; step <= 8; ++step) {
+        const double wallX = 1.5 - 0.125 * step / 8;
+        ScriptBuilder script(bench);
+        script.TransparentPlaneSource(0.5, 2.8, 0.5, 0.2, 2, 1, 0, 0.25);
+        script.Slit(wallX, 2.9, wallX, 0.1, 2, 0.15, 0.6);
+        script.SampleGrid(3.0, 1.5, 0, 0, 1, 1);
+        const std::vector<Complex> computed = Run(script);
+        ASSERT_EQ(computed.size(), 1u);
+        amplitudes.push_back(std::abs(computed[0]));
+    }
+    const auto [lowest, highest] = std::minmax_element(amplitudes.begin(), amplitudes.end());
+    std::string list;
+    for (double a : amplitudes) {
+        list += std::to_string(a) + " ";
+    }
+    EXPECT_GT(*lowest, 0.3) << list;
+    EXPECT_LT(*highest / *lowest, 1.10) << list;
 }
 
 TEST_F(PhysicsTest, OuterBorderReflectsLittleAtObliqueIncidence) {
@@ -251,21 +423,13 @@ TEST_F(PhysicsTest, GlassBlockShortensTheWavelengthAndReflectsAFifth) {
     ASSERT_EQ(computed.size(), static_cast<std::size_t>(front + back));
 
     const double k = ScriptWavenumber(1, 0.5);
-    // In front: u = A e^(ikx) + B e^(-ikx); least squares for A and B.
-    Complex s11 = 0, s12 = 0, s22 = 0, r1 = 0, r2 = 0;
+    // In front: u = A e^(ikx) + B e^(-ikx).
+    std::vector<double> frontX;
     for (int i = 0; i < front; ++i) {
-        const double x = 0.8 + 0.04 * i;
-        const Complex e1 = std::exp(Complex(0, k * x));
-        const Complex e2 = std::exp(Complex(0, -k * x));
-        s11 += std::conj(e1) * e1;
-        s12 += std::conj(e1) * e2;
-        s22 += std::conj(e2) * e2;
-        r1 += std::conj(e1) * computed[i];
-        r2 += std::conj(e2) * computed[i];
+        frontX.push_back(0.8 + 0.04 * i);
     }
-    const Complex determinant = s11 * s22 - s12 * std::conj(s12);
-    const Complex a = (r1 * s22 - s12 * r2) / determinant;
-    const Complex b = (s11 * r2 - std::conj(s12) * r1) / determinant;
+    const auto [a, b] =
+        PlaneWavePair(frontX, std::vector<Complex>(computed.begin(), computed.begin() + front), k);
     EXPECT_NEAR(std::abs(b / a), (1.5 - 1) / (1.5 + 1), 0.02);
 
     std::vector<double> x;

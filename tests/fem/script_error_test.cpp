@@ -127,6 +127,15 @@ const BadScript kBadScripts[] = {
      "line 6: onbdy(1) id(u)*I*k/0+dnu(u)=0: the coefficient of the condition is not finite"},
     {KW_MESH "k:=1;\n\tg=k;\n\tsolve(u) {\n\tk:=2;\n\t" KW_PDE "};",
      "line 6: k: a solve block holds onbdy(...) and pde(...) lines, not 'k'"},
+    {KW_MESH "k:=1;\n\tg=k;\n\tsolve(u) {\n\tonbdy(1) jump(v)=0;\n\t" KW_PDE "};",
+     "line 6: onbdy(1) jump(v): jump must name the unknown u"},
+    {KW_MESH "k:=1;\n\tg=k;\n\tsolve(u) {\n\tonbdy(1) source(u)+1=0;\n\t" KW_PDE "};",
+     "line 6: onbdy(1) source(u)+: expected '=' but found '+'"},
+    {KW_MESH "k:=1;\n\tg=k;\n\tsolve(u) {\n\tpde(u) laplace(u)+jump(u)=0;\n\t};",
+     "line 6: pde(u) laplace(u)+jump(: jump(...) stands alone on the left of an onbdy line: "
+     "onbdy(L) jump(u)=..."},
+    {"g=source(x);", "line 1: g=source(: source(...) stands alone on the left of an onbdy line: "
+                     "onbdy(L) source(u)=..."},
     // bounds
     {"v:=1;\n\titer(4) begin\n\tsave('temp.dta',v);\n\tend;",
      "line 3: save('temp.dta',v): more values are saved than the output holds (3)"},
@@ -305,14 +314,25 @@ TEST(HostileScriptTest, BorderPointsAreBoundedInAll) {
 }
 
 TEST(HostileScriptTest, NonFiniteCoefficientsAreReportedWhenEvaluated) {
-    MockHost host;
-    host.evaluateAt = {{0.5, 0}, {1, 0}};
-    const auto outcome = RunText(KW_MESH "k:=1;\n\tg=k/sqrt(x-1);\n\tsolve(u) {\n\tonbdy(1) u=0;"
-                                         "\n\t" KW_PDE "};",
-                                 host);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error,
-              "line 7: pde(u) laplace(u)+id(u)*g*g=0: the coefficient is not finite at (1, 0)");
+    const struct {
+        const char* coefficient;
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        {"g=k/sqrt(x-1);", "onbdy(1) u=0;",
+         "line 7: pde(u) laplace(u)+id(u)*g*g=0: the coefficient is not finite at (1, 0)"},
+        {"g=k;", "onbdy(1) jump(u)=hankel0(x-0.5);",
+         "line 6: onbdy(1) jump(u)=hankel0(x-0.5): the jump is not finite at (0.5, 0)"},
+    };
+    for (const auto& c : cases) {
+        MockHost host;
+        host.evaluateAt = {{0.5, 0}, {1, 0}};
+        const auto outcome = RunText(KW_MESH "k:=1;\n\t" + std::string(c.coefficient) +
+                                         "\n\tsolve(u) {\n\t" + c.condition + "\n\t" KW_PDE "};",
+                                     host);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, c.message);
+    }
 }
 
 struct PointFileCase {

@@ -83,6 +83,13 @@ const ExpressionCase kScalarCases[] = {
     {"abs(3+4*I)", 5},
     {"exp(I*pi)", -1},
     {"2.000000*(cos(-0.500000)+I*sin(-0.500000))", 2.0 * std::exp(Complex(0, -0.5))},
+    // the outgoing circular wave: J0 + i Y0 (values to 15 digits)
+    {"hankel0(1)", Complex(0.765197686557966, 0.088256964215677)},
+    {"hankel0(2.404825557695773)", Complex(0, 0.509924383448479)},
+    {"abs(hankel0(10))", std::hypot(-0.245935764451348, 0.055671167283599)},
+    {"one(abs(hankel0(0))<1e300)", 0},
+    {"one(hankel0(-1)==hankel0(-1))", 0},
+    {"one(hankel0(I)==hankel0(I))", 0},
     // comparisons act on real parts and give 1 or 0
     {"1<2", 1},
     {"2<1", 0},

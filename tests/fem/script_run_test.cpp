@@ -195,6 +195,26 @@ TEST_F(ScriptRunTest, OneConditionMayNameSeveralLabels) {
     EXPECT_EQ(At(host.request.reaction, {0.5, 0.5}), Complex(1, 0));
 }
 
+TEST_F(ScriptRunTest, TransparentSourcesHandOverTheirWaves) {
+    // jump(u)=w on a line and source(u)=f on a point: each label gets its kind and its wave as
+    // a function of the point, the right sides of the two lines.
+    const char* script = "border(1,0,2*pi,20){x:=2+2*cos(t); y:=1.5+2*sin(t)};\n\t"
+                         "border(3,0,1,11) { x:=1+(0)*t; y:=2.5+(-2)*t };\n\t"
+                         "polygon(2,'sphere1.dta');\n\tbuildmesh(3000);\n\tk:=2;\n\t"
+                         "f=0.5*(cos(-1)+I*sin(-1));\n\tw=f*exp(I*k*(x-1));\n\tg=k;\n\t"
+                         "solve(u) {\n\tonbdy(1) id(u)*I*k+dnu(u)=0;\n\tonbdy(3) jump(u)=w;\n\t"
+                         "onbdy(2) source(u)=f;\n\tpde(u) laplace(u)+id(u)*g*g=0;\n\t};";
+    const auto outcome = RunText(script, host, options);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_EQ(host.request.conditions.size(), 3u);
+    const Complex f = 0.5 * std::exp(Complex(0, -1));
+    EXPECT_EQ(ConditionOf(3)->kind, BoundaryCondition::Kind::Jump);
+    EXPECT_NEAR(std::abs(At(ConditionOf(3)->value, {1.25, 0}) - f * std::exp(Complex(0, 0.5))), 0,
+                1e-12);
+    EXPECT_EQ(ConditionOf(2)->kind, BoundaryCondition::Kind::PointSource);
+    EXPECT_NEAR(std::abs(At(ConditionOf(2)->value, {2, 1.5}) - f), 0, 1e-12);
+}
+
 TEST_F(ScriptRunTest, ProgressRisesWithinEachStageAndEndsAtTheTop) {
     std::vector<std::pair<int, int>> reports;
     options.progress = [&](int percent, int stage) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,43 @@ TEST(RunScriptTest, ProgressOfTheEngineRisesAndCancelStopsIt) {
         EXPECT_FALSE(stopped.ok) << stopStage;
         EXPECT_TRUE(stopped.cancelled) << stopStage;
         EXPECT_TRUE(stopped.saved.empty()) << stopStage;
+    }
+}
+
+TEST(RunScriptTest, RefusesTransparentSourcesOnCurvesThatCannotCarryThem) {
+    // jump(u) needs an open line, source(u) a point; the message names the curve's statement.
+    const std::string folder = ::testing::TempDir();
+    {
+        std::ofstream file(folder + "/point.dta");
+        file << "1  1\n1  1\n";
+    }
+    const struct {
+        const char* curve;
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        {"polygon(2,'point.dta');", "onbdy(2) jump(u)=1;",
+         "polygon(2,'point.dta'): jump(u) needs a line, and this curve is a point"},
+        {"border(2,0,2*pi,20){x:=1+0.3*cos(t); y:=1+0.3*sin(t)};", "onbdy(2) jump(u)=1;",
+         "jump(u) needs an open line, and this curve closes a border"},
+        {"border(2,0,1,5){x:=0.5+t; y:=1};", "onbdy(2) source(u)=1;",
+         "source(u) needs a point (a point file whose points coincide), and this curve is a "
+         "line"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            std::string("{border(1,0,1,11){x:=-1+4*t; y:=-1};\n\tborder(1,0,1,11){x:=3; "
+                        "y:=-1+4*t};\n\tborder(1,0,1,11){x:=3-4*t; y:=3};\n\t"
+                        "border(1,0,1,11){x:=-1; y:=3-4*t};\n\t") +
+            c.curve +
+            "\n\tbuildmesh(3000);\n\tk:=6;\n\tg=k;\n\tsolve(u) {\n\t"
+            "onbdy(1) id(u)*I*k+dnu(u)=0;\n\t" +
+            c.condition + "\n\tpde(u) laplace(u)+id(u)*g*g=0;\n\t};\n\t}";
+        SolverOptions options;
+        options.workFolder = folder;
+        const SolverResult result = RunScript(script, options);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
     }
 }
 

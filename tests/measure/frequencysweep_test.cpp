@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +222,37 @@ TEST_F(SweepTest, ClosedCavityShowsItsResonances) {
     ASSERT_EQ(peaks.size(), theory.size()) << "peaks at " << found;
     for (std::size_t k = 0; k < theory.size(); ++k)
         EXPECT_NEAR(peaks[k], theory[k], 0.03 * theory[k]) << "peaks at " << found;
+}
+
+TEST_F(SweepTest, ATransparentSourceInsideAClosedCavityKeepsItsModes) {
+    // A closed box of smooth walls 1.0 m by 0.8 m with a transparent point source inside it (a
+    // source term, no border of its own, which leaves the box's modes where they are) and an
+    // observer, neither on a nodal line of the modes (1, 1), (2, 1), (1, 2) and (2, 2). Around
+    // each mode's frequency the sweep peaks within 0.3 % of (c / 2) sqrt((m / a)^2 + (n / b)^2).
+    constexpr double a = 1.0;
+    constexpr double b = 0.8;
+    const CVector2 corner(1.0, 1.0);
+    AddSource(corner + CVector2(0.23, 0.31), 0.5)->m_bTransparent = true;
+    AddWall(corner, corner + CVector2(a, 0));
+    AddWall(corner + CVector2(0, b), corner + CVector2(a, b));
+    AddWall(corner + CVector2(a, 0), corner + CVector2(a, b));
+    AddWall(corner, corner + CVector2(0, b));
+    CWaveObserver* observer = AddObserver(corner + CVector2(0.77, 0.57));
+    for (const auto& [m, n] :
+         {std::pair(1, 1), std::pair(2, 1), std::pair(1, 2), std::pair(2, 2)}) {
+        const double mode = kWaveSpeed / 2 * std::hypot(m / a, n / b);
+        SCOPED_TRACE("mode (" + std::to_string(m) + ", " + std::to_string(n) + ") at " +
+                     std::to_string(mode) + " Hz");
+        const std::vector<SweepPoint> points = Sweep(*observer, {0.99 * mode, 1.01 * mode, 21});
+        ASSERT_EQ(points.size(), 21u);
+        const auto peak = std::max_element(
+            points.begin(), points.end(),
+            [](const SweepPoint& l, const SweepPoint& r) { return l.Magnitude() < r.Magnitude(); });
+        ASSERT_NE(peak, points.begin()) << "no peak within 1 %";
+        ASSERT_NE(peak, points.end() - 1) << "no peak within 1 %";
+        EXPECT_NEAR(peak->frequency, mode, 0.003 * mode);
+        EXPECT_GT(peak->Magnitude(), 5 * points.front().Magnitude()) << "a resonance";
+    }
 }
 
 TEST_F(SweepTest, WaveguideModesSetInAtTheirCutOffs) {

@@ -122,6 +122,43 @@ TEST_F(PlaneTest, ShortLineKeepsElevenPointsOnItsLongSides) {
     EXPECT_NE(s.find("border(3,0,1,2) "), std::string::npos) << s;
 }
 
+TEST_F(PlaneTest, TransparentLineWritesItselfAloneAndItsTaperedWave) {
+    // The same line as above, transparent: no box and no label of its own; jump(u)=w on the
+    // line sends w to its left (+x): f e^(ik d), d the distance in +x from the line, tapered by
+    // a raised cosine over 0.5 m (one wave length, a quarter of the 2 m line) at both ends of ws,
+    // the distance from end 1 down the line.
+    Place(2, 1.5, 0, 2);
+    plane.m_dPhase = 0.5;
+    plane.m_bTransparent = true;
+    ASSERT_TRUE(plane.PrepareScript(exp.get()));
+    EXPECT_EQ(plane.m_strScriptBorder,
+              "border(2,0,1,50) { x:=2.000000+(0.000000)*t; y:=2.500000+(-2.000000)*t };\n\t");
+    EXPECT_EQ(plane.m_strScriptBoundary, "onbdy(2) jump(u)=w;\n\t");
+    EXPECT_EQ(plane.m_strScriptCoef,
+              "k:=12.566371;\n\tf=1.000000*(cos(-0.500000)+I*sin(-0.500000));\n\t"
+              "ws=(x-(2.000000))*(0.000000)+(y-(2.500000))*(-1.000000);\n\t"
+              "w=f*exp(I*k*((x-(2.000000))*(1.000000)+(y-(2.500000))*(0.000000)))*one(ws>0)*"
+              "one(ws<2.000000)*(1-one(ws<0.500000)*(0.5+0.5*cos(pi*ws/0.500000))-one(ws>1.500000)*"
+              "(0.5+0.5*cos(pi*(2.000000-ws)/0.500000)));\n\t");
+    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(exp->m_nSourceCount, 1);
+}
+
+TEST_F(PlaneTest, TaperIsOneWaveLengthButAtMostAQuarterOfTheLine) {
+    EXPECT_EQ(PlaneTaperLength(0.5, 2.6), 0.5);
+    EXPECT_EQ(PlaneTaperLength(0.5, 1.6), 0.4);
+    EXPECT_EQ(PlaneTaperLength(10, 2), 0.5);
+}
+
+TEST_F(PlaneTest, TransparentLineOfNoLengthIsRefusedWithItsName) {
+    Place(2, 1.5, 0, 0).m_bTransparent = true;
+    EXPECT_FALSE(plane.PrepareScript(exp.get()));
+    EXPECT_EQ(messages.messages, std::vector<std::string>{
+                                     "Wave has no length: a transparent plane wave needs a line!"});
+    EXPECT_TRUE(plane.m_bShowName);
+    EXPECT_EQ(exp->m_nSourceCount, 0);
+}
+
 TEST_F(PlaneTest, WaveLengthOutOfRangeStopsWithTheNamedMessage) {
     Place(2, 1.5, 0, 1).m_dFrequency = 2.6; // 0.5 / 2.6 < 0.2
     EXPECT_FALSE(plane.PrepareScript(exp.get()));

@@ -93,6 +93,39 @@ TEST_F(SphereTest, SectorIsAClockwiseContourOfArcAndTwoAbsorbingRadii) {
     EXPECT_FALSE(std::filesystem::exists(workFolder / "sphere1.dta"));
 }
 
+TEST_F(SphereTest, TransparentFullSourceIsASourceTermAtItsPoint) {
+    Place(1, 1.5).m_bTransparent = true;
+    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    EXPECT_EQ(sphere.m_strScriptBorder, "polygon(2,'sphere1.dta');\n\t");
+    EXPECT_EQ(sphere.m_strScriptBoundary, "onbdy(2) source(u)=f;\n\t");
+    EXPECT_EQ(sphere.m_strScriptCoef,
+              "k:=12.566371;\n\tf=1.000000*(cos(-0.000000)+I*sin(-0.000000));\n\t");
+    EXPECT_EQ(ReadFile(workFolder / "sphere1.dta"), "1  1.5\n1  1.5\n");
+    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(exp->m_nSourceCount, 1);
+}
+
+TEST_F(SphereTest, TransparentSectorIsItsArcSendingTheCircularWaveWithinItsAngles) {
+    // The half-turn sector of the held test, transparent: the arc alone, no radii and no label;
+    // w is f H0(k r) / H0(k 0.5) where the direction from the source lies within 90 degrees of
+    // -x (the cosine of half the aperture is 0), else 0.
+    Place(2, 1);
+    sphere.m_dAperture = 3.1415926535;
+    sphere.m_bTransparent = true;
+    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    EXPECT_EQ(sphere.m_strScriptBorder,
+              "border(2,4.712389,1.570796,75){x:=2.000000+0.500000*cos(t); "
+              "y:=1.000000+0.500000*sin(t)};\n\t");
+    EXPECT_EQ(sphere.m_strScriptBoundary, "onbdy(2) jump(u)=w;\n\t");
+    EXPECT_EQ(sphere.m_strScriptCoef,
+              "k:=12.566371;\n\tf=1.000000*(cos(-0.000000)+I*sin(-0.000000));\n\t"
+              "w=f*hankel0(k*sqrt((x-(2.000000))^2+(y-(1.000000))^2))/hankel0(k*0.500000)*"
+              "one((x-(2.000000))*(-1.000000)+(y-(1.000000))*(0.000000)>=0.000000*"
+              "sqrt((x-(2.000000))^2+(y-(1.000000))^2));\n\t");
+    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(exp->m_nSourceCount, 1);
+}
+
 TEST_F(SphereTest, ApertureWithinAThousandthOfTwoPiIsAFullSource) {
     struct Case {
         double aperture;

@@ -44,14 +44,17 @@ struct Expr {
 /// One onbdy(...) or pde(u) line of a solve block.
 struct SolveItem {
     enum class Kind {
-        Value,   ///< onbdy(L) u=expr
-        Equation ///< onbdy(L) <linear form>=<rhs> or pde(u) <linear form>=<rhs>
+        Value,      ///< onbdy(L) u=expr
+        Equation,   ///< onbdy(L) <linear form>=<rhs> or pde(u) <linear form>=<rhs>
+        Jump,       ///< onbdy(L) jump(u)=expr: a transparent line source
+        PointSource ///< onbdy(L) source(u)=expr: a transparent point source
     };
     Kind kind = Kind::Value;
     bool isPde = false;
     std::vector<ExprPtr> labels; ///< onbdy
-    ExprPtr value;               ///< Value: the prescribed u; Equation: the left side
-    ExprPtr rhs;                 ///< Equation: the right side
+    ExprPtr value; ///< Value: the prescribed u; Equation: the left side; Jump, PointSource: the
+                   ///< wave sent out
+    ExprPtr rhs;   ///< Equation: the right side
     int line = 1;
     std::string text; ///< the line as written, for messages
 };

@@ -63,7 +63,7 @@ std::optional<Op> BuiltinFunction(std::string_view name) {
     static constexpr std::pair<std::string_view, Op> kFunctions[] = {
         {"sqrt", Op::Sqrt}, {"abs", Op::Abs},   {"cos", Op::Cos},   {"sin", Op::Sin},
         {"tan", Op::Tan},   {"acos", Op::Acos}, {"asin", Op::Asin}, {"atan", Op::Atan},
-        {"exp", Op::Exp},   {"log", Op::Log},   {"one", Op::One}};
+        {"exp", Op::Exp},   {"log", Op::Log},   {"one", Op::One},   {"hankel0", Op::Hankel0}};
     for (const auto& [n, op] : kFunctions) {
         if (n == name)
             return op;
@@ -444,6 +444,13 @@ private:
             condition.kind = BoundaryCondition::Kind::Dirichlet;
             condition.value =
                 MakeFunction(Lower(*item.value, Mode::Field), where, "the boundary value");
+        } else if (item.kind == SolveItem::Kind::Jump) {
+            condition.kind = BoundaryCondition::Kind::Jump;
+            condition.value = MakeFunction(Lower(*item.value, Mode::Field), where, "the jump");
+        } else if (item.kind == SolveItem::Kind::PointSource) {
+            condition.kind = BoundaryCondition::Kind::PointSource;
+            condition.value =
+                MakeFunction(Lower(*item.value, Mode::Field), where, "the source value");
         } else {
             Value dnu = Value::Of(0);
             Value id = Value::Of(0);

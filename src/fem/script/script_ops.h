@@ -29,6 +29,7 @@ enum class Op : std::uint8_t {
     Exp,
     Log,
     One,
+    Hankel0, ///< J0 + i Y0 of a real argument above 0 (NaN for any other)
     // binary
     Add,
     Sub,
@@ -47,7 +48,7 @@ enum class Op : std::uint8_t {
 
 /// True for the operations with one operand.
 inline bool IsUnary(Op op) {
-    return op >= Op::Neg && op <= Op::One;
+    return op >= Op::Neg && op <= Op::Hankel0;
 }
 /// True for the operations with two operands.
 inline bool IsBinary(Op op) {
@@ -104,6 +105,14 @@ inline Complex Power(Complex a, Complex b) {
     return std::pow(a, b);
 }
 
+/// The Hankel function of the first kind and order 0, J0(z) + i Y0(z), for a real z > 0: the
+/// outgoing circular wave of the e^(-i omega t) convention. Elsewhere it has no value (NaN).
+inline Complex HankelZero(Complex z) {
+    if (z.imag() != 0 || !(z.real() > 0) || !std::isfinite(z.real()))
+        return Complex(std::nan(""), std::nan(""));
+    return Complex(std::cyl_bessel_j(0.0, z.real()), std::cyl_neumann(0.0, z.real()));
+}
+
 /// The value of a unary operation.
 inline Complex ApplyUnary(Op op, Complex a) {
     const bool real = a.imag() == 0;
@@ -135,6 +144,8 @@ inline Complex ApplyUnary(Op op, Complex a) {
         return real && r >= 0 ? Complex(std::log(r), 0) : std::log(a);
     case Op::One:
         return Truth(Holds(a));
+    case Op::Hankel0:
+        return HankelZero(a);
     default:
         return a;
     }

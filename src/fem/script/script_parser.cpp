@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ bool IsKeyword(std::string_view name) {
             return true;
     }
     return false;
+}
+
+// The operators of u of the transparent sources, which only an onbdy line may hold.
+bool IsSourceWord(std::string_view name) {
+    return name == "jump" || name == "source";
 }
 
 // Words that only structure a script and never begin a statement.
@@ -251,7 +257,8 @@ private:
         m_failText.clear();
     }
 
-    // { onbdy(L,...) u=f; onbdy(L) id(u)*I*k+dnu(u)=0; pde(u) laplace(u)+id(u)*g*g=0; }
+    // { onbdy(L,...) u=f; onbdy(L) id(u)*I*k+dnu(u)=0; onbdy(L) jump(u)=w; onbdy(L) source(u)=f;
+    //   pde(u) laplace(u)+id(u)*g*g=0; }
     void ParseSolveBody(Stmt& s) {
         Expect("{");
         const std::size_t statementBegin = m_statementBegin;
@@ -277,6 +284,9 @@ private:
                     Next();
                     item.kind = SolveItem::Kind::Value;
                     item.value = ParseExpression(false);
+                } else if (const std::optional<SolveItem::Kind> source = SourceItem(s.name)) {
+                    item.kind = *source;
+                    item.value = ParseExpression(false);
                 } else {
                     ParseEquation(item);
                 }
@@ -299,6 +309,22 @@ private:
         }
         Expect("}");
         m_statementBegin = statementBegin;
+    }
+
+    // jump(u)= or source(u)= after onbdy(...): takes the words up to the '=' and says which
+    // item they begin; nothing is taken for any other line.
+    std::optional<SolveItem::Kind> SourceItem(const std::string& unknown) {
+        if (Peek().kind != Token::Kind::Name || !IsSourceWord(Peek().text) || !Peek(1).Is("("))
+            return std::nullopt;
+        const bool jump = Peek().text == "jump";
+        const std::string word(Peek().text);
+        Next();
+        Next();
+        if (ExpectName("the unknown") != unknown)
+            Fail(word + " must name the unknown " + unknown);
+        Expect(")");
+        Expect("=");
+        return jump ? SolveItem::Kind::Jump : SolveItem::Kind::PointSource;
     }
 
     void ParseEquation(SolveItem& item) {
@@ -455,6 +481,9 @@ private:
             e->kind = Expr::Kind::Name;
             return e;
         }
+        if (IsSourceWord(e->name))
+            Fail(e->name + "(...) stands alone on the left of an onbdy line: onbdy(L) " + e->name +
+                 "(u)=...");
         const bool isUnknown = e->name == "id" || e->name == "dnu" || e->name == "laplace";
         if (isUnknown && !m_unknownsAllowed)
             Fail(e->name + "(...) may stand only in an equation of a solve block");
