@@ -104,8 +104,8 @@ void MeasurePointSource(benchmark::State& state, int accuracy, double frequency,
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(text, options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }
@@ -152,8 +152,8 @@ void BM_DoubleSlitOntoDisc(benchmark::State& state) {
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(text, options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }
@@ -213,8 +213,8 @@ void BM_ExampleSolve(benchmark::State& state, const std::string& name) {
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(solve.script, solve.options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }

@@ -14,6 +14,7 @@
 // memory, killed by the system) is a failure with a message, never the end of the program.
 // When no child can be made, the LU runs on the calling thread and a cancel waits for it.
 
+#include "base/result.h"
 #include "fem/assembly.h"
 #include "fem/symmetricsolve.h"
 
@@ -24,20 +25,19 @@
 namespace fem {
 
 /// Solves matrix * x = rhs. keepGoing(fraction done, estimated) is polled about every 10 to 20
-/// ms; when it returns false the call stops the factorisation and returns nothing, with every
-/// helper gone and its memory returned. Throws ScriptError when the matrix is singular or the
-/// factorisation fails (never a silent zero field).
-std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
-                                                const std::function<bool(double)>& keepGoing);
+/// ms; when it returns false the call stops the factorisation, cancelled, with every helper gone
+/// and its memory returned. Fails when the matrix is singular or the factorisation fails (never
+/// a silent zero field).
+kw::Result<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
+                                             const std::function<bool(double)>& keepGoing);
 
 /// For tests: skips the symmetric factorisation, so that the pivoting LU (in its child
 /// process) solves every system.
-std::optional<std::vector<Complex>>
-SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
-                    const std::function<bool(double)>& keepGoing);
+kw::Result<std::vector<Complex>> SolveDirectPivoting(const CscMatrix& matrix,
+                                                     const std::vector<Complex>& rhs,
+                                                     const std::function<bool(double)>& keepGoing);
 
-/// For tests: KLU's pivoting LU at any size, on the calling thread. Throws ScriptError when it
-/// fails.
-std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs);
+/// For tests: KLU's pivoting LU at any size, on the calling thread. Fails when it fails.
+kw::Result<std::vector<Complex>> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs);
 
 } // namespace fem

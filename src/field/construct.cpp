@@ -199,16 +199,16 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
             }
         }
         fem::SolverResult result = fem::RunScript(job.script, options);
-        outcome.ok = result.ok;
-        outcome.cancelled = result.cancelled;
-        outcome.error = std::move(result.error);
+        outcome.ok = result.status.ok();
+        outcome.cancelled = result.status.cancelled();
+        outcome.error = result.status.error();
         if (result.tooLarge) {
             outcome.error = SizeRefusalMessage(job, result.tooLarge->unknowns,
                                                result.tooLarge->bytes, result.tooLarge->curve);
-        } else if (!result.ok && !outcome.error.empty()) {
+        } else if (!outcome.ok && !outcome.error.empty()) {
             outcome.error = FailureMessage(job, outcome.error);
         }
-        if (!result.ok)
+        if (!outcome.ok)
             return outcome;
         // A script that saves fewer values leaves the rest of the grid at 0.
         const std::size_t n = std::min(count, result.saved.size());

@@ -153,7 +153,7 @@ TEST_F(ConstructLimitsTest, TheEstimateMatchesTheMeshWithinAFewPerCent) {
     // Stop at the factorisation: the mesh is what is compared.
     options.progress = [](int, int stage) { return stage == 0; };
     const fem::SolverResult meshed = fem::RunScript(plan->jobs[0].script, options);
-    ASSERT_GT(meshed.unknownCount, 0) << meshed.error;
+    ASSERT_GT(meshed.unknownCount, 0) << meshed.status.error();
     EXPECT_NEAR(refused.tooLarge->unknowns / meshed.unknownCount, 1.0, 0.1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ConstructLimitsTest, EachAccuracyLevelHasItsOwnMeshDensityAtEveryWorldSca
             options.progress = [](int, int stage) { return stage == 0; };
             const fem::SolverResult result = fem::RunScript(plan->jobs[0].script, options);
             EXPECT_EQ(result.accuracyLevel, level);
-            ASSERT_GT(result.vertexCount, 0) << result.error;
+            ASSERT_GT(result.vertexCount, 0) << result.status.error();
             EXPECT_GT(result.vertexCount, previous * 1.2) << "level " << level;
             previous = result.vertexCount;
             doc.GetObjects()->ResetRunAll();

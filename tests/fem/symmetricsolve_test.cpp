@@ -2,7 +2,7 @@
 // refuses what it cannot factorise without pivoting, and the direct solver then still gives
 // the right answer through its pivoting fallback; a stop reaches every factorisation at once.
 #include "fem/directsolver.h"
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/symmetricsolve.h"
 #include "grid_matrix.h"
 
@@ -96,16 +96,17 @@ TEST(SymmetricSolve, RefusesWhatNeedsPivotingAndTheDirectSolveStillSolvesIt) {
         const std::vector<Complex> rhs = Multiply(c.matrix, expected);
         EXPECT_FALSE(fem::SolveSymmetricLdlt(Compress(c.matrix), rhs).has_value()) << c.what;
         const auto x = fem::SolveDirect(Compress(c.matrix), rhs, [](double) { return true; });
-        ASSERT_TRUE(x.has_value()) << c.what;
+        ASSERT_TRUE(x.ok()) << c.what;
         EXPECT_LT(Distance(*x, expected), 1e-12) << c.what;
     }
 }
 
 TEST(SymmetricSolve, DirectSolveOfASingularMatrixIsAnError) {
     const Dense singular = {{{1, 0}, {2, 0}}, {{2, 0}, {4, 0}}};
-    EXPECT_THROW(
-        fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; }),
-        fem::ScriptError);
+    const auto x =
+        fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; });
+    EXPECT_FALSE(x.ok());
+    EXPECT_FALSE(x.cancelled());
 }
 
 int ThreadCount() {
@@ -122,7 +123,7 @@ bool NoChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
-using Solve = std::function<std::optional<std::vector<Complex>>(
+using Solve = std::function<kw::Result<std::vector<Complex>>(
     const CscMatrix&, const std::vector<Complex>&, const std::function<bool(double)>&)>;
 
 struct StopCase {
@@ -154,7 +155,7 @@ TEST(DirectSolveStop, EveryFactorisationStopsAtOnceAndLeavesNothingRunning) {
         };
         const auto result = c.solve(matrix, rhs, keepGoing);
         const auto end = Clock::now();
-        EXPECT_FALSE(result.has_value()) << c.what;
+        EXPECT_TRUE(result.cancelled()) << c.what;
         ASSERT_TRUE(stoppedAt.has_value()) << c.what << ": finished before the stop";
         const double latency = std::chrono::duration<double>(end - *stoppedAt).count();
         std::cout << c.what << ": back " << latency * 1000 << " ms after the stop\n";
@@ -176,7 +177,7 @@ TEST(DirectSolveStop, ThePivotingChildSolvesLargeSystems) {
         for (int p = matrix.columnStart[c]; p < matrix.columnStart[c + 1]; ++p)
             rhs[matrix.rowIndex[p]] += matrix.values[p] * expected[c];
     const auto x = fem::SolveDirectPivoting(matrix, rhs, [](double) { return true; });
-    ASSERT_TRUE(x.has_value());
+    ASSERT_TRUE(x.ok());
     EXPECT_LT(Distance(*x, expected), 1e-10);
     EXPECT_TRUE(NoChildLeft());
 }
