@@ -189,15 +189,14 @@ ExampleSolve PrepareExample(const std::string& name, int accuracy) {
     CVector2 vMax;
     view.GetWorldExtent(vMin, vMax);
     view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
-    HeadlessRunServices services(nullptr, &messages);
+    HeadlessRunServices services(nullptr);
     services.SetFixedFolder(WorkFolder());
     std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, right - left, bottom - top, vMin, vMax);
-    const std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), vMin, vMax, services);
+        MakeRunExperiment(doc, {right - left, bottom - top, vMin, vMax});
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     if (plan && !plan->jobs.empty()) {
         solve.script = plan->jobs.front().script;
-        solve.options = ConstructSolverOptions(*plan, *exp, vMin, vMax, 1);
+        solve.options = ConstructSolverOptions(*plan, *exp, 1);
     }
     doc.GetObjects()->ResetRunAll();
     return solve;

@@ -65,7 +65,7 @@ int CmdProbe(const Args& args) {
         return status;
     if (!run.Start())
         return 1;
-    const CWaveExperiment& exp = *run.Experiment();
+    const WaveField& field = *run.Experiment()->Field();
     const double timeStep = run.Doc().m_dTimeStep;
     const bool frequency = line.flags.count("--frequency") != 0;
     std::string text;
@@ -73,7 +73,7 @@ int CmdProbe(const Args& args) {
     std::vector<double> values;
     for (long long n = 0; n < probe.frames; ++n) {
         const double t = static_cast<double>(n) * timeStep;
-        const double value = exp.ValueAt(probe.x, probe.y, &run.View(), t);
+        const double value = field.ValueAt(probe.x, probe.y, &run.View(), t);
         if (frequency) {
             times.push_back(t);
             values.push_back(value);

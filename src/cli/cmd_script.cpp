@@ -41,16 +41,14 @@ int CmdScript(const Args& args) {
     }
 
     CWaveDoc& doc = run.Doc();
-    if (!doc.GetObjects()->CheckAllInWorkbench(run.Min(), run.Max()))
-        return 1;
-    std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, run.Width(), run.Height(), run.Min(), run.Max());
-    std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), run.Min(), run.Max(), run.Services());
+    const kw::Result<PreparedRun> prepared =
+        PrepareRun(*doc.GetObjects(), MakeRunExperiment(doc, run.Frame()), run.Services());
     int status = 1;
-    if (plan) {
+    if (!prepared.ok()) {
+        run.Show(prepared.failure());
+    } else {
         std::string text;
-        for (const SourceJob& job : plan->jobs)
+        for (const SourceJob& job : prepared.value().plan.jobs)
             text += job.script + "\n";
         status = 0;
         const auto out = line.values.find("--out");

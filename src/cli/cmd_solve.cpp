@@ -38,8 +38,8 @@ int CmdSolve(const Args& args) {
     if (!run.Start())
         return 1;
 
-    const CWaveExperiment& exp = *run.Experiment();
-    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
+    const WaveField& field = *run.Experiment()->Field();
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(field.Parameters());
     if (!grid.ok()) {
         run.Fail("the field has no grid");
         return 1;
@@ -49,8 +49,8 @@ int CmdSolve(const Args& args) {
     std::string csv = "solution,i,j,x,y,re,im\n";
     // Merged solutions are written as they are (their grid was added to the first solution of
     // the same frequency).
-    for (int s = 0; s < exp.GetSize(); ++s) {
-        const Solution& solution = *exp.GetAt(s);
+    for (int s = 0; s < field.GetSize(); ++s) {
+        const Solution& solution = *field.GetAt(s);
         for (int j = 0; j < solution.m_nRows; ++j)
             for (int i = 0; i < solution.m_nCols; ++i)
                 AppendPoint(csv, s, i, j, g.origin.x + i * g.dx, g.origin.y + j * g.dy,

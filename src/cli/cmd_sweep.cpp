@@ -69,16 +69,22 @@ int CmdSweep(const Args& args) {
         return 1;
     }
     // The Workbench check of a run start, once for all steps.
-    if (!run.Doc().GetObjects()->CheckAllInWorkbench(run.Min(), run.Max()))
+    if (const kw::Result<void> inside =
+            run.Doc().GetObjects()->CheckAllInWorkbench(run.Min(), run.Max());
+        !inside.ok()) {
+        run.Show(inside.failure());
         return 1;
+    }
 
-    FrequencySweep sweep(run.Doc(), run.View(), *observer, settings, &run.Messages(),
+    FrequencySweep sweep(run.Doc(), run.View(), *observer, settings,
                          run.Services().WorkerThreads());
     sweep.Poll();
     while (!sweep.IsFinished())
         sweep.WaitAndPoll(std::chrono::milliseconds(200));
     sweep.Poll();
     if (sweep.Failed()) {
+        for (const std::string& message : sweep.StepMessages())
+            run.Messages().ShowMessage(message);
         run.Fail(sweep.Error().empty() ? std::string("the sweep failed") : sweep.Error());
         return 1;
     }

@@ -78,7 +78,7 @@ void CliMessageSink::ShowMessage(const std::string& text) {
 
 HeadlessRun::HeadlessRun(std::string command, std::string usage)
     : m_command(std::move(command)), m_usage(std::move(usage)), m_doc(WaveObjectFactory()),
-      m_services(&m_doc.GetRunFolder(), &m_messages) {
+      m_services(&m_doc.GetRunFolder()) {
     m_view.m_pMessages = &m_messages;
     m_view.SetDocument(&m_doc);
     m_doc.SetView(&m_view);
@@ -140,10 +140,17 @@ void HeadlessRun::UpdateExtent() {
 }
 
 bool HeadlessRun::Start() {
-    if (!m_run.Start(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
+    if (const kw::Result<void> started = m_run.Start(Frame(), m_services); !started.ok()) {
+        Show(started.failure());
         return false;
+    }
     m_view.m_runState = kRunning;
     return true;
+}
+
+void HeadlessRun::Show(const kw::Failure& failure) {
+    for (const std::string& message : failure.messages())
+        m_messages.ShowMessage(message);
 }
 
 void HeadlessRun::End() {

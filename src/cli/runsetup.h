@@ -73,6 +73,9 @@ public:
     CVector2 Min() const { return m_vMin; }
     CVector2 Max() const { return m_vMax; }
 
+    /// The zoomed Workbench as a run frame.
+    RunFrame Frame() const { return {m_nWidth, m_nHeight, m_vMin, m_vMax}; }
+
     /// Validates and constructs the run (WaveRun::Start); false after the messages. The run state
     /// of the view becomes running.
     bool Start();
@@ -81,10 +84,12 @@ public:
 
     /// Prints "owave COMMAND: text" on standard error.
     void Fail(const std::string& text) const;
+    /// Prints each message of a failure on standard error, one per line (nothing for a Cancel).
+    void Show(const kw::Failure& failure);
 
     CWaveDoc& Doc() { return m_doc; }
     /// The running experiment, or null before Start and after End.
-    CWaveExperiment* Experiment() const { return m_run.Experiment(); }
+    const CWaveExperiment* Experiment() const { return m_run.Experiment(); }
     CViewCore& View() { return m_view; }
     HeadlessRunServices& Services() { return m_services; }
     CliMessageSink& Messages() { return m_messages; }

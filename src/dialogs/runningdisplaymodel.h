@@ -30,7 +30,7 @@ public:
     /// The accepted time steps, seconds (above 0, up to kMaxTimeStep), and phase levels,
     /// radians (less than two pi either way).
     static constexpr double kMaxTimeStep = 1000;
-    static constexpr double kMaxPhaseLevel = kw::kTwoPi;
+    static constexpr double kMaxPhaseLevel = kw::kCompatibleTwoPi;
     static constexpr int kMinContourNumber = 1;
     static constexpr int kMaxContourNumber = 50;
 

@@ -5,6 +5,7 @@
 
 #include "model/canvas.h"
 
+#include <algorithm>
 #include <array>
 
 /// The diverging scales of the Colour display mode.
@@ -26,6 +27,14 @@ const std::array<Colour, 256>& PhaseTable();
 
 /// A colour darkened to brightness b in [0, 1] (0 black).
 Colour Darken(Colour colour, double b);
+
+/// The grey level of the Greyness mode for a field value on a scale of the sum of the maxima
+/// over 127: (int)(v / scale) + 128, kept to a byte. Values far outside the scale (never
+/// produced by a consistent field) are held within the range of an int before the conversion.
+inline int GreyLevel(double value, double scale) {
+    const double q = std::min(1e9, std::max(-1e9, value / scale));
+    return (static_cast<int>(q) + 128) & 255;
+}
 
 /// The table index of a value in [-1, 1] (clamped; NaN gives the middle).
 inline int DivergingIndex(double v) {

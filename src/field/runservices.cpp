@@ -4,8 +4,8 @@
 
 #include <thread>
 
-HeadlessRunServices::HeadlessRunServices(RunFolder* folder, MessageSink* messages)
-    : m_pFolder(folder), m_pMessages(messages), m_nThreads(DefaultWorkerThreads()) {}
+HeadlessRunServices::HeadlessRunServices(RunFolder* folder)
+    : m_pFolder(folder), m_nThreads(DefaultWorkerThreads()) {}
 
 kw::Result<std::filesystem::path> HeadlessRunServices::WorkFolder() {
     if (!m_fixedFolder.empty())

@@ -118,11 +118,11 @@ struct FrequencySweep::Step {
 };
 
 FrequencySweep::FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWaveObj& observer,
-                               SweepSettings settings, MessageSink* messages, int workerThreads,
+                               SweepSettings settings, int workerThreads,
                                std::function<void()> changed)
     : m_doc(doc), m_view(view), m_vObserver(observer.m_vPos),
       m_frequencies(SweepFrequencies(settings)),
-      m_pServices(std::make_unique<HeadlessRunServices>(&doc.GetRunFolder(), messages)),
+      m_pServices(std::make_unique<HeadlessRunServices>(&doc.GetRunFolder())),
       m_changed(std::move(changed)) {
     m_pObjects = doc.GetObjects()->Clone(const_cast<CViewCore*>(&view), doc.GetFactory());
     m_dWaveSpeed = doc.m_dWaveSpeed;
@@ -173,24 +173,27 @@ bool FrequencySweep::StartStep(int index) {
             if (auto* source = dynamic_cast<RadiatingSource*>(obj.get()))
                 source->m_dFrequency = frequency;
         // Greyness: the steps need the field's values only, no phase map or contour picture.
-        step->experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
-                                                             CWaveExperiment::kGreyness,
-                                                             m_dPhaseLevel, m_nContourNumber);
-        step->experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
+        auto experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
+                                                            CWaveExperiment::kGreyness,
+                                                            m_dPhaseLevel, m_nContourNumber);
+        experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
         // Steps that run at once write their point files under numbers of their own.
-        step->experiment->m_nSphereFileCount = m_nNextSphereFile;
-        std::optional<ConstructPlan> plan =
-            PrepareConstruct(*step->objects, step->experiment.get(), m_vMin, m_vMax, *m_pServices);
-        m_nNextSphereFile = step->experiment->m_nSphereFileCount;
-        if (!plan) {
+        ScriptContext context;
+        context.m_nSphereFileCount = m_nNextSphereFile;
+        kw::Result<PreparedRun> prepared =
+            PrepareRun(*step->objects, std::move(experiment), *m_pServices, context);
+        if (!prepared.ok()) {
+            m_stepMessages = prepared.failure().messages();
             m_strError = "The field at " + Hz(frequency) + " Hz can't be computed!";
             return false;
         }
+        ConstructPlan& plan = prepared.value().plan;
+        m_nNextSphereFile = plan.context.m_nSphereFileCount;
+        step->experiment = std::move(prepared.value().experiment);
         // The steps that run at once share the machine's memory.
-        plan->memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
-        step->run =
-            std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(), m_vMin,
-                                              m_vMax, m_nThreadsPerStep, [this] { Note(); });
+        plan.memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
+        step->run = std::make_unique<ConstructionRun>(std::move(plan), *step->experiment,
+                                                      m_nThreadsPerStep, [this] { Note(); });
     } catch (const std::exception& e) {
         m_strError = ConstructFailureMessage(e);
         return false;
@@ -200,17 +203,16 @@ bool FrequencySweep::StartStep(int index) {
 }
 
 void FrequencySweep::FinishStep(Step& step) {
-    const kw::Result<void> solved = step.run->Finish();
-    if (!solved.ok()) {
+    const kw::Result<void> finished = FinishRun(*step.run, *step.experiment);
+    if (!finished.ok()) {
         if (!m_bFailed && !m_bCancelled)
-            m_strError = solved.error().empty() ? "The field can't be computed!" : solved.error();
+            m_strError = finished.cancelled() ? "The field can't be computed!" : finished.error();
         m_bFailed = true;
         return;
     }
-    step.experiment->FinishConstruct();
     SweepPoint point;
     point.frequency = m_frequencies[static_cast<std::size_t>(step.index)];
-    point.amplitude = AmplitudeAtPoint(*step.experiment, m_vObserver, &m_view);
+    point.amplitude = AmplitudeAtPoint(*step.experiment->Field(), m_vObserver, &m_view);
     // Steps end in any order; the points stay in ascending frequency.
     const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequency,
                                      [](const SweepPoint& p, double f) { return p.frequency < f; });

@@ -28,7 +28,6 @@ class CWaveDoc;
 class CWaveObList;
 class CWaveObj;
 class HeadlessRunServices;
-class MessageSink;
 
 /// The range of a sweep: steps frequencies evenly spaced from fromHz to toHz (both included).
 struct SweepSettings {
@@ -77,11 +76,9 @@ public:
     /// settings are copied now, so later edits do not reach the sweep; its work folder takes
     /// the solver's files) as shown by view
     /// (not owned; the run's field size and the metres-to-pixels mapping). CheckSweep must have
-    /// passed. messages (not owned, may be null) receive the messages of the steps; up to
-    /// workerThreads solves run at once. Nothing is solved before the first Poll.
+    /// passed; up to workerThreads solves run at once. Nothing is solved before the first Poll.
     FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWaveObj& observer,
-                   SweepSettings settings, MessageSink* messages, int workerThreads,
-                   std::function<void()> changed = {});
+                   SweepSettings settings, int workerThreads, std::function<void()> changed = {});
     ~FrequencySweep();
     FrequencySweep(const FrequencySweep&) = delete;
     FrequencySweep& operator=(const FrequencySweep&) = delete;
@@ -101,6 +98,9 @@ public:
     bool Failed() const { return m_bFailed; }
     /// Why a step failed (empty after Cancel or while none has failed).
     const std::string& Error() const { return m_strError; }
+    /// The messages of a step whose run start failed (an object's reason), shown before Error;
+    /// empty otherwise.
+    const std::vector<std::string>& StepMessages() const { return m_stepMessages; }
 
     /// Progress in 0 .. ProgressRange(): 20 per solved source, partial steps included.
     int Progress() const;
@@ -144,6 +144,7 @@ private:
     bool m_bFailed = false;
     bool m_bCancelled = false;
     std::string m_strError;
+    std::vector<std::string> m_stepMessages;
     std::vector<std::unique_ptr<Step>> m_running;
     std::mutex m_mutex; // guards m_bNoted for WaitAndPoll
     std::condition_variable m_noted;

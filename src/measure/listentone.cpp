@@ -1,19 +1,19 @@
 #include "measure/listentone.h"
 
+#include "base/numbers.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Tones and loudness glide to a new frame's values with this time constant, seconds.
 constexpr double kGlideTime = 0.02;
 // The sum of all voices stays below full scale.
 constexpr double kHeadroom = 0.8;
 
 double Wrapped(double angle) {
-    return angle - kTwoPi * std::floor((angle + std::numbers::pi) / kTwoPi);
+    return angle - kw::kFullTwoPi * std::floor((angle + kw::kFullPi) / kw::kFullTwoPi);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void ListenTone::AddFrame(double t, const std::vector<FrequencyComponent>& compo
         // the observer meets.
         double met = c.frequency;
         if (continues && voice.runFrequency == c.frequency)
-            met = c.frequency - Wrapped(phase - voice.lastPhase) / (kTwoPi * dt);
+            met = c.frequency - Wrapped(phase - voice.lastPhase) / (kw::kFullTwoPi * dt);
         voice.runFrequency = c.frequency;
         voice.lastPhase = phase;
         voice.tone = std::clamp(std::abs(met) * m_dFactor, kLowestTone, highest);
@@ -84,9 +84,9 @@ void ListenTone::Render(float* out, std::size_t count, double volume) {
         for (Voice& voice : m_voices) {
             voice.glideTone += (voice.tone - voice.glideTone) * glide;
             voice.glideLevel += (voice.level - voice.glideLevel) * glide;
-            voice.phase += kTwoPi * voice.glideTone / m_dSampleRate;
-            if (voice.phase > kTwoPi)
-                voice.phase -= kTwoPi;
+            voice.phase += kw::kFullTwoPi * voice.glideTone / m_dSampleRate;
+            if (voice.phase > kw::kFullTwoPi)
+                voice.phase -= kw::kFullTwoPi;
             value += voice.glideLevel * std::sin(voice.phase);
         }
         out[n] = static_cast<float>(std::clamp(gain * value, -1.0, 1.0));

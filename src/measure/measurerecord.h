@@ -14,7 +14,7 @@
 #include <vector>
 
 class CUnitSystem;
-class CWaveExperiment;
+class WaveField;
 class WaveRun;
 
 /// What a panel measures.
@@ -251,8 +251,8 @@ public:
     const std::string& ValueText(int c) const { return m_strValue[static_cast<std::size_t>(c)]; }
 
 private:
-    /// The running experiment while the detector is shown by a view, or null.
-    const CWaveExperiment* Experiment() const;
+    /// The running field while the detector is shown by a view, or null.
+    const WaveField* Field() const;
     /// The document's units (the defaults without a document).
     const CUnitSystem& Units() const;
     /// Screen: the point count from the length at the current zoom (held to the capacity) and

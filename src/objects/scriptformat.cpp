@@ -16,5 +16,6 @@ std::string SourceCoefScript(double dFrequency, double dAmplitude, double dPhase
                              double dWaveSpeed) {
     // The phase enters with a minus sign in both places.
     return FormatScript("k:=%f;\n\tf=%f*(cos(%f)+I*sin(%f));\n\t",
-                        dFrequency * 2 * kw::kPi / dWaveSpeed, dAmplitude, -dPhase, -dPhase);
+                        dFrequency * 2 * kw::kCompatiblePi / dWaveSpeed, dAmplitude, -dPhase,
+                        -dPhase);
 }

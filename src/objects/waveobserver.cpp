@@ -83,13 +83,13 @@ bool CWaveObserver::IntersectsRect(const CRect& rc) const {
     return common.IntersectRect(picture, rc);
 }
 
-bool CWaveObserver::PrepareScript(CWaveExperiment* pExp) {
+kw::Result<void> CWaveObserver::PrepareScript(ScriptContext& context) {
     m_vStartPos = m_vPos;
     m_bRunStarted = true;
-    return CWaveDetector::PrepareScript(pExp);
+    return CWaveDetector::PrepareScript(context);
 }
 
-bool CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     return PassesWorkbenchCheck(*this, PointStrictlyInside(m_vPos, vMin, vMax));
 }
 

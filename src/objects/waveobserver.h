@@ -29,9 +29,9 @@ public:
     /// Does the picture touch rc?
     bool IntersectsRect(const CRect& rc) const override;
     /// Remembers the start position of the run and clears the panel; no script text.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// A valid observer must stand strictly inside the Workbench.
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Back to the position where the run started; the panel hides its time cursor.
     void ResetRun() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).

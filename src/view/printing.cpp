@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,7 +84,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     WorkbenchPictureRequest request;
     request.range = picture.size;
     request.pixels = QSize(imageWidth, imageHeight);
-    CWaveExperiment* experiment = view.GetExperiment();
+    const CWaveExperiment* experiment = std::as_const(view).GetExperiment();
     if (view.RunState() != kEditing && experiment) {
         request.experiment = experiment;
         request.fieldTime = view.RunTime();

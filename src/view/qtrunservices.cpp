@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-QtRunServices::QtRunServices(CWaveDoc& doc, QWidget* parent, MessageSink* messages, bool sounds)
-    : m_doc(doc), m_pParent(parent), m_pMessages(messages), m_bSounds(sounds) {}
+QtRunServices::QtRunServices(CWaveDoc& doc, QWidget* parent, bool sounds)
+    : m_doc(doc), m_pParent(parent), m_bSounds(sounds) {}
 
 QtRunServices::~QtRunServices() {
     StopLoop();

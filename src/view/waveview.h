@@ -15,6 +15,7 @@
 // pixels are device pixels shifted by the scroll positions (h, v), v zero or negative. The
 // objects draw and hit-test in logical pixels.
 
+#include "base/result.h"
 #include "model/viewcore.h"
 
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ enum class ViewCommand {
     Plot,
 };
 
-/// Enabled and checked state of a command, for the main window's updateMenus().
+/// Enabled and checked state of a command, for the main window's UpdateMenus().
 struct CommandState {
     bool enabled = true;
     bool checked = false;
@@ -153,9 +154,11 @@ public:
     /// The document shown (not owned).
     CWaveDoc* GetDocument() const { return m_pDoc; }
     /// The document's run, which holds the running experiment (null without a document).
-    WaveRun* GetRun() const { return m_pRun.get(); }
+    WaveRun* GetRun() { return m_pRun.get(); }
+    const WaveRun* GetRun() const { return m_pRun.get(); }
     /// The running experiment, or null while editing.
-    CWaveExperiment* GetExperiment() const;
+    const CWaveExperiment* GetExperiment() const;
+    CWaveExperiment* GetExperiment();
     /// The mapping and states the objects read (owned).
     CViewCore& Core() { return m_core; }
     const CViewCore& Core() const { return m_core; }
@@ -299,6 +302,8 @@ public:
     RunServices& GetRunServices() { return *m_pServices; }
     /// Where messages for the user go (not owned); the view shows message boxes by default.
     void SetMessageSink(MessageSink* sink);
+    /// Shows each message of a failure (none for a Cancel).
+    void ShowFailure(const kw::Failure& failure) const;
 
     /// A settings dialog (Workbench Size, Units, Running Display, Wave Speed, Print Size) on
     /// this view:

@@ -19,10 +19,6 @@ using namespace owave_runner;
 const char* const kCommands[] = {"dump",   "build",   "run-script", "script", "solve",
                                  "render", "animate", "probe",      "sweep"};
 
-std::string Example(const char* name) {
-    return std::string(KW_EXAMPLES_DIR) + "/" + name;
-}
-
 TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     ScratchDir scratch("help");
     for (const std::vector<std::string>& args :
@@ -45,7 +41,7 @@ TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     for (const char* command : kCommands) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{command, "--help"},
-              {command, Example("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
+              {command, ExampleFile("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
             const Result r = RunOwave(args, scratch.Path());
             EXPECT_EQ(r.exitCode, 0) << command;
             EXPECT_TRUE(r.err.empty()) << command << ": " << r.err;
@@ -58,7 +54,7 @@ TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
 TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
     ScratchDir scratch("usage-errors");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -87,9 +83,9 @@ TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
 // -o and --out name the same output everywhere; the older --values of run-script still works.
 TEST(OwaveCommandLine, DashOAndDashDashOutWriteTheSameFile) {
     ScratchDir scratch("out");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const std::string json = (scratch / "in.json").string();
-    WriteText(json, ReadText(Example("point-source.json")));
+    WriteText(json, ReadText(ExampleFile("point-source.json")));
     const std::string script = (scratch / "s.txt").string();
     WriteText(script, "{v:=1+2*I;\n\tsave('temp.dta',v);\n\t}");
     const struct {

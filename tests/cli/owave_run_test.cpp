@@ -5,6 +5,7 @@
 #include "fem/script/script_interpreter.h"
 #include "field/experiment.h"
 #include "field/imagefile.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -30,8 +31,6 @@ namespace fs = std::filesystem;
 using namespace owave_runner;
 
 namespace {
-
-const fs::path kExamples = KW_EXAMPLES_DIR;
 
 std::vector<std::string> ExampleNames() {
     std::vector<std::string> names;
@@ -70,12 +69,16 @@ std::string AssembleScripts(const fs::path& wve, const fs::path& pointFolder) {
     const int height = static_cast<int>(doc.m_sizeWorkbench.cy * doc.m_dZoom);
     const CVector2 vMin(0, 0);
     const CVector2 vMax(width / pixelsPerMetre, height / pixelsPerMetre);
-    CWaveExperiment exp(width, height, doc.m_dWaveSpeed, doc.m_nDisplayMode, doc.m_dPhaseLevel,
-                        doc.m_nContourNumber);
+    RunParameters exp(width, height, doc.m_dWaveSpeed, doc.m_nDisplayMode, doc.m_dPhaseLevel,
+                      doc.m_nContourNumber);
     exp.Setup(1, vMin, vMax, doc.m_dZoom);
-    exp.SetWorkFolder(pointFolder);
+    ScriptContext context;
+    context.m_dMeshStep = exp.m_dMeshStep;
+    context.m_dGridStep = exp.m_dGridStep;
+    context.m_dWaveSpeed = exp.m_dWaveSpeed;
+    context.m_workFolder = pointFolder;
     for (const auto& obj : doc.GetObjects()->Objects())
-        EXPECT_TRUE(obj->PrepareScript(&exp)) << obj->m_strName;
+        EXPECT_TRUE(obj->PrepareScript(context).ok()) << obj->m_strName;
 
     const double x0 = vMin.x - 0.05 * (vMax.x - vMin.x);
     const double x1 = vMax.x + 0.05 * (vMax.x - vMin.x);
@@ -381,7 +384,7 @@ TEST_F(PointSourceRun, ProbeGivesTheRealAndThenTheTurnedFieldAtAGridPoint) {
                               scratch->Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
-    const double omega = 2 * kw::kPi * 1.5;
+    const double omega = 2 * kw::kCompatiblePi * 1.5;
     for (int n = 0; n < 3; ++n) {
         double t = -1, value = 0;
         lines >> t >> value;

@@ -13,6 +13,12 @@
 
 namespace owave_runner {
 
+/// The examples folder, and the file name of an example in it.
+inline const std::filesystem::path kExamples = KW_EXAMPLES_DIR;
+inline std::string ExampleFile(const char* name) {
+    return std::string(KW_EXAMPLES_DIR) + "/" + name;
+}
+
 /// Exit status and output of one run.
 struct Result {
     int exitCode = -1;

@@ -13,10 +13,6 @@ namespace {
 
 using namespace owave_runner;
 
-std::string Example(const char* name) {
-    return std::string(KW_EXAMPLES_DIR) + "/" + name;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -27,7 +23,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(OwaveSweep, WritesOneLinePerFrequency) {
     ScratchDir scratch("sweep");
-    const Result r = RunOwave({"sweep", Example("point-source.wve"), "--observer", "Observer1",
+    const Result r = RunOwave({"sweep", ExampleFile("point-source.wve"), "--observer", "Observer1",
                                "--from", "1", "--to", "2", "--steps", "3", "--accuracy", "1"},
                               scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -52,7 +48,7 @@ TEST(OwaveSweep, WritesOneLinePerFrequency) {
 
 TEST(OwaveSweep, RefusesWhatCannotBeSwept) {
     ScratchDir scratch("sweep-refusals");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const struct {
         std::vector<std::string> args;
         int status;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace fem {
@@ -141,6 +142,51 @@ protected:
         return outline.ok() ? *outline : Outline{};
     }
 
+    /// The wave and sizes stages for a body of the given refraction index at the accuracy level.
+    struct Planned {
+        Outline outline;
+        SolveRequest request;
+        BorderWave wave;
+        ReactionGrid grid;
+        ElementSizes sizes;
+    };
+    Planned PlanWithBody(double refraction, int level) {
+        AddRectangle(curves, 0, body); // curves 4 .. 7
+        const Outline outline = Analysed();
+        SolveRequest request;
+        request.reaction = Medium(k, body, refraction);
+        request.conditions = {Absorbing(1, k)};
+        const BorderWave wave =
+            ReadBorderWave(outline, request, ConditionsByLabel(request.conditions), true);
+        ReactionGrid grid = SampleReactionGrid(outline, request, wave);
+        ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, level, FemTuning{});
+        return Planned{outline, request, wave, std::move(grid), std::move(sizes)};
+    }
+
+    /// The stages up to the mesh for the curves and request, without a layer, at level 1.
+    struct Meshed {
+        Outline outline;
+        ElementSizes sizes;
+        Pslg pslg;
+        Mesh mesh;
+    };
+    std::optional<Meshed> MeshUp(const SolveRequest& request) const {
+        const Outline outline = Analysed();
+        const ConditionsByLabel conditions(request.conditions);
+        const BorderWave wave = ReadBorderWave(outline, request, conditions, false);
+        const ReactionGrid grid = SampleReactionGrid(outline, request, wave);
+        ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, 1, FemTuning{});
+        kw::Result<Pslg> pslg = BuildGeometry(outline, curves, sizes, wave);
+        EXPECT_TRUE(pslg.ok()) << pslg.error();
+        if (!pslg.ok())
+            return std::nullopt;
+        kw::Result<Mesh> mesh = TriangulateDomain(*pslg, sizes.size, [](double) { return true; });
+        EXPECT_TRUE(mesh.ok()) << mesh.error();
+        if (!mesh.ok())
+            return std::nullopt;
+        return Meshed{outline, std::move(sizes), std::move(pslg).value(), std::move(mesh).value()};
+    }
+
     std::vector<BoundaryCurve> curves;
 };
 
@@ -168,41 +214,26 @@ TEST_F(StagesTest, TheBorderWaveIsReadFromTheAbsorbingConditionOrElseFromTheMedi
 }
 
 TEST_F(StagesTest, ElementsInADenserBodyAreShorterByItsRefractionIndex) {
-    AddRectangle(curves, 0, body);
-    const Outline outline = Analysed();
-    SolveRequest request;
-    request.reaction = Medium(k, body, 2.0);
-    request.conditions = {Absorbing(1, k)};
-    const ConditionsByLabel conditions(request.conditions);
-    const BorderWave wave = ReadBorderWave(outline, request, conditions, true);
-    const ReactionGrid grid = SampleReactionGrid(outline, request, wave);
-    const ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, 2, FemTuning{});
-    const double free = sizes.size.At({3.3, 2.5});
-    const double glass = sizes.size.At({1.5, 1.5});
+    const Planned plan = PlanWithBody(2.0, 2);
+    const double free = plan.sizes.size.At({3.3, 2.5});
+    const double glass = plan.sizes.size.At({1.5, 1.5});
     EXPECT_GT(free, 0);
     EXPECT_LT(free, kWavelength) << "several elements per wavelength";
     EXPECT_NEAR(glass / free, 0.5, 0.05);
 
     FemTuning finer;
     finer.sizeFactor = 0.5;
-    const ElementSizes halved = PlanElementSizes(outline, request, wave, grid, 2, finer);
+    const ElementSizes halved =
+        PlanElementSizes(plan.outline, plan.request, plan.wave, plan.grid, 2, finer);
     EXPECT_NEAR(halved.size.At({3.3, 2.5}), free / 2, 1e-12);
 }
 
 TEST_F(StagesTest, TheMemoryCheckRefusesBeyondTheLimitAndNamesTheDenseBody) {
-    AddRectangle(curves, 0, body); // curves 4 .. 7
-    const Outline outline = Analysed();
-    SolveRequest request;
-    request.reaction = Medium(k, body, 5.0);
-    request.conditions = {Absorbing(1, k)};
-    const ConditionsByLabel conditions(request.conditions);
-    const BorderWave wave = ReadBorderWave(outline, request, conditions, true);
-    const ReactionGrid grid = SampleReactionGrid(outline, request, wave);
-    const ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, 1, FemTuning{});
-
-    EXPECT_FALSE(CheckSolveFits(sizes, grid, outline, curves, wave, 1e12)) << "fits in a terabyte";
+    const Planned plan = PlanWithBody(5.0, 1);
+    EXPECT_FALSE(CheckSolveFits(plan.sizes, plan.grid, plan.outline, curves, plan.wave, 1e12))
+        << "fits in a terabyte";
     const std::optional<SizeRefusal> refusal =
-        CheckSolveFits(sizes, grid, outline, curves, wave, 1);
+        CheckSolveFits(plan.sizes, plan.grid, plan.outline, curves, plan.wave, 1);
     ASSERT_TRUE(refusal);
     EXPECT_GT(refusal->unknowns, 0);
     EXPECT_GT(refusal->bytes, 1);
@@ -216,23 +247,17 @@ TEST_F(StagesTest, TheFormsInputHoldsTheMediumAndThePrescribedValues) {
     // prescribed with that value, the medium is c at every quadrature point.
     curves.clear();
     AddRectangle(curves, 1, {0, 0, 1, 1});
-    const Outline outline = Analysed();
     SolveRequest request;
     request.reaction = Constant(k * k);
     request.conditions = {Fixed(1, Complex(2, 1))};
-    const ConditionsByLabel conditions(request.conditions);
-    const BorderWave wave = ReadBorderWave(outline, request, conditions, false);
-    const ReactionGrid grid = SampleReactionGrid(outline, request, wave);
-    const ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, 1, FemTuning{});
-    const kw::Result<Pslg> pslg = BuildGeometry(outline, curves, sizes, wave);
-    ASSERT_TRUE(pslg.ok()) << pslg.error();
-    const kw::Result<Mesh> mesh = TriangulateDomain(*pslg, sizes.size, [](double) { return true; });
-    ASSERT_TRUE(mesh.ok()) << mesh.error();
-    const kw::Result<P2Space> space = BuildSpace(*mesh, *pslg, outline);
+    const std::optional<Meshed> m = MeshUp(request);
+    ASSERT_TRUE(m);
+    const kw::Result<P2Space> space = BuildSpace(m->mesh, m->pslg, m->outline);
     ASSERT_TRUE(space.ok()) << space.error();
 
-    const AssemblyInput input = BuildFormInput(*mesh, *space, *pslg, request, conditions, nullptr);
-    ASSERT_EQ(input.reaction.size(), mesh->triangles.size() * p2::kQuadraturePoints);
+    const AssemblyInput input = BuildFormInput(m->mesh, *space, m->pslg, request,
+                                               ConditionsByLabel(request.conditions), nullptr);
+    ASSERT_EQ(input.reaction.size(), m->mesh.triangles.size() * p2::kQuadraturePoints);
     for (const Complex& c : input.reaction)
         ASSERT_EQ(c, Complex(k * k, 0));
     ASSERT_EQ(input.fixed.size(), static_cast<std::size_t>(space->dofCount));
@@ -257,19 +282,12 @@ TEST_F(StagesTest, AStageFailureIsAResultWithItsMessage) {
     source.points = {{5, 5}, {5, 5}};
     source.statement = "polygon(2,'far.dta')";
     curves.push_back(source);
-    const Outline outline = Analysed();
     SolveRequest request;
     request.reaction = Constant(k * k);
     request.conditions = {Absorbing(1, k), Fixed(2, 1)};
-    const ConditionsByLabel conditions(request.conditions);
-    const BorderWave wave = ReadBorderWave(outline, request, conditions, false);
-    const ReactionGrid grid = SampleReactionGrid(outline, request, wave);
-    const ElementSizes sizes = PlanElementSizes(outline, request, wave, grid, 1, FemTuning{});
-    const kw::Result<Pslg> pslg = BuildGeometry(outline, curves, sizes, wave);
-    ASSERT_TRUE(pslg.ok()) << pslg.error();
-    const kw::Result<Mesh> mesh = TriangulateDomain(*pslg, sizes.size, [](double) { return true; });
-    ASSERT_TRUE(mesh.ok()) << mesh.error();
-    const kw::Result<P2Space> space = BuildSpace(*mesh, *pslg, outline);
+    const std::optional<Meshed> m = MeshUp(request);
+    ASSERT_TRUE(m);
+    const kw::Result<P2Space> space = BuildSpace(m->mesh, m->pslg, m->outline);
     ASSERT_FALSE(space.ok());
     EXPECT_FALSE(space.cancelled());
     EXPECT_NE(space.error().find("polygon(2,'far.dta'): the point source at (5, 5) lies outside"),
@@ -278,7 +296,7 @@ TEST_F(StagesTest, AStageFailureIsAResultWithItsMessage) {
 
     // Meshing asked to stop: cancelled, with no message.
     const kw::Result<Mesh> stopped =
-        TriangulateDomain(*pslg, sizes.size, [](double) { return false; });
+        TriangulateDomain(m->pslg, m->sizes.size, [](double) { return false; });
     if (!stopped.ok())
         EXPECT_TRUE(stopped.cancelled());
 }

@@ -6,6 +6,7 @@
 #include "measure/frequencysweep.h"
 
 #include "field/runservices.h"
+#include "model/geometry.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "objects/registry.h"
@@ -23,8 +24,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
-constexpr double kWaveSpeed = 0.5; // m/s: sources may radiate 0.05 .. 2.5 Hz
+constexpr double kSweepWaveSpeed = 0.5; // m/s: sources may radiate 0.05 .. 2.5 Hz
 
 /// A document of 4 m by 3 m at accuracy 1 with a view core, messages collected.
 class SweepTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         view.m_pMessages = &messages;
         doc.m_nAccuracy = 1;
-        doc.m_dWaveSpeed = kWaveSpeed;
+        doc.m_dWaveSpeed = kSweepWaveSpeed;
         doc.SetView(&view);
     }
 
@@ -64,7 +64,7 @@ protected:
     std::vector<SweepPoint> Sweep(const CWaveObj& observer, SweepSettings settings,
                                   bool* failed = nullptr) {
         doc.SetView(&view);
-        FrequencySweep sweep(doc, view, observer, settings, &messages, 2);
+        FrequencySweep sweep(doc, view, observer, settings, 2);
         sweep.Poll();
         while (!sweep.IsFinished())
             sweep.WaitAndPoll(std::chrono::milliseconds(100));
@@ -161,9 +161,12 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
         EXPECT_GT(p.Magnitude(), 0.01);
     const double r = 2.0;
     for (int i = 0; i < 2; ++i) {
-        const double expected = std::remainder(
-            2 * kPi * (points[i + 1].frequency - points[i].frequency) * r / kWaveSpeed, 2 * kPi);
-        const double turned = std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kPi);
+        const double expected =
+            std::remainder(2 * kw::kCompatiblePi * (points[i + 1].frequency - points[i].frequency) *
+                               r / kSweepWaveSpeed,
+                           2 * kw::kCompatiblePi);
+        const double turned =
+            std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kw::kCompatiblePi);
         EXPECT_NEAR(turned, expected, 0.35) << "between step " << i << " and " << i + 1;
     }
     EXPECT_EQ(source->m_dFrequency, 1.0);
@@ -173,7 +176,7 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
 TEST_F(SweepTest, CancelStopsTheSweep) {
     AddSource(CVector2(1, 1.5), 1.0);
     CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
-    FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, &messages, 2);
+    FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, 2);
     EXPECT_EQ(sweep.ProgressRange(), 200 * 20);
     sweep.Poll();
     sweep.Cancel();
@@ -203,7 +206,7 @@ TEST_F(SweepTest, ClosedCavityShowsItsResonances) {
 
     // The modes (1, 1), (2, 1) and (1, 2) lie in the range; (2, 2) and (3, 1) above it.
     const auto mode = [&](int m, int n) {
-        return kWaveSpeed / 2 * std::sqrt((m / a) * (m / a) + (n / b) * (n / b));
+        return kSweepWaveSpeed / 2 * std::sqrt((m / a) * (m / a) + (n / b) * (n / b));
     };
     const std::vector<double> theory = {mode(1, 1), mode(2, 1), mode(1, 2)};
     const std::vector<SweepPoint> points = Sweep(*observer, {0.3, 0.75, 91});
@@ -239,7 +242,7 @@ TEST_F(SweepTest, WaveguideModesSetInAtTheirCutOffs) {
     } cases[] = {{1, {0.45, 0.6, 31}}, {2, {0.92, 1.12, 31}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        const double cutOff = c.mode * kWaveSpeed / (2 * d);
+        const double cutOff = c.mode * kSweepWaveSpeed / (2 * d);
         const std::vector<SweepPoint> points = Sweep(*observer, c.settings);
         ASSERT_EQ(points.size(), 31u);
         // The steepest rise from one step to the next.

@@ -4,6 +4,8 @@
 
 #include "measure/listentone.h"
 
+#include "base/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSampleRate = 48000;
 
 /// The frequency in [low, high] (steps of resolution) where the buffer's Fourier sum is
@@ -23,7 +24,7 @@ double PeakFrequency(const std::vector<float>& samples, double low, double high,
     for (double f = low; f <= high; f += resolution) {
         double re = 0;
         double im = 0;
-        const double w = 2 * kPi * f / kSampleRate;
+        const double w = 2 * kw::kFullPi * f / kSampleRate;
         for (std::size_t n = 0; n < samples.size(); ++n) {
             re += samples[n] * std::cos(w * static_cast<double>(n));
             im += samples[n] * std::sin(w * static_cast<double>(n));
@@ -38,7 +39,7 @@ double PeakFrequency(const std::vector<float>& samples, double low, double high,
 
 /// A plane wave exp(i k x) of frequency f (Hz) at wave speed c met by an observer at x(t).
 FrequencyComponent PlaneWaveAt(double f, double c, double x) {
-    const double k = 2 * kPi * f / c;
+    const double k = 2 * kw::kFullPi * f / c;
     return {f, CVector2(std::cos(k * x), std::sin(k * x))};
 }
 

@@ -26,14 +26,6 @@
 
 namespace {
 
-/// Processes events until done() holds (at most 60 s).
-void WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 long ProcStatus(const char* field) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
@@ -134,9 +126,9 @@ protected:
         view->Core().GetWorkbenchExtent(l, r, t, b);
         CVector2 vMin, vMax;
         view->Core().GetWorldExtent(vMin, vMax);
-        HeadlessRunServices services(&copy->GetRunFolder(), &messages);
+        HeadlessRunServices services(&copy->GetRunFolder());
         fresh.run = std::make_unique<WaveRun>(*copy);
-        EXPECT_TRUE(fresh.run->Start(r - l, b - t, vMin, vMax, services));
+        EXPECT_TRUE(fresh.run->Start({r - l, b - t, vMin, vMax}, services).ok());
         return fresh;
     }
 
@@ -208,7 +200,7 @@ TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestart
 
     EXPECT_NEAR(Slit().m_vPos.x, 1.5 + 20 / view->Core().PixelsPerMetre(), 1e-9);
     ASSERT_NE(view->GetExperiment(), first) << "the field was not replaced";
-    EXPECT_EQ(view->GetExperiment()->m_nAccuracy, 1);
+    EXPECT_EQ(view->GetExperiment()->Parameters().m_nAccuracy, 1);
     const FreshRun fresh = StartFreshRun();
     ASSERT_NE(fresh.Experiment(), nullptr);
     EXPECT_LT(GridDifference(*fresh.Experiment()), 1e-9);

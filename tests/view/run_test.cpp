@@ -43,13 +43,6 @@ void ExpectButtons(const CWaveView& view, Buttons expected) {
 }
 
 /// Processes events until done() holds (at most 60 s).
-void WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 int ThreadCount() {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
@@ -250,7 +243,7 @@ TEST_F(ViewRunTest, AFailedStartReturnsToEditing) {
 
 TEST_F(ViewRunTest, CancelDuringConstructionLeavesTheDocumentEditing) {
     MakeTheSolveLong();
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     const std::size_t objects = doc->GetObjects()->GetCount();
     QString title, text;
     int maximum = 0;
@@ -326,7 +319,7 @@ TEST_F(ViewRunTest, RunBarButtonsDriveTheRun) {
 }
 
 TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds) {
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     for (const ViewCommand command : {ViewCommand::Run, ViewCommand::Step}) {
         int ticks = 0;
         QTimer ticker;
@@ -354,7 +347,7 @@ TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds)
 
 TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     MakeTheSolveLong();
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     // The first work folder of a process starts its one signal watcher: not a worker.
     ASSERT_TRUE(doc->GetRunFolder().Path().ok());
     const int threadsBefore = ThreadCount();

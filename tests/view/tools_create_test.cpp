@@ -22,13 +22,6 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
-void ExpectNear(CVector2 actual, CVector2 expected, double tolerance = kEps) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
 // One tool: how it is used (a press, or a drag from a to b), what it makes and how the
 // made object lies relative to a = (1, 1) m and b = (2, 1.5) m.
 struct CreationCase {

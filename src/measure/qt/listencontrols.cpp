@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
 #include <QTimer>
+#include <utility>
 
 #ifdef KW_HAVE_MULTIMEDIA
 #include <QAudioDevice>
@@ -174,8 +176,9 @@ void ListenControls::SetListening(bool on) {
 void ListenControls::OnSample(double t) {
     if (!m_pObserver)
         return;
-    const CWaveExperiment* experiment = m_pView->GetExperiment();
-    if (!experiment)
+    const CWaveExperiment* experiment = std::as_const(*m_pView).GetExperiment();
+    const WaveField* field = experiment ? experiment->Field() : nullptr;
+    if (!field)
         return;
     // A time before the last frame's is a new run.
     if (t < m_dLastTime)
@@ -184,7 +187,7 @@ void ListenControls::OnSample(double t) {
     m_sinceFrame.start();
     if (!IsListening())
         return;
-    m_pTone->AddFrame(t, ComponentsAtPoint(*experiment, m_pObserver->m_vPos, &m_pView->Core()));
+    m_pTone->AddFrame(t, ComponentsAtPoint(*field, m_pObserver->m_vPos, &m_pView->Core()));
 }
 
 void ListenControls::OnQuietCheck() {

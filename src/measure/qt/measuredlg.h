@@ -3,6 +3,7 @@
 // plot, the history scroll bar, the time cursor slider (while a run is paused), the channel
 // check boxes of an observer, the read-outs and an export of the samples as CSV.
 
+#include "base/result.h"
 #include "measure/measurerecord.h"
 
 #include <QDialog>
@@ -59,9 +60,8 @@ public:
     void Detach();
 
     /// Writes the recorded samples as CSV to path through the safe writer (a failed write
-    /// leaves an existing file alone; a device or FIFO is refused); on failure the reason
-    /// goes to error.
-    bool ExportCsv(const QString& path, QString* error);
+    /// leaves an existing file alone; a device or FIFO is refused); fails with the reason.
+    kw::Result<void> ExportCsv(const QString& path);
 
     // The controls, for the tests.
     /// The plot.

@@ -166,8 +166,11 @@ bool CSweepDlg::StartSweep() {
         m_pView->Core().GetWorldExtent(vMin, vMax);
         // Every object must lie inside the Workbench, as for a run (the objects say which
         // does not).
-        if (!doc->GetObjects()->CheckAllInWorkbench(vMin, vMax))
+        if (const kw::Result<void> inside = doc->GetObjects()->CheckAllInWorkbench(vMin, vMax);
+            !inside.ok()) {
+            m_pView->ShowFailure(inside.failure());
             refusal = "Every object must lie inside the Workbench!";
+        }
     }
     if (refusal) {
         m_pMessage->setText(QString::fromStdString(*refusal));
@@ -179,8 +182,8 @@ bool CSweepDlg::StartSweep() {
     std::shared_ptr<std::atomic<bool>> noted = m_pNoted;
     QPointer<CSweepDlg> self(this);
     m_pSweep = std::make_unique<FrequencySweep>(
-        *doc, m_pView->Core(), *m_pObserver, settings, m_pView->Core().m_pMessages,
-        HeadlessRunServices::DefaultWorkerThreads(), [noted, self] {
+        *doc, m_pView->Core(), *m_pObserver, settings, HeadlessRunServices::DefaultWorkerThreads(),
+        [noted, self] {
             // Worker thread: one queued look at a time.
             if (!noted->exchange(true) && self)
                 QMetaObject::invokeMethod(self.data(), &CSweepDlg::OnChanged, Qt::QueuedConnection);
@@ -206,6 +209,8 @@ void CSweepDlg::OnChanged() {
     m_pWatch->stop();
     const bool failed = m_pSweep->Failed();
     const std::string error = m_pSweep->Error();
+    for (const std::string& message : m_pSweep->StepMessages())
+        m_pView->Core().ShowMessage(message);
     m_pPlot->SetPoints(m_pSweep->Points(), m_settings.fromHz, m_settings.toHz);
     m_pSweep.reset();
     if (failed)
@@ -232,14 +237,13 @@ void CSweepDlg::reject() {
     QDialog::reject();
 }
 
-bool CSweepDlg::ExportCsv(const QString& path, QString* error) const {
-    return WriteCsvFile(path, SweepCsv(m_pPlot->Points()), error);
+kw::Result<void> CSweepDlg::ExportCsv(const QString& path) const {
+    return WriteCsvFile(path, SweepCsv(m_pPlot->Points()));
 }
 
 void CSweepDlg::OnExport() {
-    ExportCsvFromDialog(
-        this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
-        [this](const QString& path, QString* error) { return ExportCsv(path, error); });
+    ExportCsvFromDialog(this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
+                        [this](const QString& path) { return ExportCsv(path); });
 }
 
 bool CanSweepFrequency(const CWaveView& view) {
