@@ -1,6 +1,7 @@
 // The desktop program: orvendale-waves [FILE.wve] [--snapshot OUT.png ...] [--print ...].
 #include "app/waveapp.h"
 #include "base/processsettings.h"
+#include "measure/qt/listencontrols.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,13 +49,19 @@ int main(int argc, char** argv) {
     AppOptions& options = parsed.value();
     options.splash = options.snapshot.isEmpty() && !options.print && options.printToPdf.isEmpty();
     options.examplesAtFirstStart = options.splash;
-    CWaveApp waveApp;
-    const kw::Result<bool> started = waveApp.InitInstance(options);
-    if (!started.ok()) {
-        std::cerr << "orvendale-waves: " << started.error() << '\n';
-        return 1;
+    int result = 0;
+    {
+        CWaveApp waveApp;
+        const kw::Result<bool> started = waveApp.InitInstance(options);
+        if (!started.ok()) {
+            std::cerr << "orvendale-waves: " << started.error() << '\n';
+            return 1;
+        }
+        if (!started.value())
+            return 0;
+        result = app.exec();
     }
-    if (!started.value())
-        return 0;
-    return app.exec();
+    // The windows are gone: a tone that was playing fades out before the program ends.
+    ListenControls::FinishFades();
+    return result;
 }

@@ -102,12 +102,5 @@ int CmdProbe(const Args& args) {
                           e.frequency, e.amplitude, e.phase * 180 / std::numbers::pi);
         text.append(row, static_cast<std::size_t>(length));
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, text);
 }

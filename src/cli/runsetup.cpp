@@ -162,6 +162,16 @@ void HeadlessRun::Fail(const std::string& text) const {
     std::fprintf(stderr, "%s: %s\n", m_command.c_str(), text.c_str());
 }
 
+int HeadlessRun::WriteOutput(const RunCommandLine& line, const std::string& bytes) const {
+    const auto out = line.values.find("--out");
+    const kw::Result<void> written =
+        WriteOutputFile(out == line.values.end() ? "-" : out->second, bytes);
+    if (written.ok())
+        return 0;
+    Fail(written.error());
+    return 1;
+}
+
 kw::Result<void> WriteOutputFile(const std::string& path, const std::string& bytes) {
     if (path == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||

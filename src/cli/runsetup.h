@@ -86,6 +86,9 @@ public:
     void Fail(const std::string& text) const;
     /// Prints each message of a failure on standard error, one per line (nothing for a Cancel).
     void Show(const kw::Failure& failure);
+    /// Writes bytes where line's --out says (standard output without it): the exit status, 0,
+    /// or 1 after the message of a failed write.
+    int WriteOutput(const RunCommandLine& line, const std::string& bytes) const;
 
     CWaveDoc& Doc() { return m_doc; }
     /// The running experiment, or null before Start and after End.

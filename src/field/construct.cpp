@@ -67,9 +67,17 @@ std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double byt
     if (curve >= 0 && static_cast<std::size_t>(curve) < job.curveOwners.size())
         owner = job.curveOwners[static_cast<std::size_t>(curve)];
     const std::string estimate = fem::SizeEstimateText(unknowns, bytes);
-    if (owner && owner != job.source)
-        return "'" + owner->m_strName + "' makes the field need " + estimate +
+    if (owner && owner != job.source) {
+        // A body is to blame through its refraction index: the message names it.
+        std::string cause = "'" + owner->m_strName + "'";
+        if (const std::optional<double> refraction = owner->GetRefraction()) {
+            char index[64];
+            std::snprintf(index, sizeof index, " (refraction index %g)", *refraction);
+            cause += index;
+        }
+        return cause + " makes the field need " + estimate +
                "; lower its refraction index, the frequency or the accuracy";
+    }
     const std::string name = job.source ? job.source->m_strName : std::string();
     return "'" + name + "' makes the field need " + estimate +
            "; lower its frequency, the Workbench size or the accuracy";
@@ -81,6 +89,7 @@ std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, const Ru
                                                  doc.m_nDisplayMode, doc.m_dPhaseLevel,
                                                  doc.m_nContourNumber);
     exp->Setup(doc.m_nAccuracy, frame.vMin, frame.vMax, doc.m_dZoom);
+    exp->SetPictureScale(doc.m_pictureScale);
     return exp;
 }
 
@@ -395,6 +404,12 @@ std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::stri
     char corners[128];
     std::snprintf(corners, sizeof corners, "%.17g %.17g %.17g %.17g\n", a.x, a.y, b.x, b.y);
     key += corners;
+    const PictureScale& scale = parameters.m_pictureScale;
+    char scaleText[160];
+    std::snprintf(scaleText, sizeof scaleText, "scale %d %.17g %.17g %.17g %.17g %.17g\n",
+                  static_cast<int>(scale.kind), scale.value, scale.regionMin.x, scale.regionMin.y,
+                  scale.regionMax.x, scale.regionMax.y);
+    key += scaleText;
     for (const std::string& source : sourceKeys)
         key += std::to_string(source.size()) + ":" + source;
     return key;

@@ -41,7 +41,7 @@ struct RunFrame {
 };
 
 /// The experiment of a run of doc on frame: the document's wave speed, display mode, phase
-/// level and contour number, set up for its accuracy and zoom.
+/// level, contour number and picture scale, set up for its accuracy and zoom.
 std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, const RunFrame& frame);
 
 /// One source to solve: the source (not owned), what it radiates and its script from "{" to

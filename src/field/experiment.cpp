@@ -52,6 +52,14 @@ void CWaveExperiment::Render(Canvas* pDC, double t) const {
         m_pPicture->Render(pDC, t);
 }
 
+bool CWaveExperiment::CanResizePicture() const {
+    return m_pPicture && m_pPicture->CanResizePicture();
+}
+
+bool CWaveExperiment::ResizePicture(int width, int height) {
+    return m_pPicture && m_pPicture->ResizePicture(width, height);
+}
+
 double CWaveExperiment::PixelValueAt(int px, int py, double t) const {
     double value = 0;
     for (int i = 0; i < GetSize(); ++i)

@@ -11,6 +11,7 @@
 #include "field/wavefield.h"
 #include "model/canvas.h"
 #include "model/geometry.h"
+#include "model/picturescale.h"
 
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ public:
     /// The parameters' Setup (RunParameters::Setup), before construction.
     void Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double dZoom);
     const RunParameters& Parameters() const { return m_parameters; }
+    /// How the colour modes' scale is set (the document's), before construction.
+    void SetPictureScale(const PictureScale& scale) { m_parameters.m_pictureScale = scale; }
 
     /// A new solution of nx by ny zeros for a source (frequency in Hz, amplitude, wave colour
     /// index), appended in source order; the experiment owns it, the solver fills its grid.
@@ -79,6 +82,9 @@ public:
     void Compute(double t, int x0, int y0, int cx, int cy);
     void Draw(Canvas* pDC, int left, int top, int right, int bottom);
     void Render(Canvas* pDC, double t) const;
+    /// The picture's CanResizePicture and ResizePicture (false before FinishConstruct).
+    bool CanResizePicture() const;
+    bool ResizePicture(int width, int height);
     /// The field's ValueAt (0 before FinishConstruct): the superposed real field at world point
     /// (x, y) metres at time t; pView (not owned) converts metres to field pixels when the run
     /// has no corners.

@@ -25,7 +25,8 @@ long long CeilDiv(long long a, long long b) {
 } // namespace
 
 FieldPicture::FieldPicture(std::shared_ptr<const WaveField> field)
-    : m_pField(std::move(field)), m_nDisplayMode(m_pField->Parameters().m_nDisplayMode) {
+    : m_pField(std::move(field)), m_nDisplayMode(m_pField->Parameters().m_nDisplayMode),
+      m_nWidth(m_pField->Parameters().m_nWidth), m_nHeight(m_pField->Parameters().m_nHeight) {
     m_frames.reserve(static_cast<std::size_t>(m_pField->GetSize()));
     for (int i = 0; i < m_pField->GetSize(); ++i)
         m_frames.emplace_back(*m_pField->GetAt(i));
@@ -42,6 +43,23 @@ std::vector<SolutionFrame> FieldPicture::FreshFrames() const {
 void FieldPicture::SetDisplayMode(int mode) {
     m_nDisplayMode = mode;
     m_bContourTileValid = false;
+}
+
+bool FieldPicture::CanResizePicture() const {
+    return Parameters().HasWorld() &&
+           (m_pField->DrawsFromFields() || RunParameters::HasColourScale(m_nDisplayMode));
+}
+
+bool FieldPicture::ResizePicture(int width, int height) {
+    if (!CanResizePicture() || width <= 0 || height <= 0)
+        return false;
+    if (width == m_nWidth && height == m_nHeight)
+        return true;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_bContourTileValid = false;
+    m_cache.Clear();
+    return true;
 }
 
 void FieldPicture::SetPixelRatio(int ratio) {
@@ -92,7 +110,7 @@ void FieldPicture::Compute(double t, int x0, int y0, int cx, int cy) {
         const long long room = static_cast<long long>(field) - origin;
         return static_cast<int>(std::max<long long>(0, std::min<long long>(size, room)));
     };
-    m_sizeArea = CSize(extent(cx, parameters.m_nWidth, x0), extent(cy, parameters.m_nHeight, y0));
+    m_sizeArea = CSize(extent(cx, m_nWidth, x0), extent(cy, m_nHeight, y0));
     m_ptOrigin = CPoint(x0, y0);
     const PixelArea area = ComputedArea();
     const int mode = m_nDisplayMode;
@@ -101,7 +119,7 @@ void FieldPicture::Compute(double t, int x0, int y0, int cx, int cy) {
         const PixelArea fine{area.left * ratio, area.bottom * ratio, area.width * ratio,
                              area.height * ratio};
         // One picture shows one field: its amplitudes never change.
-        m_cache.Fill(m_pField->GroupFillers(), {fine, 1.0 / ratio}, 0);
+        m_cache.Fill(m_pField->GroupFillers(m_nWidth, m_nHeight), {fine, 1.0 / ratio}, 0);
         // The contour lines do not move: painted once for an area.
         if (mode == RunParameters::kContour && m_bContourTileValid && m_contourTileArea == area &&
             m_pixels.size() == static_cast<std::size_t>(fine.width) * fine.height)
@@ -234,8 +252,8 @@ void FieldPicture::Draw(Canvas* pDC, int left, int top, int right, int bottom) {
 }
 
 int FieldPicture::RenderStep() const {
-    const int width = Parameters().m_nWidth;
-    const int height = Parameters().m_nHeight;
+    const int width = m_nWidth;
+    const int height = m_nHeight;
     int step = 1;
     while (CeilDiv(width, step) * CeilDiv(height, step) > kRenderPixelLimit)
         ++step;
@@ -243,8 +261,8 @@ int FieldPicture::RenderStep() const {
 }
 
 void FieldPicture::RenderGreyness(Canvas* pDC, double t, int step) const {
-    const int width = Parameters().m_nWidth;
-    const int height = Parameters().m_nHeight;
+    const int width = m_nWidth;
+    const int height = m_nHeight;
     if (step == 1) {
         const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / width));
         std::vector<SolutionFrame> frames = FreshFrames();
@@ -276,8 +294,8 @@ void FieldPicture::RenderGreyness(Canvas* pDC, double t, int step) const {
 }
 
 void FieldPicture::RenderCophase(Canvas* pDC, double t, int step) const {
-    const int width = Parameters().m_nWidth;
-    const int height = Parameters().m_nHeight;
+    const int width = m_nWidth;
+    const int height = m_nHeight;
     // Frames of its own: printing must not disturb the frame that Compute prepared for the
     // screen.
     std::vector<SolutionFrame> frames = FreshFrames();
@@ -311,16 +329,15 @@ void FieldPicture::RenderCophase(Canvas* pDC, double t, int step) const {
 }
 
 void FieldPicture::RenderContour(Canvas* pDC, int step) const {
-    const int width = Parameters().m_nWidth;
-    const int height = Parameters().m_nHeight;
+    const int width = m_nWidth;
+    const int height = m_nHeight;
     Image picture(static_cast<int>(CeilDiv(width, step)), static_cast<int>(CeilDiv(height, step)));
     DrawContourLines(PixelArea{0, 0, width, height}, step, picture);
     pDC->StretchImage(CPoint(0, 0), CSize(width, -height), picture, RasterOp::Copy);
 }
 
 void FieldPicture::Render(Canvas* pDC, double t) const {
-    const RunParameters& parameters = Parameters();
-    if (!pDC || m_pField->GetSize() == 0 || parameters.m_nWidth <= 0 || parameters.m_nHeight <= 0)
+    if (!pDC || m_pField->GetSize() == 0 || m_nWidth <= 0 || m_nHeight <= 0)
         return;
     const int step = RenderStep();
     const int mode = m_nDisplayMode;

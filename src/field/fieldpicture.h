@@ -60,6 +60,18 @@ public:
     /// Forgets the amplitudes of the area on screen: the next Compute evaluates them all again
     /// (as after a zoom).
     void ForgetPictureCache() { m_cache.Clear(); }
+    /// The picture's size in pixels: the run's, until ResizePicture.
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    /// Can the picture take another size while the run is shown? It can where it is evaluated
+    /// from the finite-element fields (or, in the colour modes, interpolated from the grids by
+    /// the world's proportions); the grids' own pictures hold the pixels of the run's start.
+    bool CanResizePicture() const;
+    /// The view's zoom changed while the run is shown: from now on the picture is width x
+    /// height pixels over the same world corners. The field stays as it is; only the picture's
+    /// amplitudes are evaluated anew. False, with nothing changed, where CanResizePicture is
+    /// false or the size is empty.
+    bool ResizePicture(int width, int height);
     /// The number of pixels whose amplitudes the last Compute evaluated (0 when it could use
     /// what it had).
     long long LastEvaluatedPixels() const { return m_cache.LastEvaluated(); }
@@ -106,6 +118,8 @@ private:
 
     std::shared_ptr<const WaveField> m_pField;
     int m_nDisplayMode;
+    int m_nWidth; ///< the picture's size in pixels
+    int m_nHeight;
     DivergingScale m_colourScale = DivergingScale::BlueWhiteRed;
     int m_nPixelRatio = 1;
 

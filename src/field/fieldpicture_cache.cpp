@@ -222,10 +222,9 @@ KW_VECTOR_CLONES void FieldPicture::PaintFromCache(const AmplitudeCache& cache, 
 }
 
 void FieldPicture::RenderFromCache(Canvas* pDC, double t, int step) const {
-    const RunParameters& parameters = Parameters();
-    const int width = (parameters.m_nWidth + step - 1) / step;
-    const int height = (parameters.m_nHeight + step - 1) / step;
-    const std::vector<AmplitudeFiller> fillers = m_pField->GroupFillers();
+    const int width = (m_nWidth + step - 1) / step;
+    const int height = (m_nHeight + step - 1) / step;
+    const std::vector<AmplitudeFiller> fillers = m_pField->GroupFillers(m_nWidth, m_nHeight);
     const bool marks =
         m_nDisplayMode == RunParameters::kCophaseline || m_nDisplayMode == RunParameters::kContour;
     const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / std::max(1, width)));
@@ -249,9 +248,9 @@ void FieldPicture::RenderFromCache(Canvas* pDC, double t, int step) const {
             }
     }
     if (step > 1)
-        pDC->StretchImage(CPoint(0, 0), CSize(parameters.m_nWidth, -parameters.m_nHeight), picture,
+        pDC->StretchImage(CPoint(0, 0), CSize(m_nWidth, -m_nHeight), picture,
                           marks ? RasterOp::And : RasterOp::Copy);
-    DrawColourBar(pDC, CRect(0, -parameters.m_nHeight + 1, parameters.m_nWidth, 1));
+    DrawColourBar(pDC, CRect(0, -m_nHeight + 1, m_nWidth, 1));
 }
 
 std::pair<double, double> FieldPicture::ColourBarRange() const {
@@ -301,11 +300,31 @@ void FieldPicture::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         textWidth = std::max(textWidth, static_cast<int>(size.cx));
         textHeight = std::max(textHeight, static_cast<int>(size.cy));
     }
+    // Below the bar: how its top was chosen (the phase needs no scale).
+    const PictureScale& scale = Parameters().m_pictureScale;
+    std::string caption;
+    if (mode != RunParameters::kPhase || !scale.IsAutomatic()) {
+        switch (scale.kind) {
+        case PictureScale::Kind::Fixed:
+            caption = "fixed";
+            break;
+        case PictureScale::Kind::Region:
+            caption = m_pField->ScaleFromRegion() ? "region" : "auto";
+            break;
+        default:
+            caption = "auto";
+            break;
+        }
+    }
+    const CSize captionSize = caption.empty() ? CSize(0, 0) : pDC->GetTextExtent(caption);
     // In the upper right corner, where it hides the least of a typical experiment.
     const int barTop = rect.top + textHeight / 2 + kMargin;
     // A white card behind scale and values keeps them readable over any field.
-    const CRect card(barLeft - textWidth - 10, barTop - textHeight / 2 - 3, barRight + 3,
-                     barTop + barHeight + textHeight / 2 + 3);
+    const int captionTop = barTop + barHeight + textHeight / 2 + 3;
+    const CRect card(
+        std::min(barLeft - textWidth - 10, barRight + 3 - static_cast<int>(captionSize.cx) - 6),
+        barTop - textHeight / 2 - 3, barRight + 3,
+        captionTop + (caption.empty() ? 0 : static_cast<int>(captionSize.cy) + 2));
     pDC->FillRect(card, Rgb(255, 255, 255));
     for (int y = 0; y < barHeight; ++y) {
         const double f = 1 - (y + 0.5) / barHeight; // 1 at the top
@@ -328,5 +347,7 @@ void FieldPicture::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         pDC->TextOut(CPoint(barLeft - 5 - static_cast<int>(size.cx), ys[i] - textHeight / 2),
                      labels[i]);
     }
+    if (!caption.empty())
+        pDC->TextOut(CPoint(barRight - static_cast<int>(captionSize.cx), captionTop), caption);
     pDC->SelectFont(oldFont);
 }

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "model/geometry.h"
+#include "model/picturescale.h"
 
 /// The parameters of one run, as the document's run start sets them up.
 struct RunParameters {
@@ -57,6 +58,8 @@ struct RunParameters {
     int m_nDisplayMode = kGreyness;
     double m_dPhaseLevel = 0;
     int m_nContourNumber = 0;
+    /// How the user asked the colour modes' scale to be set (the document's).
+    PictureScale m_pictureScale;
     double m_dMeshStep = 0;   ///< h, metres
     double m_dBorderStep = 0; ///< 2h, the step of the outer border
     double m_dGridStep = 0;   ///< plane-source box depth and slit wall thickness, metres

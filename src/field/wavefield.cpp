@@ -4,27 +4,11 @@
 #include "field/wavefield.h"
 
 #include "fem/sampler.h"
+#include "field/colourscales.h"
 #include "model/viewcore.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The share of grid points below the colour modes' scale: the rest (next to a source) is
-// shown at the end of the scale.
-constexpr double kScalePercentile = 0.99;
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty())
-        return 0;
-    const std::size_t k = std::min(
-        values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
-
-} // namespace
 
 WaveField::WaveField(const RunParameters& parameters,
                      std::vector<std::unique_ptr<Solution>> solutions, std::string key)
@@ -74,11 +58,15 @@ std::vector<const Solution*> WaveField::GroupHeads() const {
     return heads;
 }
 
-std::vector<AmplitudeFiller> WaveField::GroupFillers() const {
+std::vector<AmplitudeFiller> WaveField::GroupFillers(int width, int height) const {
     std::vector<AmplitudeFiller> fillers;
     const bool fields = DrawsFromFields();
-    const CVector2 origin = m_parameters.PixelToWorld(0, 0);
-    const CVector2 unit = m_parameters.PixelToWorld(1, 1) - origin; // metres per field pixel
+    // The run's corners spread over the picture's pixels.
+    RunParameters picture = m_parameters;
+    picture.m_nWidth = width;
+    picture.m_nHeight = height;
+    const CVector2 origin = picture.PixelToWorld(0, 0);
+    const CVector2 unit = picture.PixelToWorld(1, 1) - origin; // metres per picture pixel
     for (const Solution* head : GroupHeads()) {
         if (fields) {
             fillers.push_back([parts = head->Fields(), origin,
@@ -106,12 +94,10 @@ std::vector<AmplitudeFiller> WaveField::GroupFillers() const {
                     }
             });
         } else {
-            // The grid's points lie its true step apart: the field's width (height) over the
+            // The grid's points lie its true step apart: the picture's width (height) over the
             // number of grid steps.
-            const double perColumn =
-                m_parameters.m_nWidth > 0 ? (head->m_nCols - 2.0) / m_parameters.m_nWidth : 0;
-            const double perRow =
-                m_parameters.m_nHeight > 0 ? (head->m_nRows - 2.0) / m_parameters.m_nHeight : 0;
+            const double perColumn = width > 0 ? (head->m_nCols - 2.0) / width : 0;
+            const double perRow = height > 0 ? (head->m_nRows - 2.0) / height : 0;
             fillers.push_back([head, perColumn, perRow](const PictureLattice& lattice, int rowBegin,
                                                         int rowEnd, std::complex<float>* out,
                                                         std::size_t stride) {
@@ -132,7 +118,6 @@ std::vector<AmplitudeFiller> WaveField::GroupFillers() const {
 }
 
 void WaveField::ComputeColourScales() {
-    const std::vector<const Solution*> heads = GroupHeads();
     m_contourBottom.assign(m_solutions.size(), 0);
     for (std::size_t i = 0; i < m_solutions.size(); ++i) {
         double bottom = 1e100;
@@ -140,24 +125,12 @@ void WaveField::ComputeColourScales() {
             bottom = std::min(bottom, u.Length());
         m_contourBottom[i] = m_solutions[i]->m_pGrid.empty() ? 0 : bottom;
     }
-    std::size_t points = heads.empty() ? 0 : heads[0]->m_pGrid.size();
-    for (const Solution* head : heads)
-        points = std::min(points, head->m_pGrid.size());
-    std::vector<double> envelope(points, 0), intensity(points, 0);
-    double amplitudes = 0;
-    for (const Solution* head : heads) {
-        amplitudes += std::abs(head->m_dAmplitude);
-        for (std::size_t k = 0; k < points; ++k) {
-            const double m = head->m_pGrid[k].Length();
-            envelope[k] += m;
-            intensity[k] += 0.5 * m * m;
-        }
-    }
-    // A floor keeps the scales finite and non-zero, even for an all-zero field.
-    const double floor = std::max(1e-12, 0.005 * amplitudes);
-    m_dAmplitudeScale = std::max(Percentile(std::move(envelope), kScalePercentile), floor);
-    m_dIntensityScale =
-        std::max(Percentile(std::move(intensity), kScalePercentile), 0.5 * floor * floor);
+    const ColourScales scales =
+        ::ComputeColourScales(GroupHeads(), m_parameters.m_pictureScale,
+                              {m_parameters.m_vWorldMin, m_parameters.m_vWorldMax});
+    m_dAmplitudeScale = scales.amplitude;
+    m_dIntensityScale = scales.intensity;
+    m_bScaleFromRegion = scales.fromRegion;
 }
 
 std::vector<std::pair<double, std::complex<double>>>

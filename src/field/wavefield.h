@@ -39,11 +39,14 @@ public:
 
     /// The sum of the maxima of the unmerged solutions (the Greyness scale).
     double TotalMax() const { return m_dTotalMax; }
-    /// The scales of the colour modes, from the grids: the 99th percentile of the summed moduli
-    /// (Colour, Phase) and of the intensity (Intensity), so that the few pixels next to a
-    /// source do not make the rest of the picture dark.
+    /// The scales of the colour modes, from the grids as the parameters' picture scale asks
+    /// (ComputeColourScales, field/colourscales.h): by default the 99th percentile of the
+    /// summed moduli (Colour, Phase) and of the intensity (Intensity), so that the few pixels
+    /// next to a source do not make the rest of the picture dark.
     double AmplitudeScale() const { return m_dAmplitudeScale; }
     double IntensityScale() const { return m_dIntensityScale; }
+    /// Were the scales taken over the user's region?
+    bool ScaleFromRegion() const { return m_bScaleFromRegion; }
     /// The smallest modulus on solution i's grid (the bottom of its contour levels).
     double ContourBottom(int i) const { return m_contourBottom[static_cast<std::size_t>(i)]; }
 
@@ -52,9 +55,10 @@ public:
     bool DrawsFromFields() const;
     /// The unmerged solutions with a grid, in source order: one per frequency group.
     std::vector<const Solution*> GroupHeads() const;
-    /// The amplitude fillers of the groups, in the order of GroupHeads: from the
-    /// finite-element fields, or else from the grids.
-    std::vector<AmplitudeFiller> GroupFillers() const;
+    /// The amplitude fillers of the groups, in the order of GroupHeads, for a picture of
+    /// width x height pixels over the run's Workbench corners (the run's size unless the view
+    /// zoomed since): from the finite-element fields, or else from the grids.
+    std::vector<AmplitudeFiller> GroupFillers(int width, int height) const;
 
     /// The superposed real field at world point (x, y) metres at time t: each solution's
     /// finite-element field evaluated at that very point, or, for a solution without one, its
@@ -76,5 +80,6 @@ private:
     double m_dTotalMax = 0;
     double m_dAmplitudeScale = 0;
     double m_dIntensityScale = 0;
+    bool m_bScaleFromRegion = false;
     std::vector<double> m_contourBottom;
 };

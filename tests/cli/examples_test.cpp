@@ -36,12 +36,6 @@ std::vector<std::string> ExampleNames() {
     return names;
 }
 
-class Example : public testing::TestWithParam<std::string> {
-protected:
-    fs::path Json() const { return kExamples / (GetParam() + ".json"); }
-    fs::path Wve() const { return kExamples / (GetParam() + ".wve"); }
-};
-
 // The angle a line-shaped object keeps from its end 1, measured from the axis ref.
 double LineAngle(CVector2 end1, CVector2 pos, CVector2 ref, bool flip) {
     const double angle = CVector2::AngleBetween(end1 - pos, ref);
@@ -49,6 +43,12 @@ double LineAngle(CVector2 end1, CVector2 pos, CVector2 ref, bool flip) {
 }
 
 } // namespace
+
+class Example : public testing::TestWithParam<std::string> {
+protected:
+    fs::path Json() const { return kExamples / (GetParam() + ".json"); }
+    fs::path Wve() const { return kExamples / (GetParam() + ".wve"); }
+};
 
 TEST(Examples, TheDocumentedSetIsPresent) {
     const auto names = ExampleNames();
