@@ -79,10 +79,9 @@ TEST(OwaveProbeObserver, AMovingObserverRecordsItsPathFrameByFrame) {
 
 TEST(OwaveProbeObserver, AMovingObserverMeasuresTheDopplerShift) {
     ScratchDir scratch("probe-observer-doppler");
-    const Result r =
-        RunOwave({"probe", kDoppler, "--observer", "Observer1", "--frames", "60", "--frequency",
-                  "--accuracy", "1"},
-                 scratch.Path());
+    const Result r = RunOwave({"probe", kDoppler, "--observer", "Observer1", "--frames", "60",
+                               "--frequency", "--accuracy", "1"},
+                              scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const ReadOut read = ParseReadOut(r.out);
     // The last four periods lie on the path from x = 2.2 m (the last frame) to about 2.6 m;
@@ -99,13 +98,12 @@ TEST(OwaveProbeObserver, AMovingObserverMeasuresTheDopplerShift) {
 
 TEST(OwaveProbeObserver, AnObserverAtRestMeasuresWhatAProbeAtItsPointMeasures) {
     ScratchDir scratch("probe-observer-rest");
-    const Result observer =
-        RunOwave({"probe", kDoppler, "--observer", "Observer2", "--frames", "60", "--frequency",
-                  "--accuracy", "1"},
-                 scratch.Path());
-    const Result point = RunOwave({"probe", kDoppler, "--at", "3.4,1.2", "--frames", "60",
-                                   "--frequency", "--accuracy", "1"},
-                                  scratch.Path());
+    const Result observer = RunOwave({"probe", kDoppler, "--observer", "Observer2", "--frames",
+                                      "60", "--frequency", "--accuracy", "1"},
+                                     scratch.Path());
+    const Result point = RunOwave(
+        {"probe", kDoppler, "--at", "3.4,1.2", "--frames", "60", "--frequency", "--accuracy", "1"},
+        scratch.Path());
     ASSERT_EQ(observer.exitCode, 0) << observer.err;
     ASSERT_EQ(point.exitCode, 0) << point.err;
     // The same frames through the same analysis: the first two lines agree to the digit.

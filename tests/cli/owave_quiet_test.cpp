@@ -33,9 +33,8 @@ TEST(OwaveQuiet, PicturesSayNothingOnStandardErrorWhateverTheEnvironment) {
     // A runtime folder that others may read, which the toolkit warns about.
     const fs::path runtime = scratch / "runtime";
     fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read |
-                                 fs::perms::others_exec);
+    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     const std::string environments[] = {
         "-u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY",
         "XDG_RUNTIME_DIR=" + Quote(runtime.string()),
@@ -65,8 +64,8 @@ TEST(OwaveQuiet, ProgressShowsOnATerminalOnly) {
     ScratchDir scratch("progress");
     const std::string f = QuietExample("point-source.wve");
     const fs::path gif = scratch / "x.gif";
-    const std::vector<std::string> animate = {"animate", f, "--frames",         "3",
-                                              "-o",      gif.string(), "--accuracy", "1"};
+    const std::vector<std::string> animate = {"animate",    f,  "--frames", "3", "-o", gif.string(),
+                                              "--accuracy", "1"};
     // Standard output goes elsewhere: the terminal shows standard error alone.
     const std::string shown = OnTerminal(OwaveCommand(animate, {}) + " >/dev/null", scratch.Path());
     EXPECT_NE(shown.find("\rowave animate: constructing the field "), std::string::npos) << shown;
@@ -80,8 +79,8 @@ TEST(OwaveQuiet, ProgressShowsOnATerminalOnly) {
     EXPECT_EQ(piped.exitCode, 0);
 
     // The solve's summary of its solutions is for the eye too.
-    const std::vector<std::string> solve = {"solve", f, "--accuracy", "1", "-o",
-                                            (scratch / "grid.csv").string()};
+    const std::vector<std::string> solve = {"solve", f,    "--accuracy",
+                                            "1",     "-o", (scratch / "grid.csv").string()};
     EXPECT_NE(OnTerminal(OwaveCommand(solve, {}), scratch.Path())
                   .find("solution 0: frequency 1.5 Hz, amplitude 1"),
               std::string::npos);
