@@ -75,18 +75,6 @@ kw::Result<ProbeLine> ParseProbeLine(const Args& args) {
     return ProbeLine{std::move(line), *x, *y, {}, *frames};
 }
 
-// Writes text to --out or standard output; the exit status.
-int WriteProbe(const HeadlessRun& run, const RunCommandLine& line, const std::string& text) {
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
-}
-
 // The read-out of an observer's panel after its frames: the measured frequency (Hz), amplitude
 // and phase (degrees, against the source it is measured to), and every source's expected
 // (Doppler) frequency. Fails with the panel's reason when there is no measurement.
@@ -161,7 +149,7 @@ int ProbeObserver(const ProbeLine& probe) {
             text.append(row, static_cast<std::size_t>(length));
         }
     }
-    return WriteProbe(run, line, text);
+    return run.WriteOutput(line, text);
 }
 
 } // namespace
@@ -218,5 +206,5 @@ int CmdProbe(const Args& args) {
                           e.frequency, e.amplitude, e.phase * 180 / std::numbers::pi);
         text.append(row, static_cast<std::size_t>(length));
     }
-    return WriteProbe(run, line, text);
+    return run.WriteOutput(line, text);
 }

@@ -63,12 +63,5 @@ int CmdSolve(const Args& args) {
                          s, solution.m_dFrequency, solution.m_dAmplitude, solution.m_dMax,
                          solution.m_bMerged ? " (merged)" : "");
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, csv);
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, csv);
 }

@@ -84,12 +84,5 @@ int CmdSweep(const Args& args) {
         run.Fail(sweep.Error().empty() ? std::string("the sweep failed") : sweep.Error());
         return 1;
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, SweepCsv(sweep.Points()));
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, SweepCsv(sweep.Points()));
 }

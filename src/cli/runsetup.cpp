@@ -156,6 +156,17 @@ void HeadlessRun::Fail(const std::string& text) const {
     std::fprintf(stderr, "%s: %s\n", m_command.c_str(), text.c_str());
 }
 
+int HeadlessRun::WriteOutput(const RunCommandLine& line, const std::string& bytes) const {
+    const auto out = line.values.find("--out");
+    if (const kw::Result<void> written =
+            WriteOutputFile(out == line.values.end() ? "-" : out->second, bytes);
+        !written.ok()) {
+        Fail(written.error());
+        return 1;
+    }
+    return 0;
+}
+
 CWaveObj* FindObserver(CWaveDoc& doc, const std::string& name) {
     for (const auto& obj : doc.GetObjects()->Objects())
         if (obj->GetType() == kTypeObserver && obj->m_strName == name)

@@ -83,6 +83,9 @@ public:
 
     /// Prints "owave COMMAND: text" on standard error.
     void Fail(const std::string& text) const;
+    /// Writes bytes to the file that line's --out names, or to standard output without one
+    /// ("-" names it too). The exit status: 0, or 1 after the message.
+    int WriteOutput(const RunCommandLine& line, const std::string& bytes) const;
 
     CWaveDoc& Doc() { return m_doc; }
     /// The document's run, which a Measure record reads its field from.
