@@ -27,7 +27,9 @@ command -v dpkg >/dev/null && command -v apt-get >/dev/null ||
 [ -f "$deb" ] || fail "there is no package $deb (make deb makes it)"
 
 # One package test at a time on this machine, whichever build folder it comes from.
-exec 9>/run/lock/orvendale-waves-package-test.lock
+lock_dir=/run/lock
+[ -d "$lock_dir" ] || lock_dir=/tmp
+exec 9>"$lock_dir/orvendale-waves-package-test.lock"
 flock -w 900 9 || fail "another package test held the lock for 15 minutes"
 if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q " installed$"; then
   skip "$name is installed on this system; the test would replace and remove it"
