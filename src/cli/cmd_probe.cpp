@@ -75,19 +75,24 @@ kw::Result<ProbeLine> ParseProbeLine(const Args& args) {
     return ProbeLine{std::move(line), *x, *y, {}, *frames};
 }
 
-// The read-out of an observer's panel after its frames: the measured frequency (Hz), amplitude
-// and phase (degrees, against the source it is measured to), and every source's expected
-// (Doppler) frequency. Fails with the panel's reason when there is no measurement.
+// The read-out of an observer's panel after its frames: the measured frequency (Hz), amplitude,
+// the times of the first and last frame it was measured over (seconds), the phase (degrees,
+// against the source it is measured to) and every source's expected (Doppler) frequency over
+// those frames. Fails with the panel's reason when there is no measurement.
 kw::Result<std::string> ObserverReadOut(const MeasureRecord& record) {
     const SignalEstimate& e = record.Estimate();
     if (!e.valid) {
         if (record.FrequencyText() == kTimeStepTooLong)
             return kw::Fail(kTimeStepTooLong);
+        if (record.FrequencyText() == kOffWorkbench)
+            return kw::Fail("the observer has left the Workbench by the last frame: there is no "
+                            "field to measure there");
         return kw::Fail(kTooFewPeriods);
     }
     char row[160];
-    int length = std::snprintf(row, sizeof row, "frequency %.9g Hz\namplitude %.9g\n", e.frequency,
-                               e.amplitude);
+    int length =
+        std::snprintf(row, sizeof row, "frequency %.9g Hz\namplitude %.9g\nwindow %.9g %.9g s\n",
+                      e.frequency, e.amplitude, record.Time(e.first), record.Time(e.last));
     std::string text(row, static_cast<std::size_t>(length));
     const std::vector<MeasureRecord::Expected>& expected = record.ExpectedFrequencies();
     if (record.PhaseSource() >= 0) {

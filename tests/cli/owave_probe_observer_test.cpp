@@ -32,6 +32,8 @@ double Observer1Doppler(double x) {
 struct ReadOut {
     double frequency = 0;
     double amplitude = 0;
+    double windowStart = -1; ///< seconds
+    double windowEnd = -1;
     std::string phaseLine;
     std::vector<std::string> expected;
 };
@@ -44,6 +46,8 @@ ReadOut ParseReadOut(const std::string& text) {
             r.frequency = std::stod(line.substr(10));
         else if (line.rfind("amplitude ", 0) == 0)
             r.amplitude = std::stod(line.substr(10));
+        else if (line.rfind("window ", 0) == 0)
+            std::istringstream(line.substr(7)) >> r.windowStart >> r.windowEnd;
         else if (line.rfind("phase ", 0) == 0)
             r.phaseLine = line;
         else if (line.rfind("expected ", 0) == 0)
@@ -84,10 +88,13 @@ TEST(OwaveProbeObserver, AMovingObserverMeasuresTheDopplerShift) {
                               scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const ReadOut read = ParseReadOut(r.out);
-    // The last four periods lie on the path from x = 2.2 m (the last frame) to about 2.6 m;
-    // towards the source the frequency rises by nearly v / c = 40 %.
-    EXPECT_GT(read.frequency, Observer1Doppler(2.2) - 0.005) << r.out;
-    EXPECT_LT(read.frequency, Observer1Doppler(2.7) + 0.005) << r.out;
+    // Measured over the last frames, up to the last one at 5.9 s, where the observer is at
+    // x = 3.4 - 0.2 t; towards the source the frequency rises by nearly v / c = 40 %.
+    EXPECT_NEAR(read.windowEnd, 5.9, 1e-9) << r.out;
+    ASSERT_GE(read.windowStart, 0) << r.out;
+    ASSERT_LT(read.windowStart, read.windowEnd) << r.out;
+    EXPECT_GT(read.frequency, Observer1Doppler(3.4 - 0.2 * read.windowEnd) - 0.003) << r.out;
+    EXPECT_LT(read.frequency, Observer1Doppler(3.4 - 0.2 * read.windowStart) + 0.003) << r.out;
     EXPECT_GT(read.amplitude, 0.05);
     EXPECT_TRUE(read.phaseLine.ends_with(" deg to Spherical Wave1")) << r.out;
     ASSERT_EQ(read.expected.size(), 1u) << r.out;
@@ -138,6 +145,8 @@ TEST(OwaveProbeObserver, SaysWhyItMeasuresNothing) {
     } cases[] = {
         {kDoppler, "Nobody", "60", "there is no observer named 'Nobody'"},
         {kDoppler, "Observer2", "5", "too few periods"},
+        // Twenty seconds take Observer1 past x = 0, off the Workbench.
+        {kDoppler, "Observer1", "200", "left the Workbench"},
         {slow.string(), "Observer1", "60", "The time step is too long"},
     };
     for (const auto& c : cases) {
