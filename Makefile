@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 EXAMPLE    ?= res/examples/double-slit.wve
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run install bench fuzz format format-check clean
+.PHONY: all deps configure build test run install deb bench fuzz format format-check clean
 
 all: build
 
@@ -41,6 +41,11 @@ install: build
 	-@command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications
 	-@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor
 	@echo "Installed into $(PREFIX); start it with $(PREFIX)/bin/orvendale-waves"
+
+# The Debian package of the build, $(BUILD)/orvendale-waves_<version>_amd64.deb (CPack,
+# cmake/Package.cmake); make test installs, runs and removes it when run as root.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -2,6 +2,7 @@
 // source radiating each frequency in turn, as the desktop program's Frequency Sweep plots it.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "cli/runsetup.h"
 #include "cli/usage.h"
 #include "measure/frequencysweep.h"
@@ -56,10 +57,7 @@ int CmdSweep(const Args& args) {
     if (const int status = run.Open(line))
         return status;
     const std::string& name = line.values["--observer"];
-    const CWaveObj* observer = nullptr;
-    for (const auto& obj : run.Doc().GetObjects()->Objects())
-        if (!observer && obj->GetType() == kTypeObserver && obj->m_strName == name)
-            observer = obj.get();
+    const CWaveObj* observer = FindObserver(run.Doc(), name);
     if (!observer) {
         run.Fail("there is no observer named '" + name + "'");
         return 1;
@@ -78,10 +76,14 @@ int CmdSweep(const Args& args) {
 
     FrequencySweep sweep(run.Doc(), run.View(), *observer, settings,
                          run.Services().WorkerThreads());
+    TerminalProgress progress("owave sweep");
     sweep.Poll();
-    while (!sweep.IsFinished())
+    while (!sweep.IsFinished()) {
+        progress.ShowPercent("solving", sweep.Progress(), sweep.ProgressRange());
         sweep.WaitAndPoll(std::chrono::milliseconds(200));
+    }
     sweep.Poll();
+    progress.Clear();
     if (sweep.Failed()) {
         for (const std::string& message : sweep.StepMessages())
             run.Messages().ShowMessage(message);
