@@ -14,14 +14,6 @@ namespace {
 // Printing computes the field in strips of at most this many pixels.
 constexpr long long kStripPixels = 1 << 22;
 
-// The grey level of a field value for a scale of m_dTotalMax / 127: (int)(v / scale) + 128,
-// kept to a byte. Values far outside the scale (never produced by a consistent field) are
-// held within the range of an int before the conversion.
-inline int GreyLevel(double value, double scale) {
-    const double q = std::min(1e9, std::max(-1e9, value / scale));
-    return (static_cast<int>(q) + 128) & 255;
-}
-
 inline Colour GreyColour(int g) {
     return static_cast<Colour>(g) * 0x010101u;
 }

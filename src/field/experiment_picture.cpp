@@ -23,11 +23,6 @@ constexpr double kScalePercentile = 0.99;
 // Printing computes the field in strips of at most this many pixels.
 constexpr long long kStripPixels = 1 << 22;
 
-inline int GreyLevel(double value, double scale) {
-    const double q = std::min(1e9, std::max(-1e9, value / scale));
-    return (static_cast<int>(q) + 128) & 255;
-}
-
 // The hue-table index of the angle of (x, y): a rational approximation of atan2, within
 // 0.005 radians, which is far below one of the 256 hues.
 inline int AngleIndex(double x, double y) {
