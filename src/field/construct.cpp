@@ -299,18 +299,24 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
     }
     exp.SetWorkFolder(folder.value());
 
-    const int firstSphereFile = exp.m_nSphereFileCount;
     bool prepared = true;
-    for (const auto& obj : objects.Objects()) {
-        if (!obj->PrepareScript(pExp)) {
-            prepared = false;
-            break;
+    {
+        // The objects' point files go through the services, which record each file before
+        // they write it: an end by a signal in between leaves nothing behind.
+        exp.SetWorkFileWriter([&services](const std::string& name, std::string_view bytes) {
+            return services.WriteWorkFile(name, bytes);
+        });
+        const struct WriterReset {
+            CWaveExperiment& exp;
+            ~WriterReset() { exp.SetWorkFileWriter({}); }
+        } writerReset{exp};
+        for (const auto& obj : objects.Objects()) {
+            if (!obj->PrepareScript(pExp)) {
+                prepared = false;
+                break;
+            }
         }
     }
-    // The point files of full spherical sources are named "sphere" + number + ".dta"; they are
-    // the folder's to remove, also when an object refused.
-    for (int n = firstSphereFile; n < exp.m_nSphereFileCount; ++n)
-        services.RecordWorkFile("sphere" + std::to_string(n) + ".dta");
     services.RecordWorkFile("temp.dta");
     if (!prepared)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "field/raster.h"
 #include "field/rowbands.h"
 #include "field/vectorclones.h"
+#include "model/safefile.h"
 #include "model/viewcore.h"
 
 #include <algorithm>
@@ -65,6 +66,14 @@ kw::Result<void> CWaveExperiment::CheckMemory(int nWidth, int nHeight, int nSour
                   nSources, nWidth, nHeight, (bytes + (1 << 20) - 1) >> 20,
                   kGridMemoryBudget >> 20);
     return kw::Fail(text);
+}
+
+kw::Result<void> CWaveExperiment::WriteWorkFile(const std::string& fileName,
+                                                std::string_view bytes) const {
+    if (m_writeWorkFile)
+        return m_writeWorkFile(fileName, bytes);
+    return WriteScratchFile(
+        m_workFolder.empty() ? std::filesystem::path(fileName) : m_workFolder / fileName, bytes);
 }
 
 Solution* CWaveExperiment::AddSolution(double dFrequency, double dAmplitude, int nColor) {

@@ -12,9 +12,11 @@
 
 #include <complex>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,15 @@ public:
     /// sources); the script names them relative to it.
     void SetWorkFolder(const std::filesystem::path& folder) { m_workFolder = folder; }
     const std::filesystem::path& GetWorkFolder() const { return m_workFolder; }
+    /// How a solver input file of a plain name is written into the work folder: construction
+    /// sets it while the objects prepare their scripts, so that every file is recorded for
+    /// removal before it is written (empty: the file is written as it is).
+    using WorkFileWriter =
+        std::function<kw::Result<void>(const std::string& fileName, std::string_view bytes)>;
+    void SetWorkFileWriter(WorkFileWriter writer) { m_writeWorkFile = std::move(writer); }
+    /// Writes a solver input file of this plain name into the work folder; fails with the
+    /// reason for the user.
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) const;
 
     /// Whether a run of nSources sources on a field of nWidth by nHeight pixels can be held:
     /// fails with a message for the user when the field is smaller than one grid step (8
@@ -192,6 +203,7 @@ private:
     void RenderContour(Canvas* pDC, int step) const;
 
     std::filesystem::path m_workFolder;
+    WorkFileWriter m_writeWorkFile;
     std::vector<std::unique_ptr<Solution>> m_solutions;
     CVector2 m_vWorldMin;
     CVector2 m_vWorldMax;

@@ -3,7 +3,6 @@
 #include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
-#include "model/safefile.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -141,10 +140,9 @@ bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
     ++exp.m_nSphereFileCount;
     // The solver reads the source as a closed polygon of label 2 whose two points are both the
     // source point. The script names the file relative to the work folder.
-    const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
-                                                                   : exp.GetWorkFolder() / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (!WriteScratchFile(path, line + line).ok()) {
+    if (!exp.WriteWorkFile(fileName, line + line).ok()) {
+        const std::filesystem::path path = exp.GetWorkFolder() / fileName;
         if (m_pView)
             m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
                                  "' can't be written!");

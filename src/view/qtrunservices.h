@@ -41,6 +41,7 @@ public:
     void SetMessages(MessageSink* messages) { m_pMessages = messages; }
     kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) override;
     int WorkerThreads() const override;
     bool RunsInBackground() const override { return true; }
 
