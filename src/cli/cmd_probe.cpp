@@ -8,6 +8,7 @@
 #include "field/experiment.h"
 #include "measure/signalanalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -89,6 +90,14 @@ int CmdProbe(const Args& args) {
                 run.Fail(kTimeStepTooLong);
                 return 1;
             }
+        }
+        // A field that is zero throughout has no frequency, however many frames are probed.
+        if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0; })) {
+            char point[96];
+            std::snprintf(point, sizeof point, "%.6g, %.6g", probe.x, probe.y);
+            run.Fail(std::string("there is no signal at ") + point +
+                     " m: the field is zero there (inside a source or outside the Workbench)");
+            return 1;
         }
         const SignalEstimate e = AnalyseSignal(times, values);
         if (!e.valid) {
