@@ -45,14 +45,31 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
+/// Is this test program, and so the owave of its build, built with a sanitizer that reserves
+/// terabytes of address space for its shadow memory (AddressSanitizer, ThreadSanitizer)? No
+/// limit of the address space leaves it room to start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerShadow = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizerShadow = true;
+#else
+inline constexpr bool kSanitizerShadow = false;
+#endif
+#else
+inline constexpr bool kSanitizerShadow = false;
+#endif
+
 /// Runs owave with args; standard output and error go through files in scratch. With
-/// addressSpaceKiB, the program runs under that limit of its address space (ulimit -v).
+/// addressSpaceKiB, the program runs under that limit of its address space (ulimit -v), but
+/// not in a sanitizer build (kSanitizerShadow), where it runs without the limit.
 inline Result RunOwave(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                        long addressSpaceKiB = 0) {
     const auto outPath = scratch / "owave.out";
     const auto errPath = scratch / "owave.err";
-    std::string command =
-        addressSpaceKiB > 0 ? "ulimit -v " + std::to_string(addressSpaceKiB) + "; " : "";
+    std::string command = addressSpaceKiB > 0 && !kSanitizerShadow
+                              ? "ulimit -v " + std::to_string(addressSpaceKiB) + "; "
+                              : "";
     command += Quote(KW_OWAVE);
     for (const auto& a : args)
         command += " " + Quote(a);
