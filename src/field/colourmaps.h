@@ -41,6 +41,8 @@ inline int GreyLevel(double value, double step) {
 /// The table index of a value in [-1, 1] (clamped; NaN gives the middle).
 inline int DivergingIndex(double v) {
     const double q = (v + 1) * 128;
+    if (!(q == q))
+        return 128;
     return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
 }
 /// The table index of a value in [0, 1] (clamped; NaN gives 0).

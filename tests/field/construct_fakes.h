@@ -8,7 +8,6 @@
 #include "model/waveobj.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,7 +34,9 @@ public:
             return false;
         if (writesPointFile) {
             const std::string name = "sphere" + std::to_string(pExp->m_nSphereFileCount++) + ".dta";
-            std::ofstream(pExp->GetWorkFolder() / name) << m_vPos.x << "  " << m_vPos.y << "\n";
+            const std::string line = std::to_string(m_vPos.x) + "  " + std::to_string(m_vPos.y);
+            if (!pExp->WriteWorkFile(name, line + "\n").ok())
+                return false;
         }
         char text[512];
         std::snprintf(text, sizeof text,

@@ -79,6 +79,20 @@ TEST(Greyness, ValuesBeyondTheScaleStayAtItsEnds) {
         EXPECT_EQ(exp.GreyOf(c.value), Rgb(c.grey, c.grey, c.grey)) << c.value;
 }
 
+TEST(ColourScales, ValuesBeyondTheEndsStayAtThem) {
+    // The colour modes' scales end at the 99th percentile: the rest shows at the ends.
+    EXPECT_EQ(DivergingIndex(-1), 0);
+    EXPECT_EQ(DivergingIndex(-1e300), 0);
+    EXPECT_EQ(DivergingIndex(0), 128);
+    EXPECT_EQ(DivergingIndex(1), 255);
+    EXPECT_EQ(DivergingIndex(1e300), 255);
+    EXPECT_EQ(DivergingIndex(std::nan("")), 128);
+    EXPECT_EQ(SequentialIndex(-1), 0);
+    EXPECT_EQ(SequentialIndex(1), 255);
+    EXPECT_EQ(SequentialIndex(INFINITY), 255);
+    EXPECT_EQ(SequentialIndex(std::nan("")), 0);
+}
+
 TEST(Greyness, AllZeroGridDrawsMidGreyWithoutDividingByZero) {
     CWaveExperiment exp(16, 8, 1.0, CWaveExperiment::kGreyness, 0.0, 6);
     exp.AddSolution(3.0, 2.0, 1);
