@@ -9,7 +9,7 @@ SANITIZE_BUILD ?= build-sanitize
 # Every finding ends the program that made it (ASan does so by itself), so that its test fails.
 SANITIZE_ENV ?= UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run install bench fuzz sanitize format format-check clean
+.PHONY: all deps configure build test run install deb bench fuzz sanitize format format-check clean
 
 all: build
 
@@ -44,6 +44,11 @@ install: build
 	-@command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications
 	-@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor
 	@echo "Installed into $(PREFIX); start it with $(PREFIX)/bin/orvendale-waves"
+
+# The Debian package of the build, $(BUILD)/orvendale-waves_<version>_amd64.deb (CPack,
+# cmake/Package.cmake); make test installs, runs and removes it when run as root.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

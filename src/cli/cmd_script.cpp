@@ -52,14 +52,7 @@ int CmdScript(const Args& args) {
         std::string text;
         for (const SourceJob& job : plan->jobs)
             text += job.script + "\n";
-        status = 0;
-        const auto out = line.values.find("--out");
-        if (const kw::Result<void> written =
-                WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
-            !written.ok()) {
-            run.Fail(written.error());
-            status = 1;
-        }
+        status = run.WriteOutput(line, text);
     }
     doc.GetObjects()->ResetRunAll();
     return status;

@@ -2,6 +2,7 @@
 // source radiating each frequency in turn, as the desktop program's Frequency Sweep plots it.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "cli/runsetup.h"
 #include "cli/usage.h"
 #include "measure/frequencysweep.h"
@@ -56,10 +57,7 @@ int CmdSweep(const Args& args) {
     if (const int status = run.Open(line))
         return status;
     const std::string& name = line.values["--observer"];
-    const CWaveObj* observer = nullptr;
-    for (const auto& obj : run.Doc().GetObjects()->Objects())
-        if (!observer && obj->GetType() == kTypeObserver && obj->m_strName == name)
-            observer = obj.get();
+    const CWaveObj* observer = FindObserver(run.Doc(), name);
     if (!observer) {
         run.Fail("there is no observer named '" + name + "'");
         return 1;
@@ -74,20 +72,17 @@ int CmdSweep(const Args& args) {
 
     FrequencySweep sweep(run.Doc(), run.View(), *observer, settings, &run.Messages(),
                          run.Services().WorkerThreads());
+    TerminalProgress progress("owave sweep");
     sweep.Poll();
-    while (!sweep.IsFinished())
+    while (!sweep.IsFinished()) {
+        progress.ShowPercent("solving", sweep.Progress(), sweep.ProgressRange());
         sweep.WaitAndPoll(std::chrono::milliseconds(200));
+    }
     sweep.Poll();
+    progress.Clear();
     if (sweep.Failed()) {
         run.Fail(sweep.Error().empty() ? std::string("the sweep failed") : sweep.Error());
         return 1;
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, SweepCsv(sweep.Points()));
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, SweepCsv(sweep.Points()));
 }

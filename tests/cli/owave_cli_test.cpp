@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,22 @@ TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage: owave"), std::string::npos) << r.err;
+    }
+}
+
+// A usage error of any command ends with that command's own usage line, not the program's.
+TEST(OwaveCommandLine, UsageErrorsShowTheCommandsOwnUsageLine) {
+    ScratchDir scratch("own-usage");
+    for (const char* command : kCommands) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command},
+              {command, Example("point-source.wve"), "--bogus"}}) {
+            const Result r = RunOwave(args, scratch.Path());
+            EXPECT_EQ(r.exitCode, 2) << command;
+            EXPECT_NE(r.err.find(std::string("\nusage: owave ") + command + " "), std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("usage: owave COMMAND"), std::string::npos) << r.err;
+        }
     }
 }
 
@@ -169,6 +187,55 @@ TEST(OwaveCommandLine, TheManualPagesDescribeEveryCommand) {
     const std::string cmake = ReadText(std::string(KW_SOURCE_DIR) + "/CMakeLists.txt");
     EXPECT_NE(cmake.find("res/man/orvendale-waves.1 res/man/owave.1"), std::string::npos);
     EXPECT_NE(cmake.find("${CMAKE_INSTALL_MANDIR}/man1"), std::string::npos);
+}
+
+// What the bash completion offers for a command line whose last word is being typed, one
+// word a line; owave is found on the PATH beside the built program.
+std::string Completions(const std::vector<std::string>& words, const fs::path& scratch) {
+    std::string array;
+    for (const std::string& word : words)
+        array += " " + Quote(word);
+    const std::string script =
+        "PATH=" + Quote(fs::path(KW_OWAVE).parent_path().string()) + ":$PATH; source " +
+        Quote(std::string(KW_SOURCE_DIR) + "/res/completion/owave") + "; COMP_WORDS=(" + array +
+        "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+        "; _owave; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const fs::path out = scratch / "completions";
+    const std::string command = "cd " + Quote(KW_EXAMPLES_DIR) + " && bash -c " + Quote(script) +
+                                " >" + Quote(out.string()) + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return "\n" + ReadText(out);
+}
+
+// The completion offers every command, every option that a command's help names, the display
+// modes and the observers of the file on the line.
+TEST(OwaveCommandLine, TheBashCompletionOffersWhatTheHelpNames) {
+    ScratchDir scratch("completion");
+    const std::string commands = Completions({"owave", ""}, scratch.Path());
+    for (const char* command : kCommands)
+        EXPECT_NE(commands.find(std::string("\n") + command + "\n"), std::string::npos) << command;
+    for (const char* command : kCommands) {
+        const Result help = RunOwave({command, "--help"}, scratch.Path());
+        const std::string offered = Completions({"owave", command, "x.wve", "-"}, scratch.Path());
+        // Each option of the help's option lines ("  -o, --out OUT  ...").
+        std::istringstream lines(help.out.substr(help.out.find("options:")));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            for (std::string word; words >> word && word[0] == '-';) {
+                if (word.back() == ',')
+                    word.pop_back();
+                EXPECT_NE(offered.find("\n" + word + "\n"), std::string::npos)
+                    << command << " " << word << offered;
+            }
+        }
+    }
+    const std::string modes =
+        Completions({"owave", "render", "x.wve", "--mode", ""}, scratch.Path());
+    for (const char* mode : {"greyness", "cophaseline", "contour", "colour", "intensity", "phase"})
+        EXPECT_NE(modes.find(std::string("\n") + mode + "\n"), std::string::npos) << modes;
+    EXPECT_EQ(Completions({"owave", "probe", "doppler.wve", "--observer", "Obs"}, scratch.Path()),
+              "\nObserver1\nObserver2\n");
+    EXPECT_EQ(Completions({"owave", "sweep", "doppler.w"}, scratch.Path()), "\ndoppler.wve\n");
 }
 
 } // namespace

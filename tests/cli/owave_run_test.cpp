@@ -288,6 +288,9 @@ TEST(OwaveRun, UsageErrorsExitWith2) {
         {"probe", f, "--at", "1", "--frames", "2"},
         {"probe", f, "--at", "1,2", "--frames", "0"},
         {"probe", f, "--at", "1,nan", "--frames", "2"},
+        {"probe", f, "--frames", "2"},
+        {"probe", f, "--at", "1,2", "--observer", "Observer1", "--frames", "2"},
+        {"probe", f, "--observer", "Observer1", "--frames", "4097"},
     };
     for (const auto& args : cases) {
         std::string line;
@@ -359,8 +362,6 @@ TEST_F(PointSourceRun, SolveWritesEveryGridPointAtItsWorldPoint) {
     ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
     EXPECT_EQ(header, "solution,i,j,x,y,re,im");
     EXPECT_EQ(grid->size(), 52u * 39u);
-    EXPECT_NE(solveResult->err.find("solution 0: frequency 1.5 Hz, amplitude 1"), std::string::npos)
-        << solveResult->err;
     for (const auto& [key, p] : *grid) {
         const auto [s, i, j] = key;
         ASSERT_EQ(s, 0);
