@@ -12,6 +12,7 @@
 #include "measure/signalanalysis.h"
 #include "model/waveoblist.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +76,17 @@ kw::Result<ProbeLine> ParseProbeLine(const Args& args) {
     return ProbeLine{std::move(line), *x, *y, {}, *frames};
 }
 
+// Is the field zero in every frame? No number of frames then gives a frequency.
+bool ZeroThroughout(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return v == 0; });
+}
+
+// Why a field that is zero throughout has no frequency, where: "at 5, 1 m".
+std::string NoSignal(const std::string& where) {
+    return "there is no signal " + where +
+           ": the field is zero there (inside a source or outside the Workbench)";
+}
+
 // The read-out of an observer's panel after its frames: the measured frequency (Hz), amplitude,
 // the times of the first and last frame it was measured over (seconds), the phase (degrees,
 // against the source it is measured to) and every source's expected (Doppler) frequency over
@@ -87,6 +99,11 @@ kw::Result<std::string> ObserverReadOut(const MeasureRecord& record) {
         if (record.FrequencyText() == kOffWorkbench)
             return kw::Fail("the observer has left the Workbench by the last frame: there is no "
                             "field to measure there");
+        std::vector<double> values;
+        for (int i = 0; i < record.SampleCount(); ++i)
+            values.push_back(record.Value(MeasureRecord::kChannelP, i));
+        if (ZeroThroughout(values))
+            return kw::Fail(NoSignal("where the observer is"));
         return kw::Fail(kTooFewPeriods);
     }
     char row[160];
@@ -199,6 +216,13 @@ int CmdProbe(const Args& args) {
                 run.Fail(kTimeStepTooLong);
                 return 1;
             }
+        }
+        // A field that is zero throughout has no frequency, however many frames are probed.
+        if (ZeroThroughout(values)) {
+            char point[96];
+            std::snprintf(point, sizeof point, "at %.6g, %.6g m", probe.x, probe.y);
+            run.Fail(NoSignal(point));
+            return 1;
         }
         const SignalEstimate e = AnalyseSignal(times, values);
         if (!e.valid) {

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,13 +190,20 @@ kw::Result<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
     const std::size_t size = static_cast<std::size_t>(matrix.size);
     SharedMemory shared(kSolutionOffset + size * sizeof(Complex));
     pid_t child = -1;
+    const pid_t parent = getpid();
     if (shared.At() != nullptr) {
         new (shared.At()) ChildReport();
         child = fork();
     }
     if (child == 0) {
         // The child: only this thread exists here. It computes, reports and leaves without
-        // running the parent's exit handlers or destructors.
+        // running the parent's exit handlers or destructors. It dies with the thread that made
+        // it (a parent ended by a signal leaves no orphan at work), also when that ended before
+        // the request.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);
+        }
         auto* report = static_cast<ChildReport*>(shared.At());
         auto* solution =
             reinterpret_cast<Complex*>(static_cast<char*>(shared.At()) + kSolutionOffset);

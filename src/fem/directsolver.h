@@ -9,7 +9,9 @@
 // run in a child process made with fork() for the purpose: it sees the matrix as the parent had
 // it (copy on write), writes the solution into memory shared with the parent and ends. A cancel
 // kills the child (SIGKILL) and reaps it, which stops the work and returns all its memory at
-// once. The child runs only the factorisation (no threads, no locks of the parent's other
+// once. The child dies with its parent (the parent-death signal, SIGKILL): a parent ended by
+// a signal leaves no child at work, and the shared memory goes with the last of them. The
+// child runs only the factorisation (no threads, no locks of the parent's other
 // threads: glibc makes malloc usable after fork). A child that dies on its own (out of
 // memory, killed by the system) is a failure with a message, never the end of the program.
 // When no child can be made, the LU runs on the calling thread and a cancel waits for it.

@@ -28,17 +28,22 @@ const std::array<Colour, 256>& PhaseTable();
 /// A colour darkened to brightness b in [0, 1] (0 black).
 Colour Darken(Colour colour, double b);
 
-/// The grey level of the Greyness mode for a field value on a scale of the sum of the maxima
-/// over 127: (int)(v / scale) + 128, kept to a byte. Values far outside the scale (never
-/// produced by a consistent field) are held within the range of an int before the conversion.
-inline int GreyLevel(double value, double scale) {
-    const double q = std::min(1e9, std::max(-1e9, value / scale));
-    return (static_cast<int>(q) + 128) & 255;
+/// The grey level of a field value on a scale of `step` per level: the value over the step,
+/// truncated towards zero, plus 128 (128 for zero field), held within 0 .. 255. A value
+/// beyond the end of the scale (the exact field can exceed the grid's maximum that set it)
+/// shows at that end, never wrapped round to the opposite one; NaN gives 128.
+inline int GreyLevel(double value, double step) {
+    const double q = value / step;
+    if (!(q == q))
+        return 128;
+    return static_cast<int>(q <= -128 ? -128.0 : (q >= 127 ? 127.0 : q)) + 128;
 }
 
 /// The table index of a value in [-1, 1] (clamped; NaN gives the middle).
 inline int DivergingIndex(double v) {
     const double q = (v + 1) * 128;
+    if (!(q == q))
+        return 128;
     return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
 }
 /// The table index of a value in [0, 1] (clamped; NaN gives 0).

@@ -295,17 +295,19 @@ kw::Result<ConstructPlan> PrepareConstruct(CWaveObList& objects, const CWaveExpe
     context.m_dGridStep = parameters.m_dGridStep;
     context.m_dWaveSpeed = parameters.m_dWaveSpeed;
     context.m_workFolder = plan.workFolder;
-    const int firstSphereFile = context.m_nSphereFileCount;
+    // The objects' point files go through the services, which record each file before they
+    // write it: an end by a signal in between leaves nothing behind.
+    context.m_writeWorkFile = [&services](const std::string& name, std::string_view bytes) {
+        return services.WriteWorkFile(name, bytes);
+    };
     kw::Result<void> prepared;
     for (const auto& obj : objects.Objects()) {
         prepared = obj->PrepareScript(context);
         if (!prepared.ok())
             break;
     }
-    // The point files of full spherical sources are named "sphere" + number + ".dta"; they are
-    // the folder's to remove, also when an object refused.
-    for (int n = firstSphereFile; n < context.m_nSphereFileCount; ++n)
-        services.RecordWorkFile("sphere" + std::to_string(n) + ".dta");
+    // The plan outlives this call; the services' writer must not.
+    context.m_writeWorkFile = nullptr;
     services.RecordWorkFile("temp.dta");
     plan.context = context;
     if (!prepared.ok())

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class RunFolder;
 class SolutionCache;
@@ -50,6 +51,9 @@ public:
     virtual kw::Result<std::filesystem::path> WorkFolder() = 0;
     /// Notes a file of this plain name written into the work folder, to be removed with it.
     virtual void RecordWorkFile(const std::string& fileName) = 0;
+    /// Writes a solver input file of this plain name into the work folder, recorded before it
+    /// is written (by default through WorkFolder and RecordWorkFile). Fails with the reason.
+    virtual kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes);
 
     /// The number of sources solved at once (at least 1).
     virtual int WorkerThreads() const = 0;
@@ -85,6 +89,8 @@ public:
     void PlayNotification() override {}
     kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
+    /// Through the RunFolder, which holds itself while it writes (model/runfolder.h).
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) override;
     int WorkerThreads() const override { return m_nThreads; }
 
     /// Sets the number of worker threads; values below 1 count as 1.

@@ -9,7 +9,7 @@ int BorderPointCount(double ratio, int minimum) {
 
 bool IsSolvableWaveLength(double dWaveSpeed, double dFrequency) {
     const double waveLength = dWaveSpeed / dFrequency;
-    return waveLength >= 0.2 && waveLength <= 10.0;
+    return waveLength >= kShortestSourceWave && waveLength <= kLongestSourceWave;
 }
 
 std::string SourceCoefScript(double dFrequency, double dAmplitude, double dPhase,

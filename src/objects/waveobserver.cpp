@@ -5,6 +5,8 @@
 #include "objects/objectsteps.h"
 #include "objects/observerpicture.h"
 
+#include <cmath>
+
 CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
     m_nType = kTypeObserver;
     m_nColor = 0; // black
@@ -12,10 +14,16 @@ CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
 
 void CWaveObserver::Serialize(CArchive& ar) {
     CWaveObj::Serialize(ar);
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar.WriteDouble(m_dVelocity);
-    else
-        m_dVelocity = ar.ReadDouble();
+        return;
+    }
+    // The run moves the observer by velocity times time: a velocity that is no number or
+    // beyond any the page takes sends it to infinity.
+    const double velocity = ar.ReadDouble();
+    if (!(std::abs(velocity) <= kMaxVelocity))
+        throw ArchiveError("the setting m_dVelocity of '" + m_strName + "' is out of range");
+    m_dVelocity = velocity;
 }
 
 void CWaveObserver::UpdateDevicePoints() {

@@ -10,12 +10,18 @@
 /// A point detector (type 7). m_dAngle is the direction of motion, counter-clockwise from +x.
 class CWaveObserver : public CWaveDetector<CWaveObj> {
 public:
+    /// The fastest an observer may move, metres per second: the property page's limit. A file
+    /// whose observer is faster (or whose velocity is no number) is damaged. A negative
+    /// velocity moves backwards; the page refuses it but files may hold it.
+    static constexpr double kMaxVelocity = 1000;
+
     /// A new observer at (0, 0) that moves at 0.1 m/s towards +x, with a black arrow.
     CWaveObserver();
 
     /// The saved class name.
     const char* GetClassName() const override { return "CWaveObserver"; }
-    /// Base record, then the velocity.
+    /// Base record, then the velocity; a velocity beyond kMaxVelocity either way makes the
+    /// record damaged.
     void Serialize(CArchive& ar) override;
 
     /// The picture, and while editing the velocity arrow.

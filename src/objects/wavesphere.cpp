@@ -2,7 +2,6 @@
 
 #include "model/archive.h"
 #include "model/canvas.h"
-#include "model/safefile.h"
 #include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
@@ -141,12 +140,13 @@ kw::Result<void> CWaveSphere::PrepareFullBorder(ScriptContext& context) {
     ++context.m_nSphereFileCount;
     // The solver reads the source as a closed polygon of label 2 whose two points are both the
     // source point. The script names the file relative to the work folder.
-    const std::filesystem::path path = context.m_workFolder.empty()
-                                           ? std::filesystem::path(fileName)
-                                           : context.m_workFolder / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (!WriteScratchFile(path, line + line).ok())
+    if (!context.WriteWorkFile(fileName, line + line).ok()) {
+        const std::filesystem::path path = context.m_workFolder.empty()
+                                               ? std::filesystem::path(fileName)
+                                               : context.m_workFolder / fileName;
         return Refuse(m_strName + ": the point file '" + path.string() + "' can't be written!");
+    }
     m_strScriptBorder = "polygon(2,'" + fileName + "');\n\t";
     m_strScriptBoundary = "onbdy(2) u=f;\n\t";
     return {};

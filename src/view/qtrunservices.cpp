@@ -64,6 +64,10 @@ void QtRunServices::RecordWorkFile(const std::string& fileName) {
     m_doc.GetRunFolder().Record(fileName);
 }
 
+kw::Result<void> QtRunServices::WriteWorkFile(const std::string& fileName, std::string_view bytes) {
+    return m_doc.GetRunFolder().WriteFile(fileName, bytes);
+}
+
 int QtRunServices::WorkerThreads() const {
     return std::max(1, QThread::idealThreadCount());
 }

@@ -37,6 +37,7 @@ public:
     void PlayNotification() override;
     kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) override;
     int WorkerThreads() const override;
     bool RunsInBackground() const override { return true; }
 

@@ -268,8 +268,9 @@ public:
 
     // --- running -----------------------------------------------------------------------------
 
-    /// The frames advanced since the run started.
-    int Frame() const { return m_nFrame; }
+    /// The frames advanced since the run started (64 bits: a long run at many frames per step
+    /// never overflows it).
+    long long Frame() const { return m_nFrame; }
     /// Simulated time of the current frame, seconds.
     double RunTime() const;
     /// How a run start went: started at once, refused (after its messages), or constructing
@@ -483,7 +484,7 @@ protected:
     int m_cyHScroll = 16;
     RunBar* m_pRunBar = nullptr;     // owned by the widget tree
     QLabel* m_pStatusText = nullptr; // owned by the widget tree
-    int m_nFrame = 0;
+    long long m_nFrame = 0;
     bool m_bSnapToGrid = false;
     bool m_bRulers = true;
     bool m_bGrid = false;

@@ -41,7 +41,7 @@ std::function<void()> CWaveView::QueuedNote(std::atomic<bool>& pending,
 }
 
 double CWaveView::RunTime() const {
-    return m_nFrame * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
+    return static_cast<double>(m_nFrame) * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
 }
 
 CWaveView::StartResult CWaveView::StartRun(bool step) {

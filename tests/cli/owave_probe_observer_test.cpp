@@ -136,6 +136,15 @@ TEST(OwaveProbeObserver, SaysWhyItMeasuresNothing) {
     text.replace(text.find(step), step.size(), "\"m_dTimeStep\": 0.2");
     WriteText(json, text);
     ASSERT_EQ(RunOwave({"build", json.string(), "-o", slow.string()}, scratch.Path()).exitCode, 0);
+    // Observer2 standing at the source, where there is no field.
+    const fs::path atSource = scratch / "at-source.wve";
+    text = ReadText(std::string(KW_EXAMPLES_DIR) + "/doppler.json");
+    const std::string rest = "\"m_vPos\": [3.4, 1.2]";
+    ASSERT_NE(text.find(rest), std::string::npos);
+    text.replace(text.find(rest), rest.size(), "\"m_vPos\": [0.8, 1.5]");
+    WriteText(json, text);
+    ASSERT_EQ(RunOwave({"build", json.string(), "-o", atSource.string()}, scratch.Path()).exitCode,
+              0);
 
     const struct {
         std::string file;
@@ -148,6 +157,8 @@ TEST(OwaveProbeObserver, SaysWhyItMeasuresNothing) {
         // Twenty seconds take Observer1 past x = 0, off the Workbench.
         {kDoppler, "Observer1", "200", "left the Workbench"},
         {slow.string(), "Observer1", "60", "The time step is too long"},
+        {atSource.string(), "Observer2", "60",
+         "there is no signal where the observer is: the field is zero there"},
     };
     for (const auto& c : cases) {
         const Result r = RunOwave({"probe", c.file, "--observer", c.observer, "--frames", c.frames,

@@ -425,6 +425,21 @@ TEST_F(PointSourceRun, ProbeMeasuresTheFrequencyOfTheFieldOrSaysWhyNot) {
     EXPECT_EQ(few.exitCode, 1);
     EXPECT_NE(few.err.find("too few periods"), std::string::npos) << few.err;
     EXPECT_TRUE(few.out.empty());
+
+    // Where the field is zero no number of frames helps: the probe says so, with the point.
+    const struct {
+        const char* at;
+        const char* message;
+    } silent[] = {{"5,1", "there is no signal at 5, 1 m: the field is zero there"},
+                  {"1.5,1.5", "there is no signal at 1.5, 1.5 m: the field is zero there"}};
+    for (const auto& c : silent) {
+        const Result none = RunOwave(
+            {"probe", File(), "--at", c.at, "--frames", "60", "--frequency", "--accuracy", "1"},
+            scratch->Path());
+        EXPECT_EQ(none.exitCode, 1) << c.at;
+        EXPECT_NE(none.err.find(c.message), std::string::npos) << none.err;
+        EXPECT_EQ(none.err.find("too few periods"), std::string::npos) << none.err;
+    }
 }
 
 TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {

@@ -53,18 +53,34 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
+/// Is this test program, and so the owave of its build, built with a sanitizer that reserves
+/// terabytes of address space for its shadow memory (AddressSanitizer, ThreadSanitizer)? No
+/// limit of the address space leaves it room to start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerShadow = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizerShadow = true;
+#else
+inline constexpr bool kSanitizerShadow = false;
+#endif
+#else
+inline constexpr bool kSanitizerShadow = false;
+#endif
+
 /// How owave is run: the environment changed for it and a limit of its address space.
 struct RunOptions {
     /// Put before the program as the arguments of env(1): "-u XDG_RUNTIME_DIR DISPLAY=:99".
     std::string environment;
-    /// With a value above 0, the program runs under that limit (ulimit -v, KiB).
+    /// With a value above 0, the program runs under that limit (ulimit -v, KiB), but not in a
+    /// sanitizer build (kSanitizerShadow), where it runs without the limit.
     long addressSpaceKiB = 0;
 };
 
 /// The command line that runs owave with args in a shell, after the options' environment and
 /// limit.
 inline std::string OwaveCommand(const std::vector<std::string>& args, const RunOptions& options) {
-    std::string command = options.addressSpaceKiB > 0
+    std::string command = options.addressSpaceKiB > 0 && !kSanitizerShadow
                               ? "ulimit -v " + std::to_string(options.addressSpaceKiB) + "; "
                               : "";
     if (!options.environment.empty())

@@ -9,7 +9,6 @@
 #include "model/waveobj.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,9 +34,10 @@ public:
         if (refuse)
             return Refuse(m_strName + " refuses.");
         if (writesPointFile) {
-            const std::string name =
-                "sphere" + std::to_string(context.m_nSphereFileCount++) + ".dta";
-            std::ofstream(context.m_workFolder / name) << m_vPos.x << "  " << m_vPos.y << "\n";
+            const std::string name = "sphere" + std::to_string(context.m_nSphereFileCount++) + ".dta";
+            const std::string line = std::to_string(m_vPos.x) + "  " + std::to_string(m_vPos.y);
+            if (!context.WriteWorkFile(name, line + "\n").ok())
+                return kw::Fail("the point file can't be written");
         }
         char text[512];
         std::snprintf(text, sizeof text,

@@ -64,6 +64,36 @@ TEST(Greyness, ZeroIsMidGreyAndTheSumOfTheMaximaIsWhite) {
         EXPECT_EQ(c, Rgb(255, 255, 255));
 }
 
+TEST(Greyness, ValuesBeyondTheScaleStayAtItsEnds) {
+    // The exact field may exceed the grids' maxima that set the scale: the level then holds
+    // at the end it passed instead of wrapping round to the other.
+    CWaveExperiment exp(16, 16, 1.0, CWaveExperiment::kGreyness, 0.0, 6);
+    FillConstant(*exp.AddSolution(1.0, 1.0, 1), CVector2(127, 0));
+    exp.FinishConstruct();
+    const struct {
+        double value;
+        int grey;
+    } cases[] = {{127.9, 255},    {128.5, 255},   {200, 255},         {1e300, 255},
+                 {INFINITY, 255}, {-127.5, 1},    {-128.5, 0},        {-129.5, 0},
+                 {-1e9, 0},       {-INFINITY, 0}, {std::nan(""), 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(exp.GreyOf(c.value), Rgb(c.grey, c.grey, c.grey)) << c.value;
+}
+
+TEST(ColourScales, ValuesBeyondTheEndsStayAtThem) {
+    // The colour modes' scales end at the 99th percentile: the rest shows at the ends.
+    EXPECT_EQ(DivergingIndex(-1), 0);
+    EXPECT_EQ(DivergingIndex(-1e300), 0);
+    EXPECT_EQ(DivergingIndex(0), 128);
+    EXPECT_EQ(DivergingIndex(1), 255);
+    EXPECT_EQ(DivergingIndex(1e300), 255);
+    EXPECT_EQ(DivergingIndex(std::nan("")), 128);
+    EXPECT_EQ(SequentialIndex(-1), 0);
+    EXPECT_EQ(SequentialIndex(1), 255);
+    EXPECT_EQ(SequentialIndex(INFINITY), 255);
+    EXPECT_EQ(SequentialIndex(std::nan("")), 0);
+}
+
 TEST(Greyness, AllZeroGridDrawsMidGreyWithoutDividingByZero) {
     CWaveExperiment exp(16, 8, 1.0, CWaveExperiment::kGreyness, 0.0, 6);
     exp.AddSolution(3.0, 2.0, 1);

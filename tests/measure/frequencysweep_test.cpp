@@ -10,6 +10,7 @@
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "objects/registry.h"
+#include "objects/scriptformat.h"
 #include "objects/waveobserver.h"
 #include "objects/waveslit.h"
 #include "objects/wavesphere.h"
@@ -18,11 +19,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr double kSweepWaveSpeed = 0.5; // m/s: sources may radiate 0.05 .. 2.5 Hz
 
@@ -109,6 +113,9 @@ TEST_F(SweepTest, RefusesWhatCannotBeSwept) {
         {"wave length above 10 m", {0.04, 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
         {"wave length below 0.2 m", {0.5, 2.6, 40}, "between 0.05 Hz and 2.5 Hz"},
         {"not a number", {std::nan(""), 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
+        // Within a relative slack of the ends, but outside what the sources accept.
+        {"a hair below the lowest", {0.0499999999999, 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
+        {"a hair above the highest", {0.5, 2.5000000001, 2}, "between 0.05 Hz and 2.5 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +142,34 @@ TEST(SweepFrequencies, EvenlySpacedWithExactEnds) {
     EXPECT_EQ(f.back(), 0.7);
     for (std::size_t i = 0; i < f.size(); ++i)
         EXPECT_NEAR(f[i], 0.1 + 0.1 * static_cast<double>(i), 1e-12);
+}
+
+TEST(SourceFrequencies, TheEndsAreExactlyThoseTheSourcesAcceptAndReadBackInside) {
+    // c / 10 and c / 0.2 may round a step outside what a source accepts; the ends, and the
+    // texts the sweep shows for them, lie inside (3.5 Hz at 0.7 m/s is a wave length a
+    // rounding step below 0.2 m).
+    const struct {
+        double waveSpeed;
+        const char* low;
+        const char* high;
+    } cases[] = {{0.5, "0.05", "2.5"},   {0.7, "0.07", "3.499"},  {0.3, "0.03", "1.499"},
+                 {3.3, "0.33", "16.49"}, {123.4, "12.34", "617"}, {1000, "100", "5000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waveSpeed);
+        const double low = LowestSourceFrequency(c.waveSpeed);
+        const double high = HighestSourceFrequency(c.waveSpeed);
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, low));
+        EXPECT_FALSE(IsSolvableWaveLength(c.waveSpeed, std::nextafter(low, 0.0)));
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, high));
+        EXPECT_FALSE(IsSolvableWaveLength(c.waveSpeed, std::nextafter(high, HUGE_VAL)));
+        EXPECT_EQ(SweepHzText(low, c.waveSpeed), c.low);
+        EXPECT_EQ(SweepHzText(high, c.waveSpeed), c.high);
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, std::stod(c.low)));
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, std::stod(c.high)));
+    }
+    // Inside the range four digits as they are; outside, too.
+    EXPECT_EQ(SweepHzText(1.23456, 0.5), "1.235");
+    EXPECT_EQ(SweepHzText(3.0, 0.5), "3");
 }
 
 TEST(SweepCsv, HeaderAndOneLinePerPoint) {
@@ -188,6 +223,44 @@ TEST_F(SweepTest, CancelStopsTheSweep) {
     EXPECT_TRUE(sweep.Failed());
     EXPECT_TRUE(sweep.Error().empty()) << "a Cancel is no failure to report";
     EXPECT_LT(sweep.Points().size(), 200u);
+}
+
+/// The point files of full spherical sources anywhere under the temporary folder.
+int PointFilesLeft() {
+    int count = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fs::temp_directory_path(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        count += name.rfind("sphere", 0) == 0 && it->path().extension() == ".dta" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(SweepTest, FinishedAndCancelledStepsRemoveTheirPointFilesAtOnce) {
+    AddSource(CVector2(1, 1.5), 1.0); // a full source: a point file per step
+    CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
+    {
+        FrequencySweep sweep(doc, view, *observer, {0.9, 1.1, 3}, &messages, 2);
+        sweep.Poll();
+        EXPECT_GT(PointFilesLeft(), 0) << "the running steps' files";
+        while (!sweep.IsFinished())
+            sweep.WaitAndPoll(std::chrono::milliseconds(50));
+        sweep.Poll();
+        EXPECT_FALSE(sweep.Failed()) << sweep.Error();
+        EXPECT_EQ(PointFilesLeft(), 0);
+    }
+    {
+        FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, &messages, 2);
+        sweep.Poll();
+        sweep.Cancel();
+        while (!sweep.IsFinished())
+            sweep.WaitAndPoll(std::chrono::milliseconds(50));
+        sweep.Poll();
+        EXPECT_EQ(PointFilesLeft(), 0);
+    }
+    // The steps wrote into a folder of their own, not the document's.
+    EXPECT_TRUE(doc.GetRunFolder().RecordedFiles().empty());
 }
 
 TEST_F(SweepTest, ClosedCavityShowsItsResonances) {

@@ -30,8 +30,9 @@ namespace {
 // The sweep is looked at this often even without a note from its workers, milliseconds.
 constexpr int kWatchMs = 250;
 
-QString HzText(double value) {
-    return QString::number(value, 'g', 4);
+// A frequency as the sweep shows it, typed back as a frequency the sources accept.
+QString HzText(double value, double waveSpeed) {
+    return QString::fromStdString(SweepHzText(value, waveSpeed));
 }
 
 std::optional<double> ParseHz(const QString& text) {
@@ -67,8 +68,9 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     double f = FirstSourceFrequency(doc);
     if (!(f > 0))
         f = std::sqrt(low * high);
-    m_pFrom = new QLineEdit(HzText(std::clamp(0.5 * f, low, high)), this);
-    m_pTo = new QLineEdit(HzText(std::clamp(1.5 * f, low, high)), this);
+    const double c = doc.m_dWaveSpeed;
+    m_pFrom = new QLineEdit(HzText(std::clamp(0.5 * f, low, high), c), this);
+    m_pTo = new QLineEdit(HzText(std::clamp(1.5 * f, low, high), c), this);
     m_pSteps = new QSpinBox(this);
     m_pSteps->setRange(2, SweepSettings::kMaxSteps);
     m_pSteps->setValue(SweepSettings::kDefaultSteps);
@@ -77,9 +79,9 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     form->addRow(tr("&From (Hz):"), m_pFrom);
     form->addRow(tr("&To (Hz):"), m_pTo);
     form->addRow(tr("St&eps:"), m_pSteps);
-    auto* range = new QLabel(
-        tr("The sources allow %1 Hz to %2 Hz at this wave speed.").arg(HzText(low), HzText(high)),
-        this);
+    auto* range = new QLabel(tr("The sources allow %1 Hz to %2 Hz at this wave speed.")
+                                 .arg(HzText(low, c), HzText(high, c)),
+                             this);
     range->setWordWrap(true);
     form->addRow(range);
 
