@@ -10,14 +10,6 @@ void CWaveExperiment::Setup(int nAccuracy, CVector2 vMin, CVector2 vMax, double 
     m_parameters.Setup(nAccuracy, vMin, vMax, dZoom);
 }
 
-kw::Result<void> CWaveExperiment::WriteWorkFile(const std::string& fileName,
-                                                std::string_view bytes) const {
-    if (m_writeWorkFile)
-        return m_writeWorkFile(fileName, bytes);
-    return WriteScratchFile(
-        m_workFolder.empty() ? std::filesystem::path(fileName) : m_workFolder / fileName, bytes);
-}
-
 Solution* CWaveExperiment::AddSolution(double dFrequency, double dAmplitude, int nColor) {
     auto solution = std::make_unique<Solution>();
     solution->Init(m_parameters.m_nWidth, m_parameters.m_nHeight, dFrequency, dAmplitude, nColor);

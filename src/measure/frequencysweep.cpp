@@ -169,8 +169,7 @@ FrequencySweep::FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWave
                                std::function<void()> changed)
     : m_doc(doc), m_view(view), m_vObserver(observer.m_vPos),
       m_frequencies(SweepFrequencies(settings)),
-      m_pServices(std::make_unique<HeadlessRunServices>(&m_folder)),
-      m_changed(std::move(changed)) {
+      m_pServices(std::make_unique<HeadlessRunServices>(&m_folder)), m_changed(std::move(changed)) {
     m_pObjects = doc.GetObjects()->Clone(const_cast<CViewCore*>(&view), doc.GetFactory());
     m_dWaveSpeed = doc.m_dWaveSpeed;
     m_dPhaseLevel = doc.m_dPhaseLevel;

@@ -19,8 +19,6 @@ using namespace owave_runner;
 
 namespace {
 
-const fs::path kExamples = KW_EXAMPLES_DIR;
-
 /// The pixels at one end of the grey scale between two neighbours (left and right, or above
 /// and below) near the other end: a level wrapped round, as "x,y" texts.
 std::vector<std::string> WrappedPixels(const Image& image) {

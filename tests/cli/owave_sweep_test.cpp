@@ -94,7 +94,7 @@ TEST(OwaveSweep, RefusesWhatCannotBeSwept) {
 
 TEST(OwaveSweep, ARangeOnlyARelativeSlackAcceptedIsRefusedBeforeTheFirstStep) {
     ScratchDir scratch("sweep-slack");
-    const Result r = RunOwave({"sweep", Example("point-source.wve"), "--observer", "Observer1",
+    const Result r = RunOwave({"sweep", ExampleFile("point-source.wve"), "--observer", "Observer1",
                                "--from", "0.0499999999999", "--to", "2.5000000001", "--steps", "2"},
                               scratch.Path());
     EXPECT_EQ(r.exitCode, 1);
@@ -115,7 +115,7 @@ TEST(OwaveSweep, AnInterruptedSweepLeavesNothingAndSaysNothingFalse) {
         std::filesystem::create_directories(tmp);
         const std::string command =
             "TMPDIR=" + Quote(tmp.string()) + " exec " + Quote(KW_OWAVE) + " sweep " +
-            Quote(Example("point-source.wve")) +
+            Quote(ExampleFile("point-source.wve")) +
             " --observer Observer1 --from 0.5 --to 2 --steps 1000 --accuracy 1 >/dev/null 2>" +
             Quote(err.string());
         const pid_t pid = fork();

@@ -34,7 +34,8 @@ public:
         if (refuse)
             return Refuse(m_strName + " refuses.");
         if (writesPointFile) {
-            const std::string name = "sphere" + std::to_string(context.m_nSphereFileCount++) + ".dta";
+            const std::string name =
+                "sphere" + std::to_string(context.m_nSphereFileCount++) + ".dta";
             const std::string line = std::to_string(m_vPos.x) + "  " + std::to_string(m_vPos.y);
             if (!context.WriteWorkFile(name, line + "\n").ok())
                 return kw::Fail("the point file can't be written");

@@ -77,7 +77,7 @@ TEST(Greyness, ValuesBeyondTheScaleStayAtItsEnds) {
                  {INFINITY, 255}, {-127.5, 1},    {-128.5, 0},        {-129.5, 0},
                  {-1e9, 0},       {-INFINITY, 0}, {std::nan(""), 128}};
     for (const auto& c : cases)
-        EXPECT_EQ(exp.GreyOf(c.value), Rgb(c.grey, c.grey, c.grey)) << c.value;
+        EXPECT_EQ(exp.Picture()->GreyOf(c.value), Rgb(c.grey, c.grey, c.grey)) << c.value;
 }
 
 TEST(ColourScales, ValuesBeyondTheEndsStayAtThem) {

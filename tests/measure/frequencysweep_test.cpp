@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -225,14 +227,20 @@ TEST_F(SweepTest, CancelStopsTheSweep) {
     EXPECT_LT(sweep.Points().size(), 200u);
 }
 
-/// The point files of full spherical sources anywhere under the temporary folder.
+/// The point files of full spherical sources in this process's run folders under the
+/// temporary folder (other test programs may run at the same time).
 int PointFilesLeft() {
+    const std::string ours = "kestro-waves-" + std::to_string(::getpid()) + "-";
     int count = 0;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(fs::temp_directory_path(), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        count += name.rfind("sphere", 0) == 0 && it->path().extension() == ".dta" ? 1 : 0;
+        const std::string folder = it->path().parent_path().filename().string();
+        count += folder.rfind(ours, 0) == 0 && name.rfind("sphere", 0) == 0 &&
+                         it->path().extension() == ".dta"
+                     ? 1
+                     : 0;
     }
     return count;
 }
@@ -241,7 +249,7 @@ TEST_F(SweepTest, FinishedAndCancelledStepsRemoveTheirPointFilesAtOnce) {
     AddSource(CVector2(1, 1.5), 1.0); // a full source: a point file per step
     CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
     {
-        FrequencySweep sweep(doc, view, *observer, {0.9, 1.1, 3}, &messages, 2);
+        FrequencySweep sweep(doc, view, *observer, {0.9, 1.1, 3}, 2);
         sweep.Poll();
         EXPECT_GT(PointFilesLeft(), 0) << "the running steps' files";
         while (!sweep.IsFinished())
@@ -251,7 +259,7 @@ TEST_F(SweepTest, FinishedAndCancelledStepsRemoveTheirPointFilesAtOnce) {
         EXPECT_EQ(PointFilesLeft(), 0);
     }
     {
-        FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, &messages, 2);
+        FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, 2);
         sweep.Poll();
         sweep.Cancel();
         while (!sweep.IsFinished())
