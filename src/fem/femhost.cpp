@@ -70,11 +70,17 @@ struct FemHost::Impl {
     int level = 0;
     PhaseTimings timings;
 
-    const Outline& Analysed() {
-        if (!outline) {
-            outline = AnalyseCurves(curves);
+    // Analyses the curves once after they changed.
+    kw::Result<void> Analyse() {
+        if (outline) {
+            return {};
         }
-        return *outline;
+        kw::Result<Outline> analysed = AnalyseCurves(curves);
+        if (!analysed.ok()) {
+            return analysed.failure();
+        }
+        outline = std::move(analysed).value();
+        return {};
     }
 };
 
@@ -86,10 +92,10 @@ void FemHost::AddCurve(BoundaryCurve curve) {
     m_impl->outline.reset();
 }
 
-void FemHost::BuildMesh(int budget) {
+kw::Result<void> FemHost::BuildMesh(int budget) {
     m_impl->budget = budget;
     m_impl->outline.reset();
-    m_impl->Analysed();
+    return m_impl->Analyse();
 }
 
 void FemHost::SetTuning(const FemTuning& tuning) {
@@ -112,7 +118,7 @@ double FemHost::EstimateBytes(double unknowns) {
     return EstimateSolveBytes(unknowns);
 }
 
-bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
+kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     Impl& impl = *m_impl;
     impl.solved = false;
     impl.sampler.reset();
@@ -121,14 +127,20 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     ProgressGate gate(progress);
     const auto meshStart = Clock::now();
     if (!gate.Report(0, 0)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Geometry: the contours, holes, cuts and point sources of the curves.
-    const Outline& outline = impl.Analysed();
+    if (const kw::Result<void> analysed = impl.Analyse(); !analysed.ok()) {
+        return analysed;
+    }
+    const Outline& outline = *impl.outline;
     const int budget = request.meshBudget > 0 ? request.meshBudget : impl.budget;
     const ConditionsByLabel conditions(request.conditions);
-    CheckSourceConditions(outline, impl.curves, conditions);
+    if (const kw::Result<void> checked = CheckSourceConditions(outline, impl.curves, conditions);
+        !checked.ok()) {
+        return checked;
+    }
 
     // Wave and sizes: the wavelength sets the layer and the element sizes.
     const BorderWave wave =
@@ -143,73 +155,84 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     const double limit = impl.memoryLimit > 0 ? impl.memoryLimit : MachineMemoryLimit();
     impl.refusal = CheckSolveFits(sizes, grid, outline, impl.curves, wave, limit);
     if (impl.refusal) {
-        throw ScriptError(SizeRefusalText(*impl.refusal));
+        return kw::Fail(SizeRefusalText(*impl.refusal));
     }
 
     // Mesh.
-    impl.pslg = BuildGeometry(outline, impl.curves, sizes, wave, conditions);
-    std::optional<Mesh> mesh = TriangulateDomain(
-        impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
-    if (!mesh) {
-        return false;
+    kw::Result<Pslg> pslg = BuildGeometry(outline, impl.curves, sizes, wave, conditions);
+    if (!pslg.ok()) {
+        return pslg.failure();
     }
-    impl.mesh = std::move(*mesh);
+    impl.pslg = std::move(pslg).value();
+    kw::Result<Mesh> mesh = TriangulateDomain(
+        impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
+    if (!mesh.ok()) {
+        return mesh.failure();
+    }
+    impl.mesh = std::move(mesh).value();
     impl.timings.mesh = Seconds(meshStart);
     if (!gate.Report(0, 0.6)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Space and forms: degrees of freedom, the reaction at the quadrature points, the layer,
     // the conditions.
     const auto assembleStart = Clock::now();
-    impl.space = BuildSpace(impl.mesh, impl.pslg, outline);
+    kw::Result<P2Space> space = BuildSpace(impl.mesh, impl.pslg, outline);
+    if (!space.ok()) {
+        return space.failure();
+    }
+    impl.space = std::move(space).value();
     const std::optional<PmlLayer> layer = MakeLayer(impl.pslg, wave);
     const PmlLayer* const layerOrNull = layer ? &*layer : nullptr;
-    FormInput forms =
+    AssemblyInput forms =
         BuildFormInput(impl.mesh, impl.space, impl.pslg, request, conditions, layerOrNull);
     if (!gate.Report(0, 0.75)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // System.
-    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms.assembly);
+    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms);
     // The transparent sources add to the right-hand side only.
-    const SourceTerms sourceTerms = AddSourceTerms(impl.mesh, impl.space, impl.pslg, outline, sizes,
-                                                   request, conditions, forms.assembly, system);
+    kw::Result<SourceTerms> sourceTerms = AddSourceTerms(
+        impl.mesh, impl.space, impl.pslg, outline, sizes, request, conditions, forms, system);
+    if (!sourceTerms.ok()) {
+        return sourceTerms.failure();
+    }
     impl.unknowns = system.matrix.size;
     if (impl.tuning.inspectSystem) {
         impl.tuning.inspectSystem(system);
     }
     impl.timings.assemble = Seconds(assembleStart);
     if (!gate.Report(0, 1.0)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Solve and sample.
     const auto solveStart = Clock::now();
     if (!gate.Report(1, 0)) {
-        return false;
+        return kw::Cancelled();
     }
-    std::optional<std::vector<Complex>> values =
-        SolveSystem(std::move(system), std::move(forms.assembly.fixedValue),
+    kw::Result<std::vector<Complex>> values =
+        SolveSystem(std::move(system), std::move(forms.fixedValue),
                     [&](double fraction) { return gate.Report(1, fraction); });
-    if (!values) {
-        return false;
+    if (!values.ok()) {
+        return values.failure();
     }
-    if (sourceTerms.shifts.empty()) {
+    if (sourceTerms->shifts.empty()) {
         impl.sampler = std::make_shared<const Sampler>(
-            SampleSolution(impl.mesh, impl.space, std::move(*values), layerOrNull));
+            SampleSolution(impl.mesh, impl.space, std::move(values).value(), layerOrNull));
     } else {
         // Behind a transparent line the picture reads the field without the line's wave.
         P2Space shifted = impl.space;
-        ApplySampleShifts(sourceTerms.shifts, shifted, *values);
+        ApplySampleShifts(sourceTerms->shifts, shifted, *values);
         impl.sampler = std::make_shared<const Sampler>(
-            SampleSolution(impl.mesh, shifted, std::move(*values), layerOrNull));
+            SampleSolution(impl.mesh, shifted, std::move(values).value(), layerOrNull));
     }
     impl.timings.solve = Seconds(solveStart);
     impl.solved = true;
     gate.Report(1, 1.0);
-    return true;
+    return {};
 }
 
 Complex FemHost::SolutionAt(double x, double y) const {

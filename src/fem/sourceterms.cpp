@@ -62,9 +62,10 @@ std::string At(Point p) {
 }
 
 /// Adds the split of one transparent line (pslg line `line`, whose wave is condition's value).
-void AddLineSource(const Mesh& mesh, const P2Space& space, const Pslg& pslg, int line,
-                   double tolerance, const BoundaryCondition& condition, const AssemblyInput& input,
-                   LinearSystem& system, std::vector<SampleShift>& shifts) {
+kw::Result<void> AddLineSource(const Mesh& mesh, const P2Space& space, const Pslg& pslg, int line,
+                               double tolerance, const BoundaryCondition& condition,
+                               const AssemblyInput& input, LinearSystem& system,
+                               std::vector<SampleShift>& shifts) {
     std::vector<char> onLine(mesh.vertices.size(), 0);
     for (const Mesh::LineEdge& edge : mesh.lineEdges) {
         if (edge.line == line) {
@@ -111,10 +112,16 @@ void AddLineSource(const Mesh& mesh, const P2Space& space, const Pslg& pslg, int
         straddles.push_back(straddle);
     }
     if (straddles.empty()) {
-        return;
+        return {};
     }
     std::vector<Complex> wave(wavePoints.size(), Complex(0, 0));
     condition.value(wavePoints, wave);
+    for (std::size_t p = 0; p < wave.size(); ++p) {
+        if (!std::isfinite(wave[p].real()) || !std::isfinite(wave[p].imag())) {
+            return kw::Fail(pslg.lines[static_cast<std::size_t>(line)].statement +
+                            ": the wave of jump(u) has no finite value at " + At(wavePoints[p]));
+        }
+    }
 
     for (const Straddle& straddle : straddles) {
         const auto& dofs = space.triangleDofs[straddle.triangle];
@@ -145,6 +152,7 @@ void AddLineSource(const Mesh& mesh, const P2Space& space, const Pslg& pslg, int
             }
         }
     }
+    return {};
 }
 
 /// The triangle of mesh under p and p's barycentric coordinates there; -1 when none holds it.
@@ -174,14 +182,14 @@ int LocateTriangle(const Mesh& mesh, Point p, std::array<double, 3>& l) {
 }
 
 /// Adds the source term of the transparent point at site (reference radius r0).
-void AddPointSource(const Mesh& mesh, const P2Space& space, const PointSourceSite& site, double r0,
-                    const SolveRequest& request, const BoundaryCondition& condition,
-                    LinearSystem& system) {
+kw::Result<void> AddPointSource(const Mesh& mesh, const P2Space& space, const PointSourceSite& site,
+                                double r0, const SolveRequest& request,
+                                const BoundaryCondition& condition, LinearSystem& system) {
     std::array<double, 3> l{};
     const int triangle = LocateTriangle(mesh, site.centre, l);
     if (triangle < 0) {
-        throw ScriptError("the point source at " + At(site.centre) +
-                          " lies outside the region enclosed by the borders");
+        return kw::Fail("the point source at " + At(site.centre) +
+                        " lies outside the region enclosed by the borders");
     }
     Complex reaction(0, 0);
     Complex value(0, 0);
@@ -190,10 +198,13 @@ void AddPointSource(const Mesh& mesh, const P2Space& space, const PointSourceSit
         request.reaction(at, std::span<Complex>(&reaction, 1));
     }
     condition.value(at, std::span<Complex>(&value, 1));
+    if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+        return kw::Fail("the point source at " + At(site.centre) + " has no finite value");
+    }
     const double k = std::sqrt(std::abs(reaction));
     if (!(k > 0) || !std::isfinite(k)) {
-        throw ScriptError("the point source at " + At(site.centre) +
-                          " stands where the equation has no wave (laplace(u) + c u with c = 0)");
+        return kw::Fail("the point source at " + At(site.centre) +
+                        " stands where the equation has no wave (laplace(u) + c u with c = 0)");
     }
     const Complex h0(std::cyl_bessel_j(0.0, k * r0), std::cyl_neumann(0.0, k * r0));
     const Complex strength = Complex(0, -4) * value / h0;
@@ -205,11 +216,12 @@ void AddPointSource(const Mesh& mesh, const P2Space& space, const PointSourceSit
             system.rhs[row] += strength * shape[a];
         }
     }
+    return {};
 }
 
 } // namespace
 
-SourceTerms AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
+kw::Result<SourceTerms> AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
                            const Outline& outline, const ElementSizes& sizes,
                            const SolveRequest& request, const ConditionsByLabel& conditions,
                            const AssemblyInput& input, LinearSystem& system) {
@@ -220,8 +232,12 @@ SourceTerms AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& p
         }
         const BoundaryCondition* condition = conditions.For(pslg.lines[l].label);
         if (condition != nullptr && condition->kind == BoundaryCondition::Kind::Jump) {
-            AddLineSource(mesh, space, pslg, static_cast<int>(l), outline.tolerance, *condition,
-                          input, system, terms.shifts);
+            if (kw::Result<void> added =
+                    AddLineSource(mesh, space, pslg, static_cast<int>(l), outline.tolerance,
+                                  *condition, input, system, terms.shifts);
+                !added.ok()) {
+                return added.failure();
+            }
         }
     }
     for (std::size_t s = 0; s < outline.pointSources.size(); ++s) {
@@ -229,7 +245,11 @@ SourceTerms AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& p
         const BoundaryCondition* condition = conditions.For(site.label);
         if (condition != nullptr && condition->kind == BoundaryCondition::Kind::PointSource) {
             const double r0 = s < sizes.sourceRadius.size() ? sizes.sourceRadius[s] : 0.05;
-            AddPointSource(mesh, space, site, r0, request, *condition, system);
+            if (kw::Result<void> added =
+                    AddPointSource(mesh, space, site, r0, request, *condition, system);
+                !added.ok()) {
+                return added.failure();
+            }
         }
     }
     return terms;

@@ -14,6 +14,7 @@
 // its field is s (i/4) H0(k r), so s = -4 i f / H0(k r0) gives the value f at the reference
 // radius r0 (that of a held point source's circle) with the outgoing wave of e^(-i omega t).
 
+#include "base/result.h"
 #include "fem/assembly.h"
 #include "fem/mesh.h"
 #include "fem/p2space.h"
@@ -40,9 +41,9 @@ struct SourceTerms {
 
 /// Adds the right-hand sides of the jump(u)=w lines and source(u)=f points of the request to
 /// system (assembled from mesh, space and input). The reference radii are those of sizes, in
-/// the order of outline.pointSources. Throws ScriptError for a point source outside the meshed
-/// region or a value that is not finite.
-SourceTerms AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
+/// the order of outline.pointSources. Fails for a point source outside the meshed region or a
+/// value that is not finite.
+kw::Result<SourceTerms> AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
                            const Outline& outline, const ElementSizes& sizes,
                            const SolveRequest& request, const ConditionsByLabel& conditions,
                            const AssemblyInput& input, LinearSystem& system);

@@ -133,8 +133,9 @@ double WavelengthOf(Complex reaction) {
 }
 
 /// A point source whose circle no element borders lies outside the meshed region: its value
-/// would reach no point, and the field would silently be 0. Throws ScriptError naming it.
-void CheckPointSourcesInside(const Pslg& pslg, const Outline& outline, const P2Space& space) {
+/// would reach no point, and the field would silently be 0. Fails naming it.
+kw::Result<void> CheckPointSourcesInside(const Pslg& pslg, const Outline& outline,
+                                         const P2Space& space) {
     std::vector<char> bordered(pslg.lines.size(), 0);
     for (const P2Space::LineFace& face : space.lineFaces) {
         bordered[static_cast<std::size_t>(face.line)] = 1;
@@ -152,9 +153,10 @@ void CheckPointSourcesInside(const Pslg& pslg, const Outline& outline, const P2S
         }
         char at[96];
         std::snprintf(at, sizeof at, "(%g, %g)", centre.x, centre.y);
-        throw ScriptError(line.statement + ": the point source at " + at +
-                          " lies outside the region enclosed by the borders");
+        return kw::Fail(line.statement + ": the point source at " + at +
+                        " lies outside the region enclosed by the borders");
     }
+    return {};
 }
 
 } // namespace
@@ -180,39 +182,47 @@ std::set<int> ConditionsByLabel::LabelsOf(BoundaryCondition::Kind kind) const {
     return labels;
 }
 
-void CheckSourceConditions(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                           const ConditionsByLabel& conditions) {
+kw::Result<void> CheckSourceConditions(const Outline& outline,
+                                       const std::vector<BoundaryCurve>& curves,
+                                       const ConditionsByLabel& conditions) {
     const auto kindOf = [&](int curve) {
         const BoundaryCondition* condition = conditions.For(curves[curve].label);
         return condition != nullptr ? condition->kind : BoundaryCondition::Kind::Dirichlet;
     };
     for (const PointSourceSite& site : outline.pointSources) {
         if (kindOf(site.curve) == BoundaryCondition::Kind::Jump) {
-            throw ScriptError(curves[site.curve].statement +
-                              ": jump(u) needs a line, and this curve is a point");
+            return kw::Fail(curves[site.curve].statement +
+                            ": jump(u) needs a line, and this curve is a point");
         }
     }
-    const auto refuseLine = [&](int curve, const char* what) {
+    // what: why a line cannot carry jump(u), or null when it can.
+    const auto checkLine = [&](int curve, const char* what) -> kw::Result<void> {
         if (kindOf(curve) == BoundaryCondition::Kind::PointSource) {
-            throw ScriptError(curves[curve].statement +
-                              ": source(u) needs a point (a point file whose points coincide), "
-                              "and this curve is a line");
+            return kw::Fail(curves[curve].statement +
+                            ": source(u) needs a point (a point file whose points coincide), "
+                            "and this curve is a line");
         }
         if (kindOf(curve) == BoundaryCondition::Kind::Jump && what != nullptr) {
-            throw ScriptError(curves[curve].statement +
-                              ": jump(u) needs an open line, and this "
-                              "curve " +
-                              what);
+            return kw::Fail(curves[curve].statement + ": jump(u) needs an open line, and this curve " +
+                            what);
         }
+        return {};
     };
     for (const Outline::Chain& chain : outline.chains) {
         for (const int c : chain.curves) {
-            refuseLine(c, chain.closed ? "closes a border" : nullptr);
+            if (kw::Result<void> checked = checkLine(c, chain.closed ? "closes a border" : nullptr);
+                !checked.ok()) {
+                return checked;
+            }
         }
     }
     for (const Outline::TwoWayLine& line : outline.twoWay) {
-        refuseLine(line.curve, "is written in both directions");
+        if (kw::Result<void> checked = checkLine(line.curve, "is written in both directions");
+            !checked.ok()) {
+            return checked;
+        }
     }
+    return {};
 }
 
 BorderWave ReadBorderWave(const Outline& outline, const SolveRequest& request,
@@ -405,9 +415,9 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
     return refusal;
 }
 
-Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                   const ElementSizes& sizes, const BorderWave& wave,
-                   const ConditionsByLabel& conditions) {
+kw::Result<Pslg> BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                               const ElementSizes& sizes, const BorderWave& wave,
+                               const ConditionsByLabel& conditions) {
     PslgOptions options;
     options.size = [&sizes](Point p) { return sizes.size.At(p); };
     options.sourceRadius = sizes.sourceRadius;
@@ -418,13 +428,16 @@ Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& cur
     return BuildPslg(outline, curves, options);
 }
 
-P2Space BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline) {
+kw::Result<P2Space> BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline) {
     std::vector<bool> lineIsCut(pslg.lines.size());
     for (std::size_t l = 0; l < pslg.lines.size(); ++l) {
         lineIsCut[l] = pslg.lines[l].kind == LineKind::Cut;
     }
     P2Space space = BuildP2Space(mesh, lineIsCut);
-    CheckPointSourcesInside(pslg, outline, space);
+    if (const kw::Result<void> inside = CheckPointSourcesInside(pslg, outline, space);
+        !inside.ok()) {
+        return inside.failure();
+    }
     return space;
 }
 
@@ -436,10 +449,10 @@ std::optional<PmlLayer> MakeLayer(const Pslg& pslg, const BorderWave& wave) {
                                    kLayerReflection);
 }
 
-FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
-                         const SolveRequest& request, const ConditionsByLabel& conditions,
-                         const PmlLayer* layer) {
-    FormInput forms;
+AssemblyInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
+                             const SolveRequest& request, const ConditionsByLabel& conditions,
+                             const PmlLayer* layer) {
+    AssemblyInput input;
     {
         std::vector<Point> quadrature = QuadraturePoints(mesh);
         if (layer != nullptr) {
@@ -448,10 +461,8 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
                 p.y = std::clamp(p.y, layer->inner.y0, layer->inner.y1);
             }
         }
-        forms.reaction = Evaluate(request.reaction, quadrature);
+        input.reaction = Evaluate(request.reaction, quadrature);
     }
-    AssemblyInput& input = forms.assembly;
-    input.reaction = forms.reaction;
     input.layer = layer;
     input.fixed.assign(space.dofCount, 0);
     input.fixedValue.assign(space.dofCount, Complex(0, 0));
@@ -507,21 +518,20 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
             }
         }
     }
-    return forms;
+    return input;
 }
 
-std::optional<std::vector<Complex>> SolveSystem(LinearSystem system,
-                                                std::vector<Complex> fixedValue,
-                                                const std::function<bool(double)>& keepGoing) {
-    std::optional<std::vector<Complex>> solution =
+kw::Result<std::vector<Complex>> SolveSystem(LinearSystem system, std::vector<Complex> fixedValue,
+                                             const std::function<bool(double)>& keepGoing) {
+    const kw::Result<std::vector<Complex>> solution =
         SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing);
-    if (!solution) {
-        return std::nullopt;
+    if (!solution.ok()) {
+        return solution.failure();
     }
     std::vector<Complex> values = std::move(fixedValue);
     for (std::size_t dof = 0; dof < values.size(); ++dof) {
         if (system.freeIndex[dof] >= 0) {
-            values[dof] = (*solution)[system.freeIndex[dof]];
+            values[dof] = solution.value()[system.freeIndex[dof]];
         }
     }
     return values;

@@ -1,8 +1,7 @@
 #include "objects/radiatingsource.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
-#include "model/viewcore.h"
+#include "model/scriptcontext.h"
 #include "objects/scriptformat.h"
 
 void RadiatingSource::SerializeWave(CArchive& ar) {
@@ -37,21 +36,17 @@ void RadiatingSource::SerializeSettings(CArchive& ar, const std::string& name) {
     });
 }
 
-bool RadiatingSource::PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp) {
+kw::Result<void> RadiatingSource::PrepareSourceScript(CWaveObj& source, ScriptContext& context) {
     if (!source.m_bValid || m_dAmplitude == 0)
-        return true;
-    if (!IsSolvableWaveLength(exp.m_dWaveSpeed, m_dFrequency)) {
-        if (source.m_pView)
-            source.m_pView->ShowMessage(source.m_strName + "'s wave length is out of range!");
-        source.m_bShowName = true;
-        return false;
-    }
+        return {};
+    if (!IsSolvableWaveLength(context.m_dWaveSpeed, m_dFrequency))
+        return source.Refuse(source.m_strName + "'s wave length is out of range!");
     // k and f first: a transparent source line adds the definition of its wave after them.
     source.m_strScriptCoef =
-        SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, exp.m_dWaveSpeed);
-    if (!PrepareSourceBorder(exp))
-        return false;
+        SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, context.m_dWaveSpeed);
+    if (const kw::Result<void> border = PrepareSourceBorder(context); !border.ok())
+        return border;
     source.m_strScriptPrelude.clear();
-    ++exp.m_nSourceCount;
-    return true;
+    ++context.m_nSourceCount;
+    return {};
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 class CArchive;
-class CWaveExperiment;
+struct ScriptContext;
 
 /// The wave of a source object, as its property page edits it and the file keeps it, and the
 /// steps of PrepareScript that every source takes alike. A source class derives from
@@ -43,12 +43,11 @@ protected:
     SourceWave GetWave() const { return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor}; }
     /// PrepareScript of the source object `source` (this same object): an invalid or silent
     /// (amplitude exactly 0) source adds nothing and succeeds; a wave length outside
-    /// [0.2, 10] m fails after the message "<name>'s wave length is out of range!" with the
-    /// name turned on; otherwise the k and f definitions become the coefficient piece,
-    /// PrepareSourceBorder fills the border and boundary pieces, and exp counts one more source.
-    bool PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp);
+    /// [0.2, 10] m fails with "<name>'s wave length is out of range!" and the name turned on;
+    /// otherwise the k and f definitions become the coefficient piece, PrepareSourceBorder fills
+    /// the border and boundary pieces, and the context counts one more source.
+    kw::Result<void> PrepareSourceScript(CWaveObj& source, ScriptContext& context);
     /// The source's border and boundary script pieces (a transparent source line appends the
-    /// definition of its wave w to the coefficient piece); false (after a message) stops the
-    /// run.
-    virtual bool PrepareSourceBorder(CWaveExperiment& exp) = 0;
+    /// definition of its wave w to the coefficient piece); a failure stops the run.
+    virtual kw::Result<void> PrepareSourceBorder(ScriptContext& context) = 0;
 };

@@ -1,7 +1,7 @@
 #include "objects/waveplane.h"
 
-#include "field/experiment.h"
 #include "model/canvas.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -39,7 +39,7 @@ void CWavePlane::Draw(Canvas& dc) {
         // A parallel line on the wave's side, 0.45 times the line's length away, joined to
         // the source line by two arrows.
         dc.SelectPen(Pen{Pen::Style::Solid, 1, TableColour(m_nWaveColor)});
-        const CVector2 d = 0.9 * (m_vEnd1 - m_vPos).Rotate(-kw::kHalfPi);
+        const CVector2 d = 0.9 * (m_vEnd1 - m_vPos).Rotate(-kw::kCompatibleHalfPi);
         const CPoint a = m_pView->WorldToDevice(m_vEnd1 + d);
         const CPoint b = m_pView->WorldToDevice(m_vEnd2 + d);
         dc.MoveTo(a);
@@ -64,19 +64,19 @@ bool CWavePlane::SetAngleLength(double dAngle, double dLength) {
     return true;
 }
 
-bool CWavePlane::PrepareScript(CWaveExperiment* pExp) {
-    return PrepareSourceScript(*this, *pExp);
+kw::Result<void> CWavePlane::PrepareScript(ScriptContext& context) {
+    return PrepareSourceScript(*this, context);
 }
 
-bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
-    const double h = exp.m_dMeshStep;
-    const int label = exp.m_nNextBorderLabel;
+kw::Result<void> CWavePlane::PrepareSourceBorder(ScriptContext& context) {
+    const double h = context.m_dMeshStep;
+    const int label = context.m_nNextBorderLabel;
     const double length = (m_vEnd1 - m_vEnd2).Length();
     const int points = BorderPointCount(2 * length / h, 11);
     if (m_bTransparent)
-        return PrepareTransparentLine(exp, points);
+        return PrepareTransparentLine(context, points);
     // The box behind the line has the depth of one grid step, away from the wave side.
-    const CVector2 back = CVector2(exp.m_dGridStep, 0).Rotate(m_dAngle + kw::kPi);
+    const CVector2 back = CVector2(context.m_dGridStep, 0).Rotate(m_dAngle + kw::kCompatiblePi);
     const CVector2 q1 = m_vEnd1 + back;
     const CVector2 q2 = m_vEnd2 + back;
 
@@ -95,20 +95,15 @@ bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
                                      q1.x, up.x, q1.y, up.y);
     m_strScriptBoundary =
         "onbdy(" + std::to_string(label) + ") id(u)*I*k+dnu(u)=0;\n\tonbdy(2) u=f;\n\t";
-    ++exp.m_nNextBorderLabel;
-    return true;
+    ++context.m_nNextBorderLabel;
+    return {};
 }
 
-bool CWavePlane::PrepareTransparentLine(CWaveExperiment& exp, int points) {
+kw::Result<void> CWavePlane::PrepareTransparentLine(const ScriptContext& context, int points) {
     const CVector2 along = m_vEnd2 - m_vEnd1;
     const double length = along.Length();
-    if (!(length > 0)) {
-        if (m_pView)
-            m_pView->ShowMessage(m_strName +
-                                 " has no length: a transparent plane wave needs a line!");
-        m_bShowName = true;
-        return false;
-    }
+    if (!(length > 0))
+        return Refuse(m_strName + " has no length: a transparent plane wave needs a line!");
     // The line alone, from end 1 to end 2: its left is the wave side.
     m_strScriptBorder = FormatScript("border(2,0,1,%i) { x:=%f+(%f)*t; y:=%f+(%f)*t };\n\t", points,
                                      m_vEnd1.x, along.x, m_vEnd1.y, along.y);
@@ -117,7 +112,7 @@ bool CWavePlane::PrepareTransparentLine(CWaveExperiment& exp, int points) {
     // over the taper length at both ends (ws: the distance along the line from end 1).
     const CVector2 a = along / length;
     const CVector2 normal(-a.y, a.x);
-    const double taper = PlaneTaperLength(exp.m_dWaveSpeed / m_dFrequency, length);
+    const double taper = PlaneTaperLength(context.m_dWaveSpeed / m_dFrequency, length);
     m_strScriptCoef +=
         FormatScript("ws=(x-(%f))*(%f)+(y-(%f))*(%f);\n\t", m_vEnd1.x, a.x, m_vEnd1.y, a.y) +
         FormatScript(
@@ -125,5 +120,5 @@ bool CWavePlane::PrepareTransparentLine(CWaveExperiment& exp, int points) {
             "(0.5+0.5*cos(pi*ws/%f))-one(ws>%f)*(0.5+0.5*cos(pi*(%f-ws)/%f)));\n\t",
             m_vEnd1.x, normal.x, m_vEnd1.y, normal.y, length, taper, taper, length - taper, length,
             taper);
-    return true;
+    return {};
 }

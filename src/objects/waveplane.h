@@ -29,7 +29,7 @@ public:
     void Draw(Canvas& dc) override;
     /// The emitting line (label 2) and the box behind it, the boundary conditions and the k
     /// and f definitions; false after a message for a wave length outside [0.2, 10] m.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// Frequency, amplitude and wave colour, for the solution of this source.
     std::optional<SourceWave> GetSourceWave() const override { return GetWave(); }
 
@@ -42,12 +42,12 @@ public:
 protected:
     /// Held: the emitting line from end 1 to end 2 and the box behind it, under a new label.
     /// Transparent: PrepareTransparentLine.
-    bool PrepareSourceBorder(CWaveExperiment& exp) override;
+    kw::Result<void> PrepareSourceBorder(ScriptContext& context) override;
 
 private:
     /// The line alone (label 2), jump(u)=w on it and the definition of w, the plane wave tapered
-    /// at both ends; false after a message for a line of no length.
-    bool PrepareTransparentLine(CWaveExperiment& exp, int points);
+    /// at both ends; refused for a line of no length.
+    kw::Result<void> PrepareTransparentLine(const ScriptContext& context, int points);
 };
 
 /// The length over which a transparent plane source tapers its wave to 0 at each end: one wave

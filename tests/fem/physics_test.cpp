@@ -5,6 +5,7 @@
 
 #include "physics_scripts.h"
 
+#include "base/numbers.h"
 #include "fem/solver.h"
 
 #include <boost/math/special_functions/hankel.hpp>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -27,8 +29,6 @@ namespace {
 using testing::Bench;
 using testing::ScriptBuilder;
 using testing::ScriptWavenumber;
-
-constexpr double kPi = std::numbers::pi;
 
 /// A private folder for point files.
 class PhysicsTest : public ::testing::Test {
@@ -45,7 +45,7 @@ protected:
         SolverOptions options;
         options.workFolder = m_folder;
         const SolverResult result = RunScript(script.Text(), options);
-        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.status.ok()) << result.status.error();
         return result.saved;
     }
 
@@ -69,11 +69,11 @@ std::vector<double> UnwrappedPhase(const std::vector<Complex>& values) {
     for (const Complex& v : values) {
         double p = std::arg(v);
         if (!phase.empty()) {
-            while (p - phase.back() > kPi) {
-                p -= 2 * kPi;
+            while (p - phase.back() > kw::kFullPi) {
+                p -= 2 * kw::kFullPi;
             }
-            while (p - phase.back() < -kPi) {
-                p += 2 * kPi;
+            while (p - phase.back() < -kw::kFullPi) {
+                p += 2 * kw::kFullPi;
             }
         }
         phase.push_back(p);
@@ -117,7 +117,7 @@ TEST_F(PhysicsTest, PlaneWaveInAChannelIsFExpIkd) {
         "y0:=y0+0.100000;\n\tend;\n\t}";
     SolverOptions options;
     const SolverResult result = RunScript(text, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.status.ok()) << result.status.error();
     ASSERT_EQ(result.saved.size(), 9u * 51u);
     const double k = 12.566371;
     const Complex f = 0.8 * std::exp(Complex(0, -0.3));
@@ -234,7 +234,7 @@ TEST_F(PhysicsTest, TransparentLineLetsTheReflectedWavePass) {
                             back);
         SolverOptions options;
         const SolverResult result = RunScript(text, options);
-        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_TRUE(result.status.ok()) << result.status.error();
         ASSERT_EQ(result.saved.size(), static_cast<std::size_t>(front + back));
 
         std::vector<double> x;
@@ -257,6 +257,10 @@ TEST_F(PhysicsTest, TransparentLineLetsTheReflectedWavePass) {
         }
         // Behind the line: the reflection alone, passed through.
         EXPECT_NEAR(RootMeanSquare(behind), r * std::abs(f), 0.05 * r * std::abs(f));
+        std::cout << wall.name << ": incident " << std::abs(incident) / std::abs(f)
+                  << " of f, |R| " << std::abs(reflected / incident) << " (wall " << r
+                  << "), standing-wave ratio " << highest / lowest << ", behind the line "
+                  << RootMeanSquare(behind) / std::abs(f) << " of f\n";
     }
 }
 
@@ -326,6 +330,9 @@ TEST_F(PhysicsTest, HeldAndTransparentPointSourcesMakeTheSameHankelWave) {
         }
         ASSERT_GT(far.size(), 500u);
         EXPECT_LT(RelativeError(far, exact), tolerance);
+        std::cout << (transparent ? "transparent" : "held")
+                  << " point source: relative L2 error beyond two wavelengths "
+                  << RelativeError(far, exact) << "\n";
     }
 }
 
@@ -355,6 +362,8 @@ TEST_F(PhysicsTest, WallBehindATransparentLineSetsNoResonance) {
     }
     EXPECT_GT(*lowest, 0.3) << list;
     EXPECT_LT(*highest / *lowest, 1.10) << list;
+    std::cout << "amplitude at (3.0, 1.5) over 8 wall steps: " << list << "(ratio "
+              << *highest / *lowest << ")\n";
 }
 
 TEST_F(PhysicsTest, OuterBorderReflectsLittleAtObliqueIncidence) {
@@ -437,7 +446,7 @@ TEST_F(PhysicsTest, GlassBlockShortensTheWavelengthAndReflectsAFifth) {
     for (int i = 0; i < back; ++i) {
         x.push_back(2.7 + 0.02 * i);
     }
-    const double wavelength = 2 * kPi / Slope(x, UnwrappedPhase(inside));
+    const double wavelength = 2 * kw::kFullPi / Slope(x, UnwrappedPhase(inside));
     EXPECT_NEAR(wavelength, 0.5 / 1.5, 0.02 * 0.5 / 1.5);
 }
 

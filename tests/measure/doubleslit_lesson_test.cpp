@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ protected:
     /// The field's amplitude at (x, y) of a run of the document as it stands.
     double AmplitudeAt(double x, double y) {
         Start({});
-        const auto amplitudes = run.Experiment()->AmplitudesAt(x, y, &view);
+        const auto amplitudes = run.Experiment()->Field()->AmplitudesAt(x, y, &view);
         run.End();
         started = false;
         view.m_runState = kEditing;
@@ -54,6 +55,8 @@ TEST_F(DoubleSlitLesson, TheFieldBehindTheWallKeepsItsStrengthWhileTheWallMoves)
     // amplitude 1 there.
     EXPECT_GT(*lowest, 0.3) << list;
     EXPECT_LT(*highest / *lowest, 1.10) << list;
+    std::cout << "double-slit example, amplitude at (3.0, 1.5) over 8 wall steps: " << list
+              << "(ratio " << *highest / *lowest << ")\n";
 }
 
 } // namespace
