@@ -335,10 +335,18 @@ TEST_F(SweepTest, ATransparentSourceInsideAClosedCavityKeepsItsModes) {
             [](const SweepPoint& l, const SweepPoint& r) { return l.Magnitude() < r.Magnitude(); });
         ASSERT_NE(peak, points.begin()) << "no peak within 1 %";
         ASSERT_NE(peak, points.end() - 1) << "no peak within 1 %";
-        EXPECT_NEAR(peak->frequency, mode, 0.003 * mode);
         EXPECT_GT(peak->Magnitude(), 5 * points.front().Magnitude()) << "a resonance";
-        std::cout << "mode (" << m << ", " << n << "): peak at " << peak->frequency << " Hz, theory "
-                  << mode << " Hz (" << 100 * (peak->frequency - mode) / mode << " %)\n";
+        // The top of the parabola through the highest sample and its neighbours: the peak
+        // between the samples (0.1 % apart).
+        const double below = (peak - 1)->Magnitude();
+        const double top = peak->Magnitude();
+        const double above = (peak + 1)->Magnitude();
+        const double step = (peak + 1)->frequency - peak->frequency;
+        const double frequency =
+            peak->frequency + 0.5 * step * (below - above) / (below - 2 * top + above);
+        EXPECT_NEAR(frequency, mode, 0.003 * mode);
+        std::cout << "mode (" << m << ", " << n << "): peak at " << frequency << " Hz, theory "
+                  << mode << " Hz (" << 100 * (frequency - mode) / mode << " %)\n";
     }
 }
 
