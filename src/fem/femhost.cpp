@@ -1,11 +1,15 @@
 #include "fem/femhost.h"
 
+#include "base/workerpool.h"
 #include "fem/meshdensity.h"
+#include "fem/solvememory.h"
 #include "fem/stages.h"
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace fem {
@@ -17,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+/// At most this many threads for one solve.
+constexpr int kMostSolveThreads = 8;
 
 /// Reports progress per stage, never backwards, and remembers a cancel.
 class ProgressGate {
@@ -58,6 +65,8 @@ struct FemHost::Impl {
     FemTuning tuning;
     int requestedLevel = 0;
     double memoryLimit = 0;
+    int threads = 0;
+    std::shared_ptr<SolveMemory> memory;
     std::optional<SizeRefusal> refusal;
 
     Mesh mesh;
@@ -103,6 +112,14 @@ void FemHost::SetMemoryLimit(double bytes) {
     m_impl->memoryLimit = bytes;
 }
 
+void FemHost::SetThreads(int threads) {
+    m_impl->threads = threads;
+}
+
+void FemHost::SetSolveMemory(std::shared_ptr<SolveMemory> memory) {
+    m_impl->memory = std::move(memory);
+}
+
 const std::optional<SizeRefusal>& FemHost::Refusal() const {
     return m_impl->refusal;
 }
@@ -144,12 +161,34 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
         throw ScriptError(SizeRefusalText(*impl.refusal));
     }
 
-    // Mesh.
+    // Mesh: the last mesh of the memory with its vertices moved when it can follow the
+    // geometry, else a new one (which the memory then keeps).
     impl.pslg = BuildGeometry(outline, impl.curves, sizes, wave);
-    std::optional<Mesh> mesh = TriangulateDomain(
-        impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
+    SolveMemory* const memory = impl.memory.get();
+    std::unique_lock<std::mutex> memoryLock;
+    SolveReuse reuse;
+    std::optional<Mesh> mesh;
+    if (memory != nullptr) {
+        memoryLock = std::unique_lock(memory->mutex);
+        if (memory->motion) {
+            MeshMotion::Moved moved = memory->motion->MoveTo(impl.pslg, sizes.size);
+            reuse.sameMesh = moved.unchanged;
+            reuse.movedMesh = moved.mesh && !moved.unchanged;
+            reuse.meshRefusal = std::move(moved.refusal);
+            mesh = std::move(moved.mesh);
+        }
+    }
+    const bool keptConnectivity = mesh.has_value();
     if (!mesh) {
-        return false;
+        mesh = TriangulateDomain(impl.pslg, sizes.size,
+                                 [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
+        if (!mesh) {
+            return false;
+        }
+        if (memory != nullptr) {
+            memory->motion = std::make_unique<MeshMotion>(*mesh, impl.pslg);
+            memory->space.reset();
+        }
     }
     impl.mesh = std::move(*mesh);
     impl.timings.mesh = Seconds(meshStart);
@@ -160,7 +199,15 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     // Space and forms: degrees of freedom, the reaction at the quadrature points, the layer,
     // the conditions.
     const auto assembleStart = Clock::now();
-    impl.space = BuildSpace(impl.mesh, impl.pslg, outline);
+    if (keptConnectivity && memory->space) {
+        impl.space = *memory->space;
+        PlaceDofs(impl.space, impl.mesh);
+    } else {
+        impl.space = BuildSpace(impl.mesh, impl.pslg, outline);
+        if (memory != nullptr) {
+            memory->space = impl.space;
+        }
+    }
     const std::optional<PmlLayer> layer = MakeLayer(impl.pslg, wave);
     const PmlLayer* const layerOrNull = layer ? &*layer : nullptr;
     FormInput forms =
@@ -169,8 +216,18 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
         return false;
     }
 
-    // System.
-    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms.assembly);
+    // System, on the threads the solve may use (which the factorisation shares too).
+    const int threads = std::clamp(
+        impl.threads > 0 ? impl.threads : static_cast<int>(std::thread::hardware_concurrency()), 1,
+        kMostSolveThreads);
+    kw::WorkerPool team(threads - 1);
+    AssemblyPattern freshPattern;
+    AssemblyOptions assembly;
+    assembly.team = &team;
+    assembly.pattern = memory != nullptr ? &memory->pattern : &freshPattern;
+    reuse.pattern = memory != nullptr && !memory->pattern.entryAt.empty() &&
+                    memory->pattern.triangleDofs == impl.space.triangleDofs;
+    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms.assembly, assembly);
     impl.unknowns = system.matrix.size;
     if (impl.tuning.inspectSystem) {
         impl.tuning.inspectSystem(system);
@@ -185,9 +242,17 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     if (!gate.Report(1, 0)) {
         return false;
     }
-    std::optional<std::vector<Complex>> values =
-        SolveSystem(std::move(system), std::move(forms.assembly.fixedValue),
-                    [&](double fraction) { return gate.Report(1, fraction); });
+    DirectSolveOptions direct;
+    direct.team = &team;
+    direct.memory = memory != nullptr ? &memory->factors : nullptr;
+    std::optional<std::vector<Complex>> values = SolveSystem(
+        std::move(system), std::move(forms.assembly.fixedValue),
+        [&](double fraction) { return gate.Report(1, fraction); }, direct);
+    if (memory != nullptr) {
+        reuse.analysis = memory->factors.reusedAnalysis;
+        reuse.factor = memory->factors.reusedFactor;
+        memory->last = reuse;
+    }
     if (!values) {
         return false;
     }

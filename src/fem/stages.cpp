@@ -1,6 +1,5 @@
 #include "fem/stages.h"
 
-#include "fem/directsolver.h"
 #include "fem/meshdensity.h"
 
 #include <algorithm>
@@ -431,9 +430,10 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
 
 std::optional<std::vector<Complex>> SolveSystem(LinearSystem system,
                                                 std::vector<Complex> fixedValue,
-                                                const std::function<bool(double)>& keepGoing) {
+                                                const std::function<bool(double)>& keepGoing,
+                                                const DirectSolveOptions& options) {
     std::optional<std::vector<Complex>> solution =
-        SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing);
+        SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing, options);
     if (!solution) {
         return std::nullopt;
     }

@@ -2,7 +2,7 @@
 
 #include "field/raster.h"
 #include "field/rowbands.h"
-#include "field/vectorclones.h"
+#include "base/vectorclones.h"
 #include "model/viewcore.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "fem/sampler.h"
 #include "field/rowbands.h"
-#include "field/vectorclones.h"
+#include "base/vectorclones.h"
 #include "model/viewcore.h"
 
 #include <algorithm>
