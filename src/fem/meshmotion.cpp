@@ -11,6 +11,10 @@ namespace fem {
 
 namespace {
 
+/// How much longer (squared) than in the mesh made for the geometry a moved triangle's longest
+/// edge may grow, whatever the size field says.
+constexpr double kMovedStretch = 1.1;
+
 /// Vertices this close to a segment (relative to the geometry's extent) lie on it.
 constexpr double kOnSegment = 1e-8;
 
@@ -330,8 +334,11 @@ MeshMotion::Moved MeshMotion::MoveTo(const Pslg& moved, const SizeField& size) {
             result.refusal = "a triangle would lose its shape";
             return result;
         }
+        // The size field is sampled on a grid, so a body's edge blurs over a cell of it: a
+        // triangle that moved with the body may seem large next to it, but one that the move
+        // stretched beyond its own length and the size field's is too large.
         const double wanted = kMovedSizeFactor * size.At(after.centroid);
-        if (after.longest2 > std::max(wanted * wanted, before.longest2)) {
+        if (after.longest2 > std::max(wanted * wanted, kMovedStretch * before.longest2)) {
             result.refusal = "a triangle would outgrow the size field";
             return result;
         }

@@ -1,8 +1,8 @@
 #include "field/experiment.h"
 
+#include "base/vectorclones.h"
 #include "field/raster.h"
 #include "field/rowbands.h"
-#include "base/vectorclones.h"
 #include "model/viewcore.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "field/experiment.h"
 
+#include "base/vectorclones.h"
 #include "fem/sampler.h"
 #include "field/rowbands.h"
-#include "base/vectorclones.h"
 #include "model/viewcore.h"
 
 #include <algorithm>

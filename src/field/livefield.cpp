@@ -55,6 +55,7 @@ struct LiveField::Update {
     bool cancelled = false;
     LiveTimings timings;
     Clock::time_point solveStart;
+    std::vector<std::shared_ptr<fem::SolveMemory>> memories; // the plan's, by source
 
     // The names of the objects that the validation marked.
     std::vector<std::string> MarkedNames() const {
@@ -141,6 +142,25 @@ void LiveField::Stop() {
         m_pUpdate->run->Join();
         m_pUpdate.reset();
     }
+    m_memories.clear();
+}
+
+std::vector<std::shared_ptr<fem::SolveMemory>> LiveField::MemoriesFor(std::size_t sources,
+                                                                      int level) {
+    constexpr int kDraftLevel = 1;
+    std::erase_if(m_memories, [&](const auto& entry) {
+        const auto& [source, memoryLevel] = entry.first;
+        return source >= sources || (memoryLevel != level && memoryLevel != kDraftLevel);
+    });
+    std::vector<std::shared_ptr<fem::SolveMemory>> memories;
+    for (std::size_t source = 0; source < sources; ++source) {
+        std::shared_ptr<fem::SolveMemory>& memory = m_memories[{source, level}];
+        if (!memory)
+            memory = std::make_shared<fem::SolveMemory>();
+        memory->last = {};
+        memories.push_back(memory);
+    }
+    return memories;
 }
 
 std::optional<LiveResult> LiveField::Collect() {
@@ -172,6 +192,8 @@ std::optional<LiveResult> LiveField::Collect() {
         result.markedNames = update->MarkedNames();
     }
     result.timings = update->timings;
+    for (const auto& memory : update->memories)
+        result.reuse.push_back(memory->last);
     return result;
 }
 
@@ -221,6 +243,8 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
             *update->doc->GetObjects(), update->experiment.get(), frame.vMin, frame.vMax, services);
         if (!plan)
             return fail({});
+        plan->memories = MemoriesFor(plan->jobs.size(), plan->accuracyLevel);
+        update->memories = plan->memories;
         update->timings.scripts = SecondsSince(start);
 
         update->solveStart = Clock::now();

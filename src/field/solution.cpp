@@ -1,7 +1,7 @@
 #include "field/solution.h"
 
-#include "fem/sampler.h"
 #include "base/vectorclones.h"
+#include "fem/sampler.h"
 
 #include "model/waveobj.h"
 
