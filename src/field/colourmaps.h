@@ -5,6 +5,7 @@
 
 #include "model/canvas.h"
 
+#include <algorithm>
 #include <array>
 
 /// The diverging scales of the Colour display mode.
@@ -27,13 +28,14 @@ const std::array<Colour, 256>& PhaseTable();
 /// A colour darkened to brightness b in [0, 1] (0 black).
 Colour Darken(Colour colour, double b);
 
-/// The table index of a value in [-1, 1] (clamped; NaN gives the middle).
+/// The table index of a value in [-1, 1] (clamped; NaN gives 0). Clamped before it is
+/// converted, so that a row of them is vectorised.
 inline int DivergingIndex(double v) {
     const double q = (v + 1) * 128;
-    return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
+    return static_cast<int>(std::min(std::max(0.0, q), 255.0));
 }
 /// The table index of a value in [0, 1] (clamped; NaN gives 0).
 inline int SequentialIndex(double v) {
     const double q = v * 256;
-    return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
+    return static_cast<int>(std::min(std::max(0.0, q), 255.0));
 }
