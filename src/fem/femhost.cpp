@@ -73,6 +73,7 @@ struct FemHost::Impl {
     P2Space space;
     Pslg pslg;
     std::shared_ptr<const Sampler> sampler;
+    int lastTriangle = -1; ///< of the sampler's last point, for the next
     bool solved = false;
     int unknowns = 0;
     int level = 0;
@@ -132,6 +133,7 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     Impl& impl = *m_impl;
     impl.solved = false;
     impl.sampler.reset();
+    impl.lastTriangle = -1;
     impl.timings = PhaseTimings{};
     impl.refusal.reset();
     ProgressGate gate(progress);
@@ -265,7 +267,9 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
 }
 
 Complex FemHost::SolutionAt(double x, double y) const {
-    return m_impl->solved && m_impl->sampler ? m_impl->sampler->At(x, y) : Complex(0, 0);
+    // The script's points come in rows: each is looked for first where the last one was.
+    return m_impl->solved && m_impl->sampler ? m_impl->sampler->At(x, y, m_impl->lastTriangle)
+                                             : Complex(0, 0);
 }
 
 std::shared_ptr<const Sampler> FemHost::Field() const {

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -465,6 +464,7 @@ struct FrontScratch {
 struct LdltNumbers {
     DoubleBuffer factor;
     std::vector<Complex> inverseD;
+    double matrixNorm = 0; ///< the largest row sum of |a| of the matrix (for the residual test)
 };
 
 namespace {
@@ -851,32 +851,77 @@ inline double Magnitude(Complex z) {
     return std::sqrt(z.real() * z.real() + z.imag() * z.imag());
 }
 
+/// The largest row sum of |a| (the infinity norm) of matrix.
+double InfinityNorm(const CscMatrix& matrix) {
+    std::vector<double> rowSum(static_cast<std::size_t>(matrix.size), 0);
+    for (int c = 0; c < matrix.size; ++c) {
+        for (int p = matrix.columnStart[c]; p < matrix.columnStart[c + 1]; ++p) {
+            rowSum[matrix.rowIndex[p]] += Magnitude(matrix.values[p]);
+        }
+    }
+    return rowSum.empty() ? 0 : *std::max_element(rowSum.begin(), rowSum.end());
+}
+
 /// The normwise backward error test |A x - b| <= kBackwardError (|A| |x| + |b|) (infinity
-/// norms) with the whole matrix: it also catches a matrix that is not symmetric.
-bool SmallResidual(const CscMatrix& matrix, const Complex* solution, const Complex* rhs) {
+/// norms, |A| given) with the whole matrix: it also catches a matrix that is not symmetric.
+bool SmallResidual(const CscMatrix& matrix, double matrixNorm, const Complex* solution,
+                   const Complex* rhs) {
     const int n = matrix.size;
     const std::vector<int>& ap = matrix.columnStart;
     const std::vector<int>& ai = matrix.rowIndex;
     const std::vector<Complex>& ax = matrix.values;
     std::vector<Complex> residual(rhs, rhs + n);
-    std::vector<double> rowSum(static_cast<std::size_t>(n), 0);
     for (int c = 0; c < n; ++c) {
+        const Complex x = solution[c];
         for (int p = ap[c]; p < ap[c + 1]; ++p) {
-            residual[ai[p]] -= ax[p] * solution[c];
-            rowSum[ai[p]] += Magnitude(ax[p]);
+            const Complex a = ax[p];
+            residual[ai[p]] -= Complex(a.real() * x.real() - a.imag() * x.imag(),
+                                       a.real() * x.imag() + a.imag() * x.real());
         }
     }
+    // Squared magnitudes: one square root per norm.
     double residualNorm = 0;
-    double matrixNorm = 0;
     double solutionNorm = 0;
     double rhsNorm = 0;
     for (int k = 0; k < n; ++k) {
-        residualNorm = std::max(residualNorm, Magnitude(residual[k]));
-        matrixNorm = std::max(matrixNorm, rowSum[k]);
-        solutionNorm = std::max(solutionNorm, Magnitude(solution[k]));
-        rhsNorm = std::max(rhsNorm, Magnitude(rhs[k]));
+        residualNorm = std::max(residualNorm, std::norm(residual[k]));
+        solutionNorm = std::max(solutionNorm, std::norm(solution[k]));
+        rhsNorm = std::max(rhsNorm, std::norm(rhs[k]));
     }
-    return residualNorm <= kBackwardError * (matrixNorm * solutionNorm + rhsNorm);
+    return std::sqrt(residualNorm) <=
+           kBackwardError * (matrixNorm * std::sqrt(solutionNorm) + std::sqrt(rhsNorm));
+}
+
+/// The forward substitution of one supernode's columns on its rows of x (gathered, dense):
+/// column k's multiples of x[k] leave the rows below it.
+KW_VECTOR_CLONES void ForwardColumns(const double* factor, const long long* valueStart, int pivots,
+                                     int size, double* __restrict xr, double* __restrict xi) {
+    for (int k = 0; k < pivots; ++k) {
+        const double* re = factor + 2 * valueStart[k];
+        const int length = size - k;
+        const double* im = re + length;
+        const double ar = xr[k];
+        const double ai = xi[k];
+        double* __restrict yr = xr + k;
+        double* __restrict yi = xi + k;
+        for (int i = 1; i < length; ++i) {
+            yr[i] = yr[i] - (ar * re[i] - ai * im[i]);
+            yi[i] = yi[i] - (ar * im[i] + ai * re[i]);
+        }
+    }
+}
+
+/// The backward substitution of one supernode's columns: x[k] less column k's products with the
+/// rows below it, last column first.
+KW_VECTOR_CLONES void BackwardColumns(const double* factor, const long long* valueStart, int pivots,
+                                      int size, double* __restrict xr, double* __restrict xi) {
+    for (int k = pivots - 1; k >= 0; --k) {
+        const double* re = factor + 2 * valueStart[k];
+        const int length = size - k;
+        const Complex dot = DotColumn(re + 1, re + length + 1, xr + k + 1, xi + k + 1, length - 1);
+        xr[k] -= dot.real();
+        xi[k] -= dot.imag();
+    }
 }
 
 } // namespace
@@ -957,6 +1002,7 @@ LdltOutcome<LdltFactor> LdltFactor::Factor(std::shared_ptr<const LdltAnalysis> a
     numbers->factor = DoubleBuffer(2 * static_cast<std::size_t>(symbolic.valueStart.back()));
     numbers->inverseD.resize(static_cast<std::size_t>(symbolic.size));
     outcome.status = Factoriser(symbolic, *matrix, options, *numbers).Run();
+    numbers->matrixNorm = InfinityNorm(*matrix);
     if (outcome.ok()) {
         outcome.value.emplace(
             LdltFactor(std::move(analysis), std::move(matrix), std::move(numbers)));
@@ -989,66 +1035,63 @@ LdltOutcome<std::vector<Complex>> LdltFactor::Solve(std::span<const Complex> rhs
     const double* const factor = m_numbers->factor.Data();
     const std::vector<int>& order = symbolic.order;
     std::vector<Complex> solutions(static_cast<std::size_t>(n) * std::max(0, count));
-    std::vector<Complex> x(static_cast<std::size_t>(n));
+    // x in the pivot order, real and imaginary parts apart; a supernode's pivots are a run of
+    // it, its rows below them are gathered into the room after the run's copy in local.
+    std::vector<double> xr(static_cast<std::size_t>(n));
+    std::vector<double> xi(static_cast<std::size_t>(n));
     std::vector<double> localRe;
     std::vector<double> localIm;
-    // A supernode's rows of x gathered into dense real and imaginary parts.
-    const auto gather = [&](int s) {
-        const int* rows = symbolic.rows.data() + symbolic.rowStart[s];
-        const int size = symbolic.rowStart[s + 1] - symbolic.rowStart[s];
-        localRe.resize(static_cast<std::size_t>(size));
-        localIm.resize(static_cast<std::size_t>(size));
-        for (int c = 0; c < size; ++c) {
-            localRe[c] = x[rows[c]].real();
-            localIm[c] = x[rows[c]].imag();
+    const auto solveSupernodes = [&](bool forward) {
+        for (int step = 0; step < supernodes; ++step) {
+            const int s = forward ? step : supernodes - 1 - step;
+            const int first = symbolic.firstPivot[s];
+            const int pivots = symbolic.firstPivot[s + 1] - first;
+            const int* rows = symbolic.rows.data() + symbolic.rowStart[s];
+            const int size = symbolic.rowStart[s + 1] - symbolic.rowStart[s];
+            if (localRe.size() < static_cast<std::size_t>(size)) {
+                localRe.resize(static_cast<std::size_t>(size));
+                localIm.resize(static_cast<std::size_t>(size));
+            }
+            std::copy_n(xr.data() + first, pivots, localRe.data());
+            std::copy_n(xi.data() + first, pivots, localIm.data());
+            for (int c = pivots; c < size; ++c) {
+                localRe[c] = xr[rows[c]];
+                localIm[c] = xi[rows[c]];
+            }
+            const long long* valueStart = symbolic.valueStart.data() + first;
+            if (forward) {
+                ForwardColumns(factor, valueStart, pivots, size, localRe.data(), localIm.data());
+                for (int c = pivots; c < size; ++c) {
+                    xr[rows[c]] = localRe[c];
+                    xi[rows[c]] = localIm[c];
+                }
+            } else {
+                BackwardColumns(factor, valueStart, pivots, size, localRe.data(), localIm.data());
+            }
+            std::copy_n(localRe.data(), pivots, xr.data() + first);
+            std::copy_n(localIm.data(), pivots, xi.data() + first);
         }
-        return size;
     };
     for (int r = 0; r < count; ++r) {
         const Complex* b = rhs.data() + static_cast<std::size_t>(r) * n;
         // L D L^T x = b in the pivot order.
         for (int k = 0; k < n; ++k) {
-            x[k] = b[order[k]];
+            xr[k] = b[order[k]].real();
+            xi[k] = b[order[k]].imag();
         }
-        for (int s = 0; s < supernodes; ++s) {
-            const int first = symbolic.firstPivot[s];
-            const int* rows = symbolic.rows.data() + symbolic.rowStart[s];
-            const int size = gather(s);
-            for (int k = 0; k < symbolic.firstPivot[s + 1] - first; ++k) {
-                const double* column = factor + 2 * symbolic.valueStart[first + k];
-                const int length = size - k;
-                SubtractTerms(
-                    localRe.data() + k + 1, localIm.data() + k + 1,
-                    std::array{UpdateTerm{column + 1, column + length + 1, localRe[k], localIm[k]}}
-                        .data(),
-                    1, length - 1);
-            }
-            for (int c = 0; c < size; ++c) {
-                x[rows[c]] = Complex(localRe[c], localIm[c]);
-            }
-        }
+        solveSupernodes(true);
         for (int j = 0; j < n; ++j) {
-            x[j] *= m_numbers->inverseD[j];
+            const Complex d = m_numbers->inverseD[j];
+            const double re = xr[j];
+            xr[j] = re * d.real() - xi[j] * d.imag();
+            xi[j] = re * d.imag() + xi[j] * d.real();
         }
-        for (int s = supernodes - 1; s >= 0; --s) {
-            const int first = symbolic.firstPivot[s];
-            const int size = gather(s);
-            for (int k = symbolic.firstPivot[s + 1] - first - 1; k >= 0; --k) {
-                const double* column = factor + 2 * symbolic.valueStart[first + k];
-                const int length = size - k;
-                const Complex dot =
-                    DotColumn(column + 1, column + length + 1, localRe.data() + k + 1,
-                              localIm.data() + k + 1, length - 1);
-                localRe[k] -= dot.real();
-                localIm[k] -= dot.imag();
-                x[first + k] = Complex(localRe[k], localIm[k]);
-            }
-        }
+        solveSupernodes(false);
         Complex* solution = solutions.data() + static_cast<std::size_t>(r) * n;
         for (int k = 0; k < n; ++k) {
-            solution[order[k]] = x[k];
+            solution[order[k]] = Complex(xr[k], xi[k]);
         }
-        if (!SmallResidual(*m_matrix, solution, b)) {
+        if (!SmallResidual(*m_matrix, m_numbers->matrixNorm, solution, b)) {
             outcome.status = LdltStatus::ResidualTooLarge;
             return outcome;
         }

@@ -94,16 +94,16 @@ KW_VECTOR_CLONES void AddIntensity(const std::complex<float>* amplitudes, double
     }
 }
 
-KW_VECTOR_CLONES void GreyRow(const double* __restrict re, double scale,
-                              Colour* __restrict target, int width) {
+KW_VECTOR_CLONES void GreyRow(const double* __restrict re, double scale, Colour* __restrict target,
+                              int width) {
     for (int k = 0; k < width; ++k)
         target[k] = static_cast<Colour>(GreyLevel(re[k], scale)) * 0x010101u;
 }
 
 // The colour tables are looked up apart from the vectorised arithmetic of the indices (the
 // processors' gathers are no faster than single loads).
-void LookUp(const int* __restrict index, const Colour* __restrict table,
-            Colour* __restrict target, int width) {
+void LookUp(const int* __restrict index, const Colour* __restrict table, Colour* __restrict target,
+            int width) {
     for (int k = 0; k < width; ++k)
         target[k] = table[index[k]];
 }
