@@ -1,5 +1,6 @@
 // The desktop program: orvendale-waves [FILE.wve] [--snapshot OUT.png ...] [--print ...].
 #include "app/waveapp.h"
+#include "measure/qt/listencontrols.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,12 +44,18 @@ int main(int argc, char** argv) {
         return BadCommandLine(error);
     options.splash = options.snapshot.isEmpty() && !options.print && options.printToPdf.isEmpty();
     options.examplesAtFirstStart = options.splash;
-    CWaveApp waveApp;
-    const int code = waveApp.InitInstance(options, &error);
-    if (code >= 0) {
-        if (code != 0)
-            std::cerr << "orvendale-waves: " << error.toStdString() << '\n';
-        return code;
+    int result = 0;
+    {
+        CWaveApp waveApp;
+        const int code = waveApp.InitInstance(options, &error);
+        if (code >= 0) {
+            if (code != 0)
+                std::cerr << "orvendale-waves: " << error.toStdString() << '\n';
+            return code;
+        }
+        result = app.exec();
     }
-    return app.exec();
+    // The windows are gone: a tone that was playing fades out before the program ends.
+    ListenControls::FinishFades();
+    return result;
 }

@@ -500,15 +500,16 @@ void CMainFrame::updateRecentFileActions() {
 }
 
 CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
-    // A window the program maximised while it was alone returns to its own size: the new one
-    // cascades with it (and is not maximised with it on activation).
+    // Windows shown maximised stay so: the new one joins them maximised and fitted
+    // (FitNewWindow), and Window, Tile puts them side by side.
+    m_bMaximisedArea = false;
     for (CChildFrame* other : Children())
-        if (other->IsMaximisedForFit())
-            other->showNormal();
+        m_bMaximisedArea = m_bMaximisedArea || other->isMaximized();
     child->GetView()->SetLiveField(m_pLiveAct->isChecked());
     m_pMdiArea->addSubWindow(child);
-    child->show();
+    // Its own place (where it goes when the windows return to their own sizes) cascades.
     PlaceClear(child);
+    child->show();
     m_pMdiArea->setActiveSubWindow(child);
     connect(child, &QMdiSubWindow::windowStateChanged, this, [this] {
         // After the area has put its own caption up for a maximised window.
@@ -609,7 +610,7 @@ CChildFrame* CMainFrame::NewDocument() {
 void CMainFrame::FitNewWindow(CChildFrame* child) {
     if (!m_bFitNewWindows)
         return;
-    if (Children().size() == 1 && !child->isMinimized())
+    if ((Children().size() == 1 || m_bMaximisedArea) && !child->isMinimized())
         child->MaximiseForFit();
     child->GetView()->SetAutoFit(true);
 }

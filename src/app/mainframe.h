@@ -143,9 +143,8 @@ private:
     /// A file or example that could not be opened: its message into *error when given, else
     /// in a message box.
     void ReportOpenFailure(const std::string& message, QString* error);
-    /// A new document window fills the work area when it is the only one (a window the
-    /// program maximised so returns to its own size when another one opens), and its view
-    /// fits the Workbench to the window.
+    /// A new document window fills the work area when it is the only one or the others are
+    /// maximised (they stay so), and its view fits the Workbench to the window.
     void FitNewWindow(CChildFrame* child);
     /// Moves a new document window down and right, one title bar at a time, off every other
     /// window's top-left corner, so that new windows cascade instead of covering each other.
@@ -211,4 +210,6 @@ private:
     QMetaObject::Connection m_statusConnection;
     QMetaObject::Connection m_liveConnection;
     QMetaObject::Connection m_statesConnection;
+    /// Was a document window maximised when the window being added came?
+    bool m_bMaximisedArea = false;
 };

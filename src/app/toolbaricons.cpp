@@ -41,10 +41,15 @@ void DrawPicture(QPainter& p, int index) {
         p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
         break;
-    case 2: // Plane Wave: a row of vertical strokes
-        for (int x = 3; x <= 13; x += 3)
-            p.drawLine(QPointF(x + 0.5, 2.5), QPointF(x + 0.5, 13.5));
+    case 2: { // Plane Wave: a row of vertical strokes (the wave fronts) and where they go
+        for (int x = 1; x <= 7; x += 3)
+            p.drawLine(QPointF(x + 0.5, 1.5), QPointF(x + 0.5, 14.5));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(14, 8.5));
+        p.setBrush(Qt::black);
+        const QPointF head[] = {{15, 8.5}, {11.5, 5.5}, {11.5, 11.5}};
+        p.drawPolygon(head, 3);
         break;
+    }
     case 3: // Spherical Wave: a dot with three arcs
         p.setBrush(Qt::black);
         p.drawEllipse(QRectF(1.5, 6.5, 3, 3));
@@ -52,11 +57,17 @@ void DrawPicture(QPainter& p, int index) {
         for (int r = 4; r <= 12; r += 4)
             p.drawArc(QRectF(3 - r, 8 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
         break;
-    case 4: // Slit: a broken vertical line
-        p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(8, 1), QPointF(8, 5));
-        p.drawLine(QPointF(8, 7), QPointF(8, 9));
-        p.drawLine(QPointF(8, 11), QPointF(8, 15));
+    case 4: // Slit: a thick broken wall, a wave leaving each of its two openings
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRect(QRectF(3, 0, 3, 4));
+        p.drawRect(QRectF(3, 6, 3, 4));
+        p.drawRect(QRectF(3, 12, 3, 4));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(black);
+        for (const double y : {5.0, 11.0})
+            p.drawArc(QRectF(6 - 4, y - 4, 8, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(6 - 8, 8 - 8, 16, 16), -40 * 16, 80 * 16);
         break;
     case 5: // Rectangle: an outline
         p.drawRect(QRectF(2.5, 4.5, 11, 8));

@@ -434,7 +434,37 @@ OrderedJson DocumentFieldsToJson(const CWaveDoc& doc) {
     OrderedJson out = OrderedJson::object();
     JsonWriter writer{out};
     DocumentFields(doc, writer);
+    // The picture scale only when the file holds one (it is not automatic).
+    if (const PictureScale& scale = doc.m_pictureScale; !scale.IsAutomatic()) {
+        OrderedJson inner = OrderedJson::object();
+        JsonWriter scaleWriter{inner};
+        scaleWriter("kind", static_cast<int>(scale.kind));
+        scaleWriter("value", scale.value);
+        scaleWriter("regionMin", scale.regionMin);
+        scaleWriter("regionMax", scale.regionMax);
+        out["m_pictureScale"] = std::move(inner);
+    }
     return out;
+}
+
+// The picture scale of a document's JSON, checked as the file's reader checks it.
+void ReadPictureScale(const ReadJson& json, CWaveDoc& doc) {
+    const char* const path = "m_pictureScale";
+    JsonReader reader(json, path);
+    int kind = 0;
+    PictureScale scale;
+    reader("kind", kind);
+    reader("value", scale.value);
+    reader("regionMin", scale.regionMin);
+    reader("regionMax", scale.regionMax);
+    reader.RefuseUnknownKeys();
+    if (kind != static_cast<int>(PictureScale::Kind::Fixed) &&
+        kind != static_cast<int>(PictureScale::Kind::Region))
+        Fail(std::string(path) + ".kind", "expected 1 (fixed) or 2 (region)");
+    scale.kind = static_cast<PictureScale::Kind>(kind);
+    if (!scale.IsValid())
+        Fail(path, "a fixed value above 0, or a region of some width and height");
+    doc.m_pictureScale = scale;
 }
 
 OrderedJson ObjectToJson(const CWaveObj& obj) {
@@ -489,6 +519,10 @@ void WriteDocumentJson(const CWaveDoc& doc, const std::function<void(const std::
 void JsonToDocument(const ReadJson& json, CWaveDoc& doc) {
     JsonReader reader(json, "");
     DocumentFields(doc, reader);
+    if (reader.Has("m_pictureScale")) {
+        reader.Accept("m_pictureScale");
+        ReadPictureScale(json["m_pictureScale"], doc);
+    }
     if (reader.Has("objects")) {
         reader.Accept("objects");
         const ReadJson& list = json["objects"];

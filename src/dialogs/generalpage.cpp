@@ -112,6 +112,7 @@ void GeneralPage::RunChecks() {
     if (!(pos.y >= vMin.y && pos.y <= vMax.y))
         Fail("Y is outside the Workbench!\n");
     PageChecks();
+    UpdateInfos();
 }
 
 bool GeneralPage::IsNumberText(int id) const {
@@ -243,6 +244,39 @@ void GeneralPage::CheckRange(int id, double lo, double hi, const char* message) 
     const double v = Value(id);
     if (!(v >= lo && v <= hi))
         Fail(message);
+    ShowRange(id, lo, hi);
+}
+
+void GeneralPage::ShowRange(int id, double lo, double hi) {
+    PageEdit* edit = FindEdit(id);
+    if (!edit)
+        return;
+    // The bounds as the user types them: in the edit's display unit.
+    const auto shown = [&](double bound) {
+        if (edit->quantity < 0)
+            return CUnitSystem::FormatNumber(bound);
+        std::string label;
+        return m_units.FormatValue(edit->quantity, bound, label);
+    };
+    edit->range = shown(lo) + " \u2013 " + shown(hi);
+    if (!edit->unit.empty())
+        edit->range += " " + edit->unit;
+}
+
+void GeneralPage::AddInfo(int afterId, const std::string& label) {
+    m_infos.push_back({afterId, label, {}});
+}
+
+void GeneralPage::SetInfo(int afterId, const std::string& text) {
+    for (PageInfo& info : m_infos)
+        if (info.afterId == afterId)
+            info.text = text;
+}
+
+std::string GeneralPage::FormatWithUnit(UnitQuantity quantity, double value) const {
+    std::string label;
+    const std::string number = m_units.FormatValue(quantity, value, label);
+    return number + " " + label;
 }
 
 double GeneralPage::FitByLength(const CViewCore& view, CSize size, double k, double length) {

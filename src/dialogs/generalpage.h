@@ -48,6 +48,16 @@ struct PageEdit {
     int maxLength = 11;   ///< the control accepts no more characters than this
     bool integer = false; ///< a whole number (a count) rather than a decimal number
     PageReaction reaction = PageReaction::Check;
+    /// The values the page's checks allow, in display units ("0.001 – 100 m"), for the
+    /// sheet to show beside the edit; empty while no check names a range.
+    std::string range;
+};
+
+/// A read-only line of a page: a value that follows from the edits, shown under one of them.
+struct PageInfo {
+    int afterId = 0;   ///< the edit it is shown under
+    std::string label; ///< "Centre to centre:"
+    std::string text;  ///< the value with its unit, or empty when it does not apply
 };
 
 /// One drop-down list: a colour combo (the eight table colours) or a plain list of items.
@@ -90,6 +100,8 @@ public:
     const std::vector<PageEdit>& Edits() const { return m_edits; }
     /// The page's colour and plain combos in the order they appear.
     const std::vector<PageCombo>& Combos() const { return m_combos; }
+    /// The page's read-only lines, brought up to date by RunChecks.
+    const std::vector<PageInfo>& Infos() const { return m_infos; }
     /// The edit with id, or null.
     PageEdit* FindEdit(int id);
     /// The edit with id, or null (read only).
@@ -110,7 +122,8 @@ public:
     /// Parses the texts and runs the page's checks in order; m_strError collects the
     /// message of every failed check, one per line. A text that is not a number brings
     /// "Please enter a number." (a count: "Please enter an integer.") first, and fails the
-    /// range check of its own value as well, which names the field.
+    /// range check of its own value as well, which names the field. Every edit whose value a
+    /// check bounds learns its range, and the read-only lines follow the edits.
     void RunChecks();
     /// Does edit id hold one number (blanks around it allowed, and the edit's unit label after
     /// it; a count: a whole number)?
@@ -159,8 +172,19 @@ protected:
     double Value(int id) const;
     /// The parsed position (1009, 1013), metres.
     CVector2 Position() const { return {Value(kCtlPosX), Value(kCtlPosY)}; }
-    /// Appends message unless lo <= edit id <= hi.
+    /// Appends message unless lo <= edit id <= hi; the edit's range becomes [lo, hi] (internal
+    /// units).
     void CheckRange(int id, double lo, double hi, const char* message);
+    /// Edit id's range becomes [lo, hi] (internal units), shown beside it.
+    void ShowRange(int id, double lo, double hi);
+    /// Adds a read-only line under edit afterId.
+    void AddInfo(int afterId, const std::string& label);
+    /// Sets the text of the read-only line under edit afterId.
+    void SetInfo(int afterId, const std::string& text);
+    /// Brings the read-only lines up to date from the edits (after the checks).
+    virtual void UpdateInfos() {}
+    /// A value of quantity (internal units) as the page shows it: number and unit label.
+    std::string FormatWithUnit(UnitQuantity quantity, double value) const;
     /// Appends message to m_strError.
     void Fail(const char* message) { m_strError += message; }
     /// The checks after X and Y, in the page's order.
@@ -184,6 +208,7 @@ protected:
 private:
     std::vector<PageEdit> m_edits;
     std::vector<PageCombo> m_combos;
+    std::vector<PageInfo> m_infos;
 };
 
 /// The decimal integer at the start of text: blanks, an optional sign, digits; 0 without

@@ -24,6 +24,8 @@ void CPlanePropertyPage::PageChecks() {
     const double f = Value(kCtlFrequency);
     if (f == 0 || !std::isfinite(f))
         Fail("Frequency is out of range!\n");
+    // The wave lengths allowed, as frequencies at the wave speed.
+    ShowRange(kCtlFrequency, m_dWaveSpeed / 10, m_dWaveSpeed / 0.2);
 }
 
 bool CPlanePropertyPage::StoreValues(MessageSink&) {

@@ -3,6 +3,7 @@
 #include "model/units.h"
 #include "model/wavedoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,45 @@ RunningDisplayModel::RunningDisplayModel(const CWaveDoc& doc)
     : m_nDisplayMode(doc.m_nDisplayMode), m_nContourNumber(doc.m_nContourNumber), m_pDoc(&doc) {
     m_strPhaseLevel = doc.m_units.FormatValue(kQuantityRotation, doc.m_dPhaseLevel, m_strPhaseUnit);
     m_strTimeStep = doc.m_units.FormatValue(kQuantityTime, doc.m_dTimeStep, m_strTimeUnit);
+    const PictureScale& scale = doc.m_pictureScale;
+    m_nScaleKind = static_cast<int>(scale.kind);
+    m_strScaleValue = CUnitSystem::FormatNumber(scale.value);
+    // A region not chosen yet starts as the whole Workbench.
+    CVector2 low = scale.regionMin, high = scale.regionMax;
+    if (scale.kind != PictureScale::Kind::Region) {
+        low = CVector2(0, 0);
+        // 5000 pixels per metre at zoom 1 and a world scale of 1.
+        const double pixelsPerMetre = doc.m_dWorldScale * 5000;
+        high = CVector2(doc.m_sizeWorkbench.cx / pixelsPerMetre,
+                        doc.m_sizeWorkbench.cy / pixelsPerMetre);
+    }
+    std::string unit;
+    const double corners[4] = {low.x, low.y, high.x, high.y};
+    for (int i = 0; i < 4; ++i)
+        m_strRegion[i] = doc.m_units.FormatValue(kQuantityDistance, corners[i], unit);
+    controls.distanceUnit = unit;
+}
+
+PictureScale RunningDisplayModel::Scale() const {
+    PictureScale scale;
+    scale.kind = static_cast<PictureScale::Kind>(std::clamp(m_nScaleKind, 0, 2));
+    const std::optional<double> value = ReadDoubleField(m_strScaleValue);
+    scale.value = value ? *value : std::numeric_limits<double>::quiet_NaN();
+    double corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = FieldValue(m_pDoc->m_units, kQuantityDistance, m_strRegion[i]);
+    scale.regionMin = CVector2(corners[0], corners[1]);
+    scale.regionMax = CVector2(corners[2], corners[3]);
+    // What an automatic or fixed scale does not use keeps the document's values, so that the
+    // file's bytes do not change for it.
+    const PictureScale& stored = m_pDoc->m_pictureScale;
+    if (scale.kind != PictureScale::Kind::Fixed)
+        scale.value = stored.value;
+    if (scale.kind != PictureScale::Kind::Region) {
+        scale.regionMin = stored.regionMin;
+        scale.regionMax = stored.regionMax;
+    }
+    return scale;
 }
 
 double RunningDisplayModel::TimeStep() const {
@@ -40,6 +80,8 @@ void RunningDisplayModel::Store(CWaveDoc& doc) const {
         doc.m_dPhaseLevel = PhaseLevel();
     doc.m_nDisplayMode = m_nDisplayMode;
     doc.m_nContourNumber = m_nContourNumber;
+    if (const PictureScale scale = Scale(); scale.IsValid())
+        doc.m_pictureScale = scale;
     doc.SetModifiedFlag(true);
 }
 
@@ -50,6 +92,12 @@ void RunningDisplayModel::Write() {
     controls.timeStep = m_strTimeStep;
     controls.timeUnit = m_strTimeUnit;
     controls.contourNumber = FormatIntField(m_nContourNumber);
+    controls.scaleKind = m_nScaleKind;
+    controls.scaleValue = m_strScaleValue;
+    controls.regionLeft = m_strRegion[0];
+    controls.regionBottom = m_strRegion[1];
+    controls.regionRight = m_strRegion[2];
+    controls.regionTop = m_strRegion[3];
     controls.okEnabled = IsValid();
 }
 
@@ -60,6 +108,12 @@ std::optional<FieldError> RunningDisplayModel::Read() {
     const std::optional<int> number = ReadIntField(controls.contourNumber);
     if (number)
         m_nContourNumber = *number;
+    m_nScaleKind = controls.scaleKind;
+    m_strScaleValue = controls.scaleValue;
+    m_strRegion[0] = controls.regionLeft;
+    m_strRegion[1] = controls.regionBottom;
+    m_strRegion[2] = controls.regionRight;
+    m_strRegion[3] = controls.regionTop;
     for (const int field : {kFieldPhaseLevel, kFieldTimeStep, kFieldContourNumber}) {
         if (std::optional<FieldError> error = CheckField(field))
             return error;
@@ -100,7 +154,7 @@ bool RunningDisplayModel::IsValid() const {
     const bool phaseLevelOk =
         std::isnan(phaseLevel) || (phaseLevel > -kMaxPhaseLevel && phaseLevel < kMaxPhaseLevel);
     return timeStepOk && phaseLevelOk && m_nContourNumber >= kMinContourNumber &&
-           m_nContourNumber <= kMaxContourNumber;
+           m_nContourNumber <= kMaxContourNumber && Scale().IsValid();
 }
 
 std::optional<FieldError> RunningDisplayModel::OnInit() {

@@ -1,9 +1,11 @@
 #pragma once
 // The Running Display dialog without its controls: display mode, phase level, time step and
-// contour number, the enable rules of their edits and the OK rule.
+// contour number, the scale of the colour pictures, the enable rules of their edits and the OK
+// rule.
 
 #include "dialogs/numberfield.h"
 #include "model/geometry.h"
+#include "model/picturescale.h"
 
 #include <optional>
 #include <string>
@@ -45,6 +47,15 @@ public:
         bool phaseLevelEnabled = false;
         bool contourNumberEnabled = false;
         bool okEnabled = true;
+        /// The picture scale: its kind (PictureScale::Kind as an index), the fixed value and
+        /// the region's corners in the document's distance unit.
+        int scaleKind = 0;
+        std::string scaleValue;
+        std::string regionLeft;
+        std::string regionBottom;
+        std::string regionRight;
+        std::string regionTop;
+        std::string distanceUnit;
     };
 
     /// The settings of doc in its units (doc is not owned and must outlive the model).
@@ -54,9 +65,12 @@ public:
     double TimeStep() const;
     /// The phase level the text stands for, radians; NaN for a text that is not a number.
     double PhaseLevel() const;
-    /// What OK stores: time step, phase level (unless its text is no number), mode and contour
-    /// number into the document, which is marked modified.
+    /// What OK stores: time step, phase level (unless its text is no number), mode, contour
+    /// number and picture scale into the document, which is marked modified.
     void Store(CWaveDoc& doc) const;
+    /// The picture scale the controls stand for (as last read); not valid while a text of the
+    /// chosen kind is no number or out of range.
+    PictureScale Scale() const;
 
     /// The values into the controls; OK follows IsValid.
     void Write();
@@ -89,6 +103,9 @@ public:
     std::string m_strTimeUnit;
     int m_nDisplayMode = 0;
     int m_nContourNumber = 0;
+    int m_nScaleKind = 0;
+    std::string m_strScaleValue;
+    std::string m_strRegion[4]; ///< left, bottom, right, top
     /// What the controls show, between the dialog and its model.
     Controls controls;
 

@@ -3,6 +3,8 @@
 #include "model/viewcore.h"
 #include "objects/waveslit.h"
 
+#include <cmath>
+
 CSlitPropertyPage::CSlitPropertyPage(CWaveSlit& slit)
     : GeneralPage(slit), m_nTexture(slit.m_nTexture) {
     AddCombo(kCtlColor, "Color:", &m_nColor, PageReaction::PreviewAndShow);
@@ -14,6 +16,7 @@ CSlitPropertyPage::CSlitPropertyPage(CWaveSlit& slit)
                  PageReaction::PreviewAndShow);
     AddValueEdit(kCtlSlitDistance, "Distance:", kQuantityDistance, slit.m_dSlitDistance,
                  PageReaction::PreviewAndShow);
+    AddInfo(kCtlSlitDistance, "Centre to centre:");
     AddPositionEdits("Mid-point, X:", "Mid-point, Y:");
     AddValueEdit(kCtlSlitLength, "Length:", kQuantityDistance,
                  (slit.m_vEnd1 - slit.m_vEnd2).Length(), PageReaction::PreviewAndShow);
@@ -41,6 +44,13 @@ void CSlitPropertyPage::PageChecks() {
     CheckRange(kCtlOrientation, -kPageAngleLimit, kPageAngleLimit,
                "Orientation is out of range!\n");
     CheckRange(kCtlSlitLength, 0, 100, "Length is out of range!\n");
+}
+
+void CSlitPropertyPage::UpdateInfos() {
+    const double spacing = Value(kCtlSlitWidth) + Value(kCtlSlitDistance);
+    SetInfo(kCtlSlitDistance, SlitCount() > 1 && std::isfinite(spacing)
+                                  ? FormatWithUnit(kQuantityDistance, spacing)
+                                  : std::string());
 }
 
 bool CSlitPropertyPage::StoreValues(MessageSink& messages) {

@@ -31,6 +31,9 @@ public:
 
 protected:
     void PageChecks() override;
+    /// "Centre to centre:" under Distance: the spacing d of d sin(theta) = m lambda, the slit
+    /// width plus the wall between two openings (empty for one opening).
+    void UpdateInfos() override;
     std::unique_ptr<CWaveObj> MakePreviewObject(CViewCore& view) const override;
     /// The barrier's length spans half the preview's height.
     double PreviewFitFactor(const CViewCore& view, CSize size) const override;

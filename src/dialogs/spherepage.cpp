@@ -28,6 +28,8 @@ void CSpherePropertyPage::PageChecks() {
     const double f = Value(kCtlFrequency);
     if (f == 0 || !std::isfinite(f))
         Fail("Frequency is out of range!\n");
+    // The wave lengths allowed, as frequencies at the wave speed.
+    ShowRange(kCtlFrequency, m_dWaveSpeed / 10, m_dWaveSpeed / 0.2);
     CheckRange(kCtlStartAngle, -kPageAngleLimit, kPageAngleLimit, "Start angle is out of range!\n");
     CheckRange(kCtlEndAngle, -kPageAngleLimit, kPageAngleLimit, "End angle is out of range!\n");
     if (Value(kCtlEndAngle) < Value(kCtlStartAngle))

@@ -102,6 +102,29 @@ int ContourAround(const Outline& outline, const std::vector<BoundaryCurve>& curv
     return found;
 }
 
+/// The two-way line nearest p (a body drawn as lines written forth and back, which bound no
+/// closed contour); -1 when there is none.
+int NearestTwoWayLine(const Outline& outline, Point p) {
+    int nearest = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (const Outline::TwoWayLine& line : outline.twoWay) {
+        const double dx = line.end.x - line.start.x;
+        const double dy = line.end.y - line.start.y;
+        const double length2 = dx * dx + dy * dy;
+        double t =
+            length2 > 0 ? ((p.x - line.start.x) * dx + (p.y - line.start.y) * dy) / length2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double ex = line.start.x + t * dx - p.x;
+        const double ey = line.start.y + t * dy - p.y;
+        const double distance = ex * ex + ey * ey;
+        if (distance < best) {
+            best = distance;
+            nearest = line.curve;
+        }
+    }
+    return nearest;
+}
+
 double WavelengthOf(Complex reaction) {
     const double magnitude = std::abs(reaction);
     return magnitude > 0 ? 2 * std::numbers::pi / std::sqrt(magnitude)
@@ -313,6 +336,16 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
             const int curve = ContourAround(outline, curves, grid.points[finest[i]]);
             if (curve >= 0) {
                 ++votes[curve];
+            }
+        }
+        // A body written as two-way lines (a polygon's edges forth and back) bounds no closed
+        // contour: the line nearest its dense points names it.
+        if (votes.empty()) {
+            for (std::size_t i = 0; i < finest.size(); i += stride) {
+                const int curve = NearestTwoWayLine(outline, grid.points[finest[i]]);
+                if (curve >= 0) {
+                    ++votes[curve];
+                }
             }
         }
         int most = 0;

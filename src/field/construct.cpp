@@ -71,9 +71,17 @@ std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double byt
     if (curve >= 0 && static_cast<std::size_t>(curve) < job.curveOwners.size())
         owner = job.curveOwners[static_cast<std::size_t>(curve)];
     const std::string estimate = fem::SizeEstimateText(unknowns, bytes);
-    if (owner && owner != job.source)
-        return "'" + owner->m_strName + "' makes the field need " + estimate +
+    if (owner && owner != job.source) {
+        // A body is to blame through its refraction index: the message names it.
+        std::string cause = "'" + owner->m_strName + "'";
+        if (const std::optional<double> refraction = owner->GetRefraction()) {
+            char index[64];
+            std::snprintf(index, sizeof index, " (refraction index %g)", *refraction);
+            cause += index;
+        }
+        return cause + " makes the field need " + estimate +
                "; lower its refraction index, the frequency or the accuracy";
+    }
     const std::string name = job.source ? job.source->m_strName : std::string();
     return "'" + name + "' makes the field need " + estimate +
            "; lower its frequency, the Workbench size or the accuracy";
@@ -86,6 +94,7 @@ std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWid
         std::make_unique<CWaveExperiment>(nWidth, nHeight, doc.m_dWaveSpeed, doc.m_nDisplayMode,
                                           doc.m_dPhaseLevel, doc.m_nContourNumber);
     exp->Setup(doc.m_nAccuracy, vMin, vMax, doc.m_dZoom);
+    exp->m_pictureScale = doc.m_pictureScale;
     return exp;
 }
 

@@ -9,6 +9,7 @@
 #include "field/solution.h"
 #include "model/canvas.h"
 #include "model/geometry.h"
+#include "model/picturescale.h"
 
 #include <complex>
 #include <filesystem>
@@ -116,6 +117,15 @@ public:
     /// Forgets the amplitudes of the area on screen: the next Compute evaluates them all again
     /// (as after a zoom).
     void ForgetPictureCache() { m_cache.Clear(); }
+    /// Can the picture take another size while the run is shown? It can where it is evaluated
+    /// from the finite-element fields (or, in the colour modes, interpolated from the grids by
+    /// the world's proportions); the grids' own pictures hold the pixels of the run's start.
+    bool CanResizePicture() const;
+    /// The view's zoom changed while the run is shown: from now on the picture is nWidth x
+    /// nHeight pixels over the same world corners. The field stays as it is; only the picture's
+    /// amplitudes are evaluated anew. False, with nothing changed, where CanResizePicture is
+    /// false or the size is empty.
+    bool ResizePicture(int nWidth, int nHeight);
     /// The number of pixels whose amplitudes the last Compute evaluated (0 when it could use
     /// what it had).
     long long LastEvaluatedPixels() const { return m_cache.LastEvaluated(); }
@@ -158,6 +168,11 @@ public:
     double m_dAmplitudeScale = 0;
     double m_dIntensityScale = 0;
     DivergingScale m_colourScale = DivergingScale::BlueWhiteRed; ///< of the Colour mode
+    /// How the user asked the colour modes' scale to be set (the document's, copied at the
+    /// start of the run).
+    PictureScale m_pictureScale;
+    /// Were the scales taken over the user's region?
+    bool m_bScaleFromRegion = false;
     /// What the field was built from (LiveFieldKey) when its sources went through a solution
     /// cache; empty otherwise. Equal keys mean equal fields.
     std::string m_strFieldKey;
@@ -172,7 +187,7 @@ private:
     // The picture of the cached area at time t (step: the picture's field pixels per pixel)
     // for the modes drawn from the cache into pixels.
     void PaintFromCache(const AmplitudeCache& cache, double t, std::vector<Colour>& pixels) const;
-    // The colour scales from the grids (after construction).
+    // The colour scales from the grids (after construction), as m_pictureScale asks.
     void ComputeColourScales();
     // Render for the modes drawn from the amplitude cache.
     void RenderFromCache(Canvas* pDC, double t, int step);

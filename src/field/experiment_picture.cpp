@@ -6,6 +6,7 @@
 
 #include "base/vectorclones.h"
 #include "fem/sampler.h"
+#include "field/colourscales.h"
 #include "field/rowbands.h"
 #include "model/viewcore.h"
 
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-// The share of grid points below the colour modes' scale: the rest (next to a source) is
-// shown at the end of the scale.
-constexpr double kScalePercentile = 0.99;
 // Printing computes the field in strips of at most this many pixels.
 constexpr long long kStripPixels = 1 << 22;
 
@@ -132,15 +130,6 @@ KW_VECTOR_CLONES void PhaseIndices(const double* __restrict re, const double* __
     }
 }
 
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty())
-        return 0;
-    const std::size_t k = std::min(
-        values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
-
 std::string Number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", v);
@@ -167,6 +156,23 @@ bool CWaveExperiment::DrawsFromFields() const {
         any = true;
     }
     return any;
+}
+
+bool CWaveExperiment::CanResizePicture() const {
+    return m_bHasWorld && (DrawsFromFields() || HasColourScale(m_nDisplayMode));
+}
+
+bool CWaveExperiment::ResizePicture(int nWidth, int nHeight) {
+    if (!CanResizePicture() || nWidth <= 0 || nHeight <= 0)
+        return false;
+    if (nWidth == m_nWidth && nHeight == m_nHeight)
+        return true;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_bContourTileValid = false;
+    ++m_nGeneration;
+    m_cache.Clear();
+    return true;
 }
 
 std::vector<const Solution*> CWaveExperiment::GroupHeads() const {
@@ -233,7 +239,6 @@ std::vector<AmplitudeFiller> CWaveExperiment::GroupFillers() const {
 }
 
 void CWaveExperiment::ComputeColourScales() {
-    const std::vector<const Solution*> heads = GroupHeads();
     m_contourBottom.assign(m_solutions.size(), 0);
     for (std::size_t i = 0; i < m_solutions.size(); ++i) {
         double bottom = 1e100;
@@ -241,24 +246,11 @@ void CWaveExperiment::ComputeColourScales() {
             bottom = std::min(bottom, u.Length());
         m_contourBottom[i] = m_solutions[i]->m_pGrid.empty() ? 0 : bottom;
     }
-    std::size_t points = heads.empty() ? 0 : heads[0]->m_pGrid.size();
-    for (const Solution* head : heads)
-        points = std::min(points, head->m_pGrid.size());
-    std::vector<double> envelope(points, 0), intensity(points, 0);
-    double amplitudes = 0;
-    for (const Solution* head : heads) {
-        amplitudes += std::abs(head->m_dAmplitude);
-        for (std::size_t k = 0; k < points; ++k) {
-            const double m = head->m_pGrid[k].Length();
-            envelope[k] += m;
-            intensity[k] += 0.5 * m * m;
-        }
-    }
-    // A floor keeps the scales finite and non-zero, even for an all-zero field.
-    const double floor = std::max(1e-12, 0.005 * amplitudes);
-    m_dAmplitudeScale = std::max(Percentile(std::move(envelope), kScalePercentile), floor);
-    m_dIntensityScale =
-        std::max(Percentile(std::move(intensity), kScalePercentile), 0.5 * floor * floor);
+    const ColourScales scales =
+        ::ComputeColourScales(GroupHeads(), m_pictureScale, {m_vWorldMin, m_vWorldMax});
+    m_dAmplitudeScale = scales.amplitude;
+    m_dIntensityScale = scales.intensity;
+    m_bScaleFromRegion = scales.fromRegion;
 }
 
 KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cache, double t,
@@ -484,11 +476,30 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         textWidth = std::max(textWidth, static_cast<int>(size.cx));
         textHeight = std::max(textHeight, static_cast<int>(size.cy));
     }
+    // Below the bar: how its top was chosen (the phase needs no scale).
+    std::string caption;
+    if (m_nDisplayMode != kPhase || !m_pictureScale.IsAutomatic()) {
+        switch (m_pictureScale.kind) {
+        case PictureScale::Kind::Fixed:
+            caption = "fixed";
+            break;
+        case PictureScale::Kind::Region:
+            caption = m_bScaleFromRegion ? "region" : "auto";
+            break;
+        default:
+            caption = "auto";
+            break;
+        }
+    }
+    const CSize captionSize = caption.empty() ? CSize(0, 0) : pDC->GetTextExtent(caption);
     // In the upper right corner, where it hides the least of a typical experiment.
     const int barTop = rect.top + textHeight / 2 + kMargin;
     // A white card behind scale and values keeps them readable over any field.
-    const CRect card(barLeft - textWidth - 10, barTop - textHeight / 2 - 3, barRight + 3,
-                     barTop + barHeight + textHeight / 2 + 3);
+    const int captionTop = barTop + barHeight + textHeight / 2 + 3;
+    const CRect card(
+        std::min(barLeft - textWidth - 10, barRight + 3 - static_cast<int>(captionSize.cx) - 6),
+        barTop - textHeight / 2 - 3, barRight + 3,
+        captionTop + (caption.empty() ? 0 : static_cast<int>(captionSize.cy) + 2));
     pDC->FillRect(card, Rgb(255, 255, 255));
     for (int y = 0; y < barHeight; ++y) {
         const double f = 1 - (y + 0.5) / barHeight; // 1 at the top
@@ -511,6 +522,8 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         pDC->TextOut(CPoint(barLeft - 5 - static_cast<int>(size.cx), ys[i] - textHeight / 2),
                      labels[i]);
     }
+    if (!caption.empty())
+        pDC->TextOut(CPoint(barRight - static_cast<int>(captionSize.cx), captionTop), caption);
     pDC->SelectFont(oldFont);
 }
 

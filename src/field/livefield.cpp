@@ -86,28 +86,46 @@ bool SameFrame(const LiveFrame& a, const LiveFrame& b) {
            a.workbench == b.workbench;
 }
 
+// The zoom a field on frame is built at.
+double ZoomOf(const CWaveDoc& doc, const LiveFrame& frame) {
+    return frame.zoom > 0 ? frame.zoom : doc.m_dZoom;
+}
+
+// The document's bytes as at zoom: the view's own zoom is no change of the experiment.
+std::vector<std::uint8_t> BytesAtZoom(CWaveDoc& doc, double zoom) {
+    const double shown = doc.m_dZoom;
+    const std::optional<double> stored = doc.m_storedZoom;
+    doc.m_dZoom = zoom;
+    doc.m_storedZoom.reset();
+    std::vector<std::uint8_t> bytes = doc.SaveToBytes();
+    doc.m_dZoom = shown;
+    doc.m_storedZoom = stored;
+    return bytes;
+}
+
 } // namespace
 
 void LiveField::SetBaseline(CWaveDoc& doc, const LiveFrame& frame) {
-    m_lastBytes = doc.SaveToBytes();
-    m_dLastZoom = doc.m_dZoom;
+    m_dLastZoom = ZoomOf(doc, frame);
+    m_lastBytes = BytesAtZoom(doc, m_dLastZoom);
     m_lastFrame = frame;
     m_bLastDraft = false;
 }
 
 bool LiveField::Request(CWaveDoc& doc, const LiveFrame& frame, bool draft) {
     const auto start = Clock::now();
-    std::vector<std::uint8_t> bytes = doc.SaveToBytes();
-    if (bytes == m_lastBytes && doc.m_dZoom == m_dLastZoom && SameFrame(frame, m_lastFrame) &&
+    const double zoom = ZoomOf(doc, frame);
+    std::vector<std::uint8_t> bytes = BytesAtZoom(doc, zoom);
+    if (bytes == m_lastBytes && zoom == m_dLastZoom && SameFrame(frame, m_lastFrame) &&
         draft == m_bLastDraft)
         return false;
     m_lastBytes = bytes;
-    m_dLastZoom = doc.m_dZoom;
+    m_dLastZoom = zoom;
     m_lastFrame = frame;
     m_bLastDraft = draft;
     PendingRequest request;
     request.bytes = std::move(bytes);
-    request.zoom = doc.m_dZoom;
+    request.zoom = zoom;
     request.frame = frame;
     request.draft = draft;
     request.snapshotSeconds = SecondsSince(start);
@@ -281,6 +299,12 @@ std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::stri
     char corners[128];
     std::snprintf(corners, sizeof corners, "%.17g %.17g %.17g %.17g\n", a.x, a.y, b.x, b.y);
     key += corners;
+    const PictureScale& scale = exp.m_pictureScale;
+    char scaleText[160];
+    std::snprintf(scaleText, sizeof scaleText, "scale %d %.17g %.17g %.17g %.17g %.17g\n",
+                  static_cast<int>(scale.kind), scale.value, scale.regionMin.x, scale.regionMin.y,
+                  scale.regionMax.x, scale.regionMax.y);
+    key += scaleText;
     for (const std::string& source : sourceKeys)
         key += std::to_string(source.size()) + ":" + source;
     return key;

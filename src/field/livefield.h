@@ -43,6 +43,9 @@ struct LiveFrame {
     CVector2 vMin;
     CVector2 vMax;
     CRect workbench;
+    /// The zoom the field is built at (0: the document's). A run keeps building at the frame
+    /// it started with, so that zooming its view changes no field.
+    double zoom = 0;
 };
 
 /// Where the time of one update went, in seconds.

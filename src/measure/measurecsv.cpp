@@ -36,7 +36,13 @@ void AppendCoordinate(std::string& text, double v) {
 
 std::string MeasureCsv(const MeasureRecord& record) {
     const bool screen = record.Kind() == kMeasureScreen;
-    std::string text = screen ? "s (m),P,x (m),y (m)\n" : "t (s),P,x (m),y (m)\n";
+    const std::vector<double>& theory = record.TheoryCurve();
+    const bool withTheory = screen && record.TheoryShown() && !theory.empty();
+    std::string text = screen ? "s (m),P,x (m),y (m),intensity (P^2)" : "t (s),P,x (m),y (m)";
+    if (withTheory)
+        text += record.Theory().theory.law == TheoryLaw::NearField ? ",near-field theory (P^2)"
+                                                                   : ",far-field theory (P^2)";
+    text += '\n';
     if (!record.HasSamples())
         return text;
     const int count = record.SampleCount();
@@ -45,6 +51,16 @@ std::string MeasureCsv(const MeasureRecord& record) {
         for (int c = 0; c < MeasureRecord::kChannels; ++c) {
             text += ',';
             AppendNumber(text, record.Value(c, i));
+        }
+        if (screen) {
+            text += ',';
+            AppendNumber(text, record.Intensity(i));
+        }
+        if (withTheory) {
+            text += ',';
+            AppendNumber(text, static_cast<std::size_t>(i) < theory.size()
+                                   ? theory[static_cast<std::size_t>(i)]
+                                   : std::nan(""));
         }
         text += '\n';
     }

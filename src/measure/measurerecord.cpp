@@ -38,6 +38,10 @@ MeasureRecord::MeasureRecord(CWaveObj& detector, const WaveRun* run)
       m_dTime(kCapacity, 0.0) {
     for (auto& channel : m_dValue)
         channel.assign(kCapacity, 0.0);
+    if (m_nKind == kMeasureObserver) {
+        m_amplitude.assign(kCapacity, CVector2());
+        m_dAmplitudeFrequency.assign(kCapacity, 0.0);
+    }
     if (m_nKind == kMeasureScreen)
         m_dIntensity.assign(kCapacity, 0.0);
     if (m_nKind == kMeasureObserver) {
@@ -85,7 +89,8 @@ void MeasureRecord::LayOutScreen() {
 }
 
 void MeasureRecord::UpdateScrollRange() {
-    const int hidden = m_nSamples - m_nWidth;
+    // A screen is always shown whole.
+    const int hidden = m_nKind == kMeasureScreen ? 0 : m_nSamples - m_nWidth;
     m_bScrollShown = hidden > 0;
     m_nScrollMax = std::max(0, hidden);
     m_nScrollPos = std::clamp(m_nScrollPos, 0, m_nScrollMax);
@@ -144,6 +149,16 @@ void MeasureRecord::RecordObserver(double t) {
     m_dValue[kChannelP][k] =
         experiment ? experiment->ValueAt(position.x, position.y, m_pDetector->m_pView, t) : 0.0;
     m_dTime[k] = t;
+    // The strongest frequency's complex amplitude: the phase a moving observer meets.
+    m_amplitude[k] = {};
+    m_dAmplitudeFrequency[k] = 0;
+    if (experiment)
+        for (const auto& [frequency, a] :
+             experiment->AmplitudesAt(position.x, position.y, m_pDetector->m_pView))
+            if (std::abs(a) > m_amplitude[k].Length()) {
+                m_amplitude[k] = CVector2(a.real(), a.imag());
+                m_dAmplitudeFrequency[k] = frequency;
+            }
 
     for (int c = kChannelX; c <= kChannelY; ++c) {
         const auto ch = static_cast<std::size_t>(c);
@@ -244,7 +259,8 @@ int MeasureRecord::PlotY(int c, double v) const {
 }
 
 bool MeasureRecord::InPlot(CPoint p) const {
-    return p.x >= 0 && p.x < m_nWidth && p.y >= 0 && p.y < m_nHeight;
+    const int columns = m_nKind == kMeasureScreen ? std::max(m_nSamples, 1) : m_nWidth;
+    return p.x >= 0 && p.x < columns && p.y >= 0 && p.y < m_nHeight;
 }
 
 std::vector<PlotSegment> MeasureRecord::VisibleSegments(int c) const {
@@ -253,7 +269,7 @@ std::vector<PlotSegment> MeasureRecord::VisibleSegments(int c) const {
         return segments;
     const auto ch = static_cast<std::size_t>(c);
     const int first = m_nScrollPos;
-    const int end = std::min(first + m_nWidth, m_nSamples);
+    const int end = first + VisibleSamples();
     for (int i = first; i < end - 1; ++i) {
         const CPoint from(i - first, PlotY(c, m_dValue[ch][static_cast<std::size_t>(i)]));
         const CPoint to(i + 1 - first, PlotY(c, m_dValue[ch][static_cast<std::size_t>(i + 1)]));
@@ -282,6 +298,12 @@ void MeasureRecord::ReadOut(int index) {
         const auto ch = static_cast<std::size_t>(c);
         m_strValue[ch] =
             present ? FormatChannel(c, m_dValue[ch][static_cast<std::size_t>(index)]) : "";
+    }
+    // An observer off the Workbench has no wave to read.
+    if (present && m_nKind == kMeasureObserver) {
+        const auto k = static_cast<std::size_t>(index);
+        if (!OnWorkbench(CVector2(m_dValue[kChannelX][k], m_dValue[kChannelY][k])))
+            m_strValue[kChannelP] = kOffWorkbench;
     }
     if (m_nKind == kMeasureObserver)
         m_strTime = present ? FormatTime(m_dTime[static_cast<std::size_t>(index)]) : "";
@@ -318,9 +340,16 @@ void MeasureRecord::AnalyseObserver() {
     m_strDoppler.clear();
     if (m_nKind != kMeasureObserver || !m_bSampled || m_nSamples < 2)
         return;
+    // An observer that has left the Workbench measures nothing: there is no field there.
+    const std::size_t newest = static_cast<std::size_t>(m_nSamples - 1);
+    if (!OnWorkbench(CVector2(m_dValue[kChannelX][newest], m_dValue[kChannelY][newest]))) {
+        m_strFrequency = kOffWorkbench;
+        return;
+    }
     const auto n = static_cast<std::size_t>(m_nSamples);
     m_estimate = AnalyseSignal(std::span<const double>(m_dTime.data(), n),
-                               std::span<const double>(m_dValue[kChannelP].data(), n));
+                               std::span<const double>(m_dValue[kChannelP].data(), n),
+                               Moving() ? kMovingAnalysisPeriods : kAnalysisPeriods);
     const CWaveDoc* doc =
         m_pDetector && m_pDetector->m_pView ? m_pDetector->m_pView->GetDocument() : nullptr;
     std::vector<SourceSight> sources;
@@ -344,20 +373,37 @@ void MeasureRecord::AnalyseObserver() {
     }
     if (!m_estimate.valid)
         return;
+    if (Moving())
+        MeasureMetFrequency();
 
     const CUnitSystem& units = Units();
     std::string label;
+    // The frequency with the time it was measured over, where it belongs.
+    const double window = m_dTime[static_cast<std::size_t>(m_estimate.last)] -
+                          m_dTime[static_cast<std::size_t>(m_estimate.first)];
     m_strFrequency =
         "f = " + units.FormatValue(kQuantityFrequency, m_estimate.frequency, label) + " " + label;
+    m_strFrequency +=
+        " over the last " + units.FormatValue(kQuantityTime, window, label) + " " + label;
     m_strAmplitude = "A = " + CUnitSystem::FormatNumber(m_estimate.amplitude);
     if (!doc)
         return;
-    // Theory at the middle of the analysed window, where the measured frequency belongs.
+    // Theory at the middle of the analysed window, where the measured frequency belongs; for a
+    // moving observer measured as the measurement is, along its path over the same time.
     const auto middle = static_cast<std::size_t>((m_estimate.first + m_estimate.last) / 2);
     const CVector2 position(m_dValue[kChannelX][middle], m_dValue[kChannelY][middle]);
+    const auto first = static_cast<std::size_t>(m_estimate.first);
+    const auto count = static_cast<std::size_t>(m_estimate.last - m_estimate.first + 1);
+    std::vector<CVector2> path;
+    for (std::size_t i = first; i < first + count; ++i)
+        path.emplace_back(m_dValue[kChannelX][i], m_dValue[kChannelY][i]);
     double nearest = HUGE_VAL;
     for (std::size_t k = 0; k < sources.size(); ++k) {
-        const double expected = DopplerFrequency(sources[k], position, velocity, waveSpeed);
+        const double expected =
+            Moving() ? DopplerFrequencyAlong(sources[k],
+                                             std::span<const double>(m_dTime).subspan(first, count),
+                                             path, waveSpeed)
+                     : DopplerFrequency(sources[k], position, velocity, waveSpeed);
         m_expected.push_back({sources[k].name, expected});
         if (std::abs(expected - m_estimate.frequency) < nearest) {
             nearest = std::abs(expected - m_estimate.frequency);
@@ -371,12 +417,45 @@ void MeasureRecord::AnalyseObserver() {
                      " " + label + " to " + source.name;
     }
     if (Moving()) {
+        std::string timeLabel;
+        const std::string when = units.FormatValue(kQuantityTime, m_dTime[middle], timeLabel);
         for (const Expected& expected : m_expected)
             m_strDoppler.push_back(
                 expected.source + ": " +
                 units.FormatValue(kQuantityFrequency, expected.frequency, label) + " " + label +
-                " expected");
+                " expected at t = " + when + " " + timeLabel + ", the middle of that time");
     }
+}
+
+void MeasureRecord::MeasureMetFrequency() {
+    // The newest samples of one frequency within the phase window (at least three).
+    const int last = m_nSamples - 1;
+    const double frequency = m_dAmplitudeFrequency[static_cast<std::size_t>(last)];
+    if (!(frequency > 0))
+        return;
+    int first = last;
+    while (
+        first > 0 && m_dAmplitudeFrequency[static_cast<std::size_t>(first - 1)] == frequency &&
+        (m_dTime[static_cast<std::size_t>(last)] - m_dTime[static_cast<std::size_t>(first - 1)] <=
+             kPhaseWindow + 1e-9 ||
+         last - first < 2))
+        --first;
+    if (last - first < 2)
+        return;
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    m_estimate.frequency = MetFrequency(
+        frequency, std::span<const double>(m_dTime).subspan(static_cast<std::size_t>(first), count),
+        std::span<const CVector2>(m_amplitude).subspan(static_cast<std::size_t>(first), count));
+    m_estimate.first = first;
+    m_estimate.last = last;
+}
+
+bool MeasureRecord::OnWorkbench(CVector2 p) const {
+    if (!m_pDetector || !m_pDetector->m_pView)
+        return true;
+    CVector2 vMin, vMax;
+    m_pDetector->m_pView->GetWorldExtent(vMin, vMax);
+    return p.x > vMin.x && p.x < vMax.x && p.y > vMin.y && p.y < vMax.y;
 }
 
 void MeasureRecord::UpdateIntensity() {
@@ -442,7 +521,7 @@ std::vector<PlotSegment> MeasureRecord::CurveSegments(const std::vector<double>&
     if (!m_bSampled)
         return segments;
     const int first = m_nScrollPos;
-    const int end = std::min({first + m_nWidth, m_nSamples, static_cast<int>(values.size())});
+    const int end = std::min(first + VisibleSamples(), static_cast<int>(values.size()));
     const auto row = [&](int i) {
         const double v = values[static_cast<std::size_t>(i)];
         return intensity ? IntensityY(v) : PlotY(kChannelP, v);
@@ -511,19 +590,35 @@ void MeasureRecord::UpdateTheory() {
         const std::string number = units.FormatValue(kQuantityRotation, radians, label);
         return number + " " + label;
     };
+    // The values as the formulas use them: a the width of one opening, d from the centre of
+    // one opening to the next, lambda the wave length, L the distance to the screen.
     std::string header = std::to_string(theory.slits) +
                          (theory.slits == 1 ? " opening" : " openings") +
                          ", a = " + distance(theory.width);
     if (theory.slits > 1)
-        header += ", d = " + distance(theory.spacing);
-    header += ", \u03bb = " + distance(theory.wavelength) + ", L = " + distance(theory.distance) +
-              ", Fresnel number " + CUnitSystem::FormatNumber(theory.fresnel);
+        header += ", d = " + distance(theory.spacing) + " (centre to centre)";
+    header += ", \u03bb = " + distance(theory.wavelength) + ", L = " + distance(theory.distance);
     m_strTheory.push_back(header);
+    m_strTheory.push_back(m_theory.lawText);
 
-    m_orders = TheoryOrders(theory);
     std::vector<double> positions(static_cast<std::size_t>(m_nSamples));
     for (int i = 0; i < m_nSamples; ++i)
         positions[static_cast<std::size_t>(i)] = m_dScreenLength * i / std::max(1, m_nSamples);
+    // The law's curve along the screen depends only on the geometry: kept while it holds.
+    if (!(m_theoryCurveOf == theory) ||
+        m_theoryRaw.size() != static_cast<std::size_t>(m_nSamples)) {
+        m_theoryRaw.assign(static_cast<std::size_t>(m_nSamples), 0.0);
+        for (int i = 0; i < m_nSamples; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            m_theoryRaw[k] =
+                theory.IntensityAt(CVector2(m_dValue[kChannelX][k], m_dValue[kChannelY][k]));
+        }
+        m_theoryCurveOf = theory;
+    }
+    m_orders = TheoryOrders(theory);
+    if (theory.law == TheoryLaw::NearField)
+        MoveOrdersToCurve(theory, m_orders, positions, m_theoryRaw);
+
     const bool measured = m_bSampled && m_dIntensityMax > 0;
     if (measured) {
         // The far-field maxima are lambda L / (n d) wide (lambda L / a for one opening): a
@@ -545,17 +640,13 @@ void MeasureRecord::UpdateTheory() {
             smooth[static_cast<std::size_t>(i)] = sum / (hi - lo + 1);
         }
         m_maxima = FindMaxima(positions, smooth);
-        std::vector<double> raw(static_cast<std::size_t>(m_nSamples));
         double largest = 0;
-        for (int i = 0; i < m_nSamples; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            raw[k] = theory.IntensityAt(CVector2(m_dValue[kChannelX][k], m_dValue[kChannelY][k]));
-            largest = std::max(largest, raw[k]);
-        }
+        for (const double v : m_theoryRaw)
+            largest = std::max(largest, v);
         if (largest > 0) {
-            for (double& v : raw)
+            m_dTheoryCurve = m_theoryRaw;
+            for (double& v : m_dTheoryCurve)
                 v *= m_dIntensityMax / largest;
-            m_dTheoryCurve = std::move(raw);
         }
     }
     // A measured maximum belongs to an order when it lies within half the distance to the

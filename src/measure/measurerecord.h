@@ -9,6 +9,7 @@
 #include "model/geometry.h"
 #include "model/waveobj.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ class WaveRun;
 
 /// What a panel measures.
 enum MeasureKind { kMeasureObserver = 0, kMeasureScreen = 1 };
+
+/// The read-out of an observer that has left the Workbench, where there is no field.
+inline constexpr const char* kOffWorkbench = "off the Workbench";
 
 /// One plotted quantity: its read-out label and its curve colour.
 struct MeasureChannel {
@@ -100,7 +104,8 @@ public:
     /// The plot row of value v in channel c: min at 5/6 of the height, max at 1/6, so a sixth
     /// stays free above and below. A channel without a range puts every value on the middle row.
     int PlotY(int c, double v) const;
-    /// Is the point inside the plot area (right and bottom edges excluded)?
+    /// Is the point inside the plot area (right and bottom edges excluded)? x counts samples
+    /// after the scroll position, of which the plot shows VisibleSamples.
     bool InPlot(CPoint p) const;
     /// The lines of channel c between neighbouring samples that lie wholly in the visible
     /// window (columns = sample index - scroll position).
@@ -132,12 +137,19 @@ public:
     int CursorIndex() const {
         return m_nScrollPos + static_cast<int>((m_nCursor - 1) / ColumnScale());
     }
-    /// Plot columns per sample: a screen of fewer points than the plot has columns is
-    /// stretched across the whole width; 1 otherwise.
+    /// Plot columns per sample: a screen is fitted to the plot's whole width, stretched when
+    /// it has fewer points than the plot has columns and compressed when it has more, so that
+    /// the plot always shows the whole screen; 1 for an observer.
     double ColumnScale() const {
-        return m_nKind == kMeasureScreen && m_nSamples > 0 && m_nSamples < m_nWidth
+        return m_nKind == kMeasureScreen && m_nSamples > 0
                    ? static_cast<double>(m_nWidth) / m_nSamples
                    : 1.0;
+    }
+    /// The samples after the scroll position that the plot shows: all of a screen, a plot
+    /// width of an observer's.
+    int VisibleSamples() const {
+        return m_nKind == kMeasureScreen ? m_nSamples
+                                         : std::min(m_nWidth, m_nSamples - m_nScrollPos);
     }
 
     // --- samples and ranges -------------------------------------------------------------------
@@ -191,13 +203,15 @@ public:
     const std::vector<Expected>& ExpectedFrequencies() const { return m_expected; }
     /// Does the observer move (the Doppler read-outs are shown)?
     bool Moving() const;
-    /// "f = 1.5 Hz" in the document's frequency unit, or empty without an estimate.
+    /// "f = 1.5 Hz over the last 2.7 s" in the document's units, kOffWorkbench once the
+    /// observer has left the Workbench, or empty without an estimate.
     const std::string& FrequencyText() const { return m_strFrequency; }
     /// "A = 0.42", or empty.
     const std::string& AmplitudeText() const { return m_strAmplitude; }
     /// "phase = -40 deg to Spherical Wave1" in the document's rotation unit, or empty.
     const std::string& PhaseText() const { return m_strPhase; }
-    /// One line per source for a moving observer: "Spherical Wave1: 1.62 Hz expected".
+    /// One line per source for a moving observer: "Spherical Wave1: 1.62 Hz expected at t =
+    /// 3.1 s, the middle of that time".
     const std::vector<std::string>& DopplerTexts() const { return m_strDoppler; }
 
     // --- screen: intensity and the far-field theory --------------------------------------------
@@ -232,8 +246,9 @@ public:
     const std::vector<OrderMark>& Orders() const { return m_orders; }
     /// The measured intensity maxima along the screen (positions in metres from end 1).
     const std::vector<CurveMaximum>& MeasuredMaxima() const { return m_maxima; }
-    /// The read-out of the theory: the refusal, or one line per predicted order with its
-    /// position and angle and the measured maximum beside it.
+    /// The read-out of the theory: the refusal, or the geometry as the law uses it (a, d, lambda,
+    /// L), the law shown and why, then one line per predicted order with its position and angle
+    /// and the measured maximum beside it.
     const std::vector<std::string>& TheoryTexts() const { return m_strTheory; }
     /// The plot column of a position along the screen (metres from end 1), in the visible
     /// window or outside it (column scale applied).
@@ -251,6 +266,8 @@ public:
     const std::string& ValueText(int c) const { return m_strValue[static_cast<std::size_t>(c)]; }
 
 private:
+    /// Is p strictly inside the Workbench (always, without a view)?
+    bool OnWorkbench(CVector2 p) const;
     /// The running experiment while the detector is shown by a view, or null.
     const CWaveExperiment* Experiment() const;
     /// The document's units (the defaults without a document).
@@ -271,6 +288,11 @@ private:
     void ApplyValueRange();
     /// The analysis and its read-outs after a new observer sample.
     void AnalyseObserver();
+    /// A moving observer: the frequency it meets from the phase of the wave at its place over
+    /// the last kPhaseWindow seconds replaces the sine fit's (which needs periods, over which
+    /// the Doppler shift of a passing observer changes); the estimate's window becomes those
+    /// samples.
+    void MeasureMetFrequency();
     /// The intensity of a screen after a new sample.
     void UpdateIntensity();
     /// The theory's curve, orders, maxima and texts from the current intensity.
@@ -303,6 +325,9 @@ private:
     std::string m_strTimeLabel = "t =";
 
     bool m_bFit = false;
+    // Observer: the complex amplitude of the strongest frequency at each sample, and which.
+    std::vector<CVector2> m_amplitude;
+    std::vector<double> m_dAmplitudeFrequency;
     SignalEstimate m_estimate;
     int m_nPhaseSource = -1;
     double m_dRelativePhase = 0;
@@ -320,6 +345,9 @@ private:
     bool m_bTheory = false;
     TheoryResult m_theory;
     std::vector<double> m_dTheoryCurve;
+    // The theory's own curve at every point, unscaled, and the geometry it was computed for.
+    std::vector<double> m_theoryRaw;
+    SlitTheory m_theoryCurveOf;
     std::vector<OrderMark> m_orders;
     std::vector<CurveMaximum> m_maxima;
     std::vector<std::string> m_strTheory;

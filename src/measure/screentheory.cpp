@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <numbers>
 
@@ -19,14 +20,26 @@ double Sinc(double x) {
     return std::abs(x) < 1e-9 ? 1.0 : std::sin(x) / x;
 }
 
-std::string FormatFresnel(double fresnel) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "The screen is too close for the far-field law: its Fresnel number a\u00b2/"
-                  "(\u03bbL) is %.2f, above 1.",
-                  fresnel);
+// Which law the panel shows and why.
+std::string LawText(const SlitTheory& theory) {
+    char text[256];
+    if (theory.law == TheoryLaw::NearField)
+        std::snprintf(text, sizeof text,
+                      "Near field (Huygens\u2013Fresnel sum over the openings at the screen's "
+                      "distance): the Fresnel number a\u00b2/(\u03bbL) is %.2f, above 1, too "
+                      "close for the far-field law.",
+                      theory.fresnel);
+    else
+        std::snprintf(text, sizeof text,
+                      "Far field (Fraunhofer): the Fresnel number a\u00b2/(\u03bbL) is %.2f, "
+                      "at most 1.",
+                      theory.fresnel);
     return text;
 }
+
+// The points a Huygens-Fresnel sum takes across each opening: far more than a wave length
+// needs for the openings the slit page allows at the wave lengths of a run.
+constexpr int kPointsPerOpening = 64;
 
 } // namespace
 
@@ -35,6 +48,32 @@ double SlitTheory::SinAngleAt(CVector2 p) const {
 }
 
 double SlitTheory::IntensityAt(CVector2 p) const {
+    return law == TheoryLaw::NearField ? NearFieldIntensityAt(p) : FarFieldIntensityAt(p);
+}
+
+double SlitTheory::NearFieldIntensityAt(CVector2 p) const {
+    if (!(wavelength > 0))
+        return 0;
+    const double k = 2 * std::numbers::pi / wavelength;
+    std::complex<double> u(0, 0);
+    for (int n = 0; n < slits; ++n) {
+        const double middle = (n - (slits - 1) / 2.0) * spacing;
+        for (int j = 0; j < kPointsPerOpening; ++j) {
+            // Positions along the slit, from its centre towards `along`.
+            const double s = middle - width / 2 + width * (j + 0.5) / kPointsPerOpening;
+            const CVector2 ray = p - (centre + along * s);
+            const double r = ray.Length();
+            if (!(r > 0))
+                continue;
+            const double cosChi = CVector2::Dot(ray, normal) / r;
+            // The incident plane wave reaches the point s of the slit with the phase k s sin_i.
+            u += std::polar((1 + cosChi) / 2 / std::sqrt(r), k * r + k * s * sinIncidence);
+        }
+    }
+    return std::norm(u);
+}
+
+double SlitTheory::FarFieldIntensityAt(CVector2 p) const {
     const double r = (p - centre).Length();
     if (!(r > 0) || !(wavelength > 0))
         return 0;
@@ -169,10 +208,8 @@ TheoryResult ScreenTheory(const CWaveObList& objects, const CWaveScreen& screen,
     }
     theory.fresnel =
         theory.aperture * theory.aperture / (theory.wavelength * std::max(theory.distance, 1e-12));
-    if (theory.fresnel > kFresnelLimit) {
-        result.message = FormatFresnel(theory.fresnel);
-        return result;
-    }
+    theory.law = theory.fresnel > kFresnelLimit ? TheoryLaw::NearField : TheoryLaw::FarField;
+    result.lawText = LawText(theory);
     result.ok = true;
     return result;
 }
@@ -194,6 +231,25 @@ std::vector<OrderMark> TheoryOrders(const SlitTheory& theory) {
     std::sort(marks.begin(), marks.end(),
               [](const OrderMark& a, const OrderMark& b) { return a.position < b.position; });
     return marks;
+}
+
+void MoveOrdersToCurve(const SlitTheory& theory, std::vector<OrderMark>& orders,
+                       std::span<const double> positions, std::span<const double> curve) {
+    const std::vector<CurveMaximum> maxima = FindMaxima(positions, curve, 0.01);
+    for (std::size_t k = 0; k < orders.size(); ++k) {
+        OrderMark& mark = orders[k];
+        if (mark.minimum)
+            continue;
+        double tolerance = HUGE_VAL;
+        if (k > 0)
+            tolerance = std::min(tolerance, (mark.position - orders[k - 1].position) / 2);
+        if (k + 1 < orders.size())
+            tolerance = std::min(tolerance, (orders[k + 1].position - mark.position) / 2);
+        if (const CurveMaximum* found = NearestMaximum(maxima, mark.position, tolerance)) {
+            mark.position = found->position;
+            mark.sinAngle = theory.SinAngleAt(theory.ScreenPoint(found->position));
+        }
+    }
 }
 
 std::vector<CurveMaximum> FindMaxima(std::span<const double> positions,

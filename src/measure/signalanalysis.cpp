@@ -108,8 +108,12 @@ SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> 
         if (!std::isfinite(t[i]) || !std::isfinite(v[i]))
             return estimate;
 
-    // A first estimate from the zero crossings of the whole record.
-    const std::vector<double> crossings = ZeroCrossings(t, v);
+    // A first estimate from the last zero crossings: two per period of the window, and one.
+    std::vector<double> crossings = ZeroCrossings(t, v);
+    const auto wanted = static_cast<std::size_t>(2 * std::ceil(periods) + 1);
+    if (crossings.size() > wanted)
+        crossings.erase(crossings.begin(),
+                        crossings.begin() + static_cast<std::ptrdiff_t>(crossings.size() - wanted));
     if (crossings.size() < 3 || !(crossings.back() > crossings.front()))
         return estimate;
     const double coarse =
@@ -217,4 +221,47 @@ double DopplerFrequency(const SourceSight& source, CVector2 p, CVector2 velocity
     if (!(waveSpeed > 0))
         return source.frequency;
     return source.frequency * (1 - CVector2::Dot(velocity, WaveDirectionAt(source, p)) / waveSpeed);
+}
+
+double MetFrequency(double f, std::span<const double> t, std::span<const CVector2> a) {
+    const std::size_t n = std::min(t.size(), a.size());
+    if (n < 2)
+        return f;
+    // Unwrapped phases: each step is taken as the shortest turn.
+    std::vector<double> phase(n);
+    phase[0] = std::atan2(a[0].y, a[0].x);
+    for (std::size_t i = 1; i < n; ++i)
+        phase[i] = phase[i - 1] +
+                   WrapPhase(std::atan2(a[i].y, a[i].x) - std::atan2(a[i - 1].y, a[i - 1].x));
+    double meanT = 0, meanP = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        meanT += t[i];
+        meanP += phase[i];
+    }
+    meanT /= static_cast<double>(n);
+    meanP /= static_cast<double>(n);
+    double covariance = 0, variance = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        covariance += (t[i] - meanT) * (phase[i] - meanP);
+        variance += (t[i] - meanT) * (t[i] - meanT);
+    }
+    if (!(variance > 0))
+        return f;
+    return f - covariance / variance / kTwoPi;
+}
+
+double DopplerFrequencyAlong(const SourceSight& source, std::span<const double> t,
+                             std::span<const CVector2> path, double waveSpeed) {
+    if (!(waveSpeed > 0))
+        return source.frequency;
+    const double k = kTwoPi * source.frequency / waveSpeed;
+    // The wave Re(a e^(-i w t)) with a = e^(i k rho): rho the distance the wave has come.
+    std::vector<CVector2> phases;
+    phases.reserve(path.size());
+    for (const CVector2& p : path) {
+        const double rho =
+            source.plane ? CVector2::Dot(p, source.direction) : (p - source.position).Length();
+        phases.emplace_back(std::cos(k * rho), std::sin(k * rho));
+    }
+    return MetFrequency(source.frequency, t, phases);
 }

@@ -25,6 +25,9 @@ struct SignalEstimate {
 
 /// The number of periods the analysis looks at (fewer when the signal is shorter).
 constexpr double kAnalysisPeriods = 4;
+/// A moving observer's window: two periods, so that the geometry the expected frequency is
+/// computed for changes little while they are recorded.
+constexpr double kMovingAnalysisPeriods = 2;
 /// The fewest frames per period with which a frequency can be measured; with fewer the
 /// recorded signal shows a false, lower frequency (aliasing).
 constexpr double kMinFramesPerPeriod = 3;
@@ -37,10 +40,11 @@ inline constexpr const char* kTimeStepTooLong =
 bool FramesEnoughFor(double frequency, double timeStep);
 
 /// Frequency, amplitude and phase of the samples (times t in seconds, ascending, and values v
-/// of the same length) over the last `periods` periods: a first estimate from the zero
-/// crossings about the mean, then the least-squares sine fit over the window, its frequency
-/// found where the fit is best by parabolic interpolation of the fit's quality. Needs at least
-/// three zero crossings and three samples per period.
+/// of the same length) over the last `periods` periods: a first estimate from the last zero
+/// crossings about the mean (those of the last `periods` periods, so that an older part of a
+/// changing signal does not pull it), then the least-squares sine fit over the window, its
+/// frequency found where the fit is best. Needs at least three zero crossings and three samples
+/// per period.
 SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> v,
                              double periods = kAnalysisPeriods);
 
@@ -65,5 +69,26 @@ CVector2 WaveDirectionAt(const SourceSight& source, CVector2 p);
 /// with theta between the motion and the direction of the wave from the source.
 double DopplerFrequency(const SourceSight& source, CVector2 p, CVector2 velocity, double waveSpeed);
 
+/// The frequency that theory expects an observer to meet along its path (points in metres at
+/// times t in seconds, ascending), measured as MetFrequency measures it: the phase of source's
+/// wave along the path (k times the distance from a point source, or along a plane wave's
+/// direction), its rate the least-squares slope. Over a short time it is f (1 - v cos(theta) / c)
+/// at the middle of it; where that changes along the path, this is what a measurement over the
+/// same time can show.
+double DopplerFrequencyAlong(const SourceSight& source, std::span<const double> t,
+                             std::span<const CVector2> path, double waveSpeed);
+
 /// An angle brought into (-pi, pi].
 double WrapPhase(double radians);
+
+/// The time over which a moving observer's frequency is measured from the phase of the wave
+/// at its place, seconds: short enough that the geometry, and with it the Doppler shift,
+/// changes little meanwhile.
+constexpr double kPhaseWindow = 1.0;
+
+/// The frequency an observer meets, from the complex amplitudes a of one frequency f (Hz) of
+/// the field at its place at times t (seconds, ascending): the field is Re(a e^(-2 pi i f t)),
+/// so a phase of a that turns at the rate w (radians per second) adds -w / (2 pi) to f. The
+/// rate is the least-squares slope of the unwrapped phases, which smooths the small wiggles
+/// of a numerical field. f itself with fewer than two samples.
+double MetFrequency(double f, std::span<const double> t, std::span<const CVector2> a);

@@ -179,6 +179,14 @@ public:
     /// Device point that appears at the top-left corner of the surface.
     virtual void SetWindowOrigin(CPoint origin) = 0;
     virtual CPoint GetWindowOrigin() const = 0;
+
+    /// Objects over a field: every line, outline and text from now on gets a halo of the
+    /// opposite lightness beneath it, so that it keeps its contrast on any picture. A canvas
+    /// without the means draws as before.
+    virtual void SetHalo(bool on) { (void)on; }
+    /// Lines from now on are at least this wide in logical pixels (a printed page keeps its
+    /// hairlines visible); 0 lifts the minimum.
+    virtual void SetMinimumLineWidth(double width) { (void)width; }
 };
 
 /// A line from `from` to `to` with an arrow head at `to`, in the current pen.

@@ -5,6 +5,7 @@
 #include "base/result.h"
 #include "model/archive.h"
 #include "model/geometry.h"
+#include "model/picturescale.h"
 #include "model/runfolder.h"
 #include "model/units.h"
 #include "model/waveoblist.h"
@@ -112,6 +113,9 @@ public:
     int m_nNextObserver = 1;
     /// The placement block: absent (length 0) or the eleven integers.
     std::optional<WindowPlacement> m_wp = kDefaultWindowPlacement;
+    /// The scale of the colour pictures. Saved only when not automatic, so that a file of the
+    /// classic settings keeps its bytes (wavedoc_file.cpp).
+    PictureScale m_pictureScale;
 
 private:
     ObjectFactory m_factory;

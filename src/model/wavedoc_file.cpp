@@ -1,5 +1,11 @@
 // The experiment record of the file: header, version, window placement, the document's
 // settings and the object list.
+//
+// A picture scale that is not automatic is saved as a record of its own after the settings,
+// announced by kPictureScaleFollows in the display mode's integer, as the colour display modes
+// were added to that integer before it: a file without one keeps the classic bytes, and a
+// reader that does not know the record refuses the file at the display mode ("the setting
+// m_nDisplayMode is out of range") instead of misreading it.
 #include "model/wavedoc.h"
 
 #include "model/wavedocfile.h"
@@ -9,6 +15,9 @@
 #include <utility>
 
 namespace {
+
+/// The flag in the saved display mode that says a picture scale record follows the settings.
+constexpr std::int32_t kPictureScaleFollows = 0x100;
 
 /// The saved settings of a document, in file order.
 struct SavedSettings {
@@ -33,6 +42,7 @@ struct SavedSettings {
     int nextSlit = 0;
     int nextScreen = 0;
     int nextObserver = 0;
+    PictureScale pictureScale;
 };
 
 SavedSettings SettingsOf(const CWaveDoc& doc) {
@@ -56,7 +66,8 @@ SavedSettings SettingsOf(const CWaveDoc& doc) {
             doc.m_nNextSphere,
             doc.m_nNextSlit,
             doc.m_nNextScreen,
-            doc.m_nNextObserver};
+            doc.m_nNextObserver,
+            doc.m_pictureScale};
 }
 
 void ApplySettings(CWaveDoc& doc, const SavedSettings& s) {
@@ -82,6 +93,7 @@ void ApplySettings(CWaveDoc& doc, const SavedSettings& s) {
     doc.m_nNextSlit = s.nextSlit;
     doc.m_nNextScreen = s.nextScreen;
     doc.m_nNextObserver = s.nextObserver;
+    doc.m_pictureScale = s.pictureScale;
 }
 
 void WriteSettings(CArchive& ar, const SavedSettings& s) {
@@ -105,13 +117,22 @@ void WriteSettings(CArchive& ar, const SavedSettings& s) {
     ar.WriteInt(s.reserved);
     ar.WriteInt(s.framesPerStep);
     ar.WriteDouble(s.waveSpeed);
-    ar.WriteInt(s.displayMode);
+    const bool scale = !s.pictureScale.IsAutomatic();
+    ar.WriteInt(s.displayMode | (scale ? kPictureScaleFollows : 0));
     ar.WriteDouble(s.phaseLevel);
     ar.WriteInt(s.contourNumber);
     ar.WriteInt(0); // reserved
     for (int n : {s.nextCircle, s.nextPolygon, s.nextRect, s.nextPlane, s.nextSphere, s.nextSlit,
                   s.nextScreen, s.nextObserver})
         ar.WriteInt(n);
+    if (scale) {
+        ar.WriteInt(static_cast<std::int32_t>(s.pictureScale.kind));
+        ar.WriteDouble(s.pictureScale.value);
+        ar.WriteDouble(s.pictureScale.regionMin.x);
+        ar.WriteDouble(s.pictureScale.regionMin.y);
+        ar.WriteDouble(s.pictureScale.regionMax.x);
+        ar.WriteDouble(s.pictureScale.regionMax.y);
+    }
 }
 
 // The window placement block. Its length L is 0 (none) or the 44 bytes of the structure. A
@@ -184,12 +205,29 @@ SavedSettings ReadSettings(CArchive& ar) {
     s.framesPerStep = ar.ReadInt();
     s.waveSpeed = ar.ReadDouble();
     s.displayMode = ar.ReadInt();
+    // The flag alone above the mode's byte; any other value is left for the mode's check.
+    const bool scale = (s.displayMode & ~0xFF) == kPictureScaleFollows;
+    if (scale)
+        s.displayMode &= 0xFF;
     s.phaseLevel = ar.ReadDouble();
     s.contourNumber = ar.ReadInt();
     ar.ReadInt(); // reserved, ignored
     for (int* n : {&s.nextCircle, &s.nextPolygon, &s.nextRect, &s.nextPlane, &s.nextSphere,
                    &s.nextSlit, &s.nextScreen, &s.nextObserver})
         *n = ar.ReadInt();
+    if (scale) {
+        const std::int32_t kind = ar.ReadInt();
+        RequireSetting(kind == static_cast<std::int32_t>(PictureScale::Kind::Fixed) ||
+                           kind == static_cast<std::int32_t>(PictureScale::Kind::Region),
+                       "m_pictureScale");
+        s.pictureScale.kind = static_cast<PictureScale::Kind>(kind);
+        s.pictureScale.value = ar.ReadDouble();
+        s.pictureScale.regionMin.x = ar.ReadDouble();
+        s.pictureScale.regionMin.y = ar.ReadDouble();
+        s.pictureScale.regionMax.x = ar.ReadDouble();
+        s.pictureScale.regionMax.y = ar.ReadDouble();
+        RequireSetting(s.pictureScale.IsValid(), "m_pictureScale");
+    }
     CheckSettings(s);
     return s;
 }

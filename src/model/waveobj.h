@@ -91,6 +91,9 @@ public:
     /// For a wave source (types 1 and 2): its frequency, amplitude and wave colour; nothing
     /// for every other object.
     virtual std::optional<SourceWave> GetSourceWave() const { return std::nullopt; }
+    /// For a refracting body (types 4, 5 and 6): its refraction index; nothing for every other
+    /// object.
+    virtual std::optional<double> GetRefraction() const { return std::nullopt; }
     /// Validation before a run: does the valid object lie inside the Workbench (metres)?
     virtual bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) { return true; }
     virtual void ResetRun();

@@ -8,6 +8,7 @@
 /// covers the directions m_dAngle +/- 90 degrees, a quarter disc m_dAngle to m_dAngle + 90.
 class CWaveCircle : public CWaveObj {
 public:
+    std::optional<double> GetRefraction() const override { return m_dRefraction; }
     /// The shapes of m_nShape.
     enum Shape { kShapeFull = 0, kShapeSemi = 1, kShapeQuarter = 2 };
 

@@ -15,6 +15,7 @@
 /// m_vPos + vertex rotated by m_dAngle.
 class CWavePolygon : public CWaveObj {
 public:
+    std::optional<double> GetRefraction() const override { return m_dRefraction; }
     /// Three vertex indices.
     using Triangle = std::array<int, 3>;
     /// The substances of m_nSubstance (the property page sets the refraction from it).

@@ -47,10 +47,14 @@ QImage DrawWorkbenchPicture(CWaveDoc& doc, CViewCore& core,
         // y = 0 is the bottom row, y = -(height - 1) the top one.
         canvas.SetWindowOrigin(CPoint(0, -(range.height() - 1)));
         const PrintingMapping printing(core);
-        if (request.fieldTime && request.experiment)
+        const bool field = request.fieldTime && request.experiment;
+        if (field)
             request.experiment->Render(&canvas, *request.fieldTime);
-        if (request.objects)
+        if (request.objects) {
+            canvas.SetHalo(field);
+            canvas.SetMinimumLineWidth(request.minimumLineWidth);
             doc.GetObjects()->DrawAll(canvas);
+        }
     }
     painter.end();
     return image;

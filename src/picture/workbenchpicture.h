@@ -2,7 +2,8 @@
 // The picture of the Workbench as printing draws it, one function for the desktop program's
 // printing and for owave's pictures, so that both give the same pixels: white, the field of a
 // run at one time, then the objects, drawn through the view's printing mapping (the world
-// origin in the bottom-left pixel, y up) with the Qt canvas.
+// origin in the bottom-left pixel, y up) with the Qt canvas. Over a field the objects are drawn
+// with a halo, so that they keep their contrast in every display mode.
 
 #include <QImage>
 #include <QSize>
@@ -27,6 +28,8 @@ struct WorkbenchPictureRequest {
     std::optional<double> fieldTime;
     /// Are the objects drawn?
     bool objects = true;
+    /// The narrowest line of the objects in logical pixels of range (0: as drawn on screen).
+    double minimumLineWidth = 0;
 };
 
 /// Draws the picture of doc's Workbench as core maps it while printing. The core's printing

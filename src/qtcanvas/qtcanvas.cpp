@@ -105,17 +105,31 @@ bool QtCanvas::IsRaster() const {
     return device && device->devType() == QInternal::Image;
 }
 
+Colour QtCanvas::HaloColour(Colour c) {
+    const int luma = (RedOf(c) * 299 + GreenOf(c) * 587 + BlueOf(c) * 114) / 1000;
+    return luma < 140 ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
+}
+
+void QtCanvas::SetMinimumLineWidth(double width) {
+    m_dMinimumWidth = width > 0 && std::isfinite(width) ? width : 0;
+    ApplyPen();
+}
+
+double QtCanvas::LineWidth() const {
+    return std::max({1.0, static_cast<double>(m_pen.width), m_dMinimumWidth});
+}
+
 void QtCanvas::ApplyPen() {
     if (m_pen.style == Pen::Style::Null) {
         m_painter.setPen(Qt::NoPen);
         return;
     }
     QPen pen(ToQColor(m_pen.colour));
-    if (m_pen.width <= 1) {
+    if (m_pen.width <= 1 && m_dMinimumWidth <= 1) {
         pen.setWidth(0);
         pen.setCosmetic(true);
     } else {
-        pen.setWidth(m_pen.width);
+        pen.setWidthF(LineWidth());
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
     }
@@ -169,17 +183,56 @@ void QtCanvas::SetBackgroundColour(Colour colour) {
     m_painter.setBackground(ToQColor(colour));
 }
 
+QPen QtCanvas::HaloPen() const {
+    QPen pen(ToQColor(HaloColour(m_pen.colour)));
+    pen.setWidthF(LineWidth() + 2 * kHaloWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+template <typename Draw> void QtCanvas::WithHalo(Draw draw) {
+    if (m_bHalo && m_pen.style != Pen::Style::Null) {
+        m_painter.save();
+        m_painter.setPen(HaloPen());
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setBackgroundMode(Qt::TransparentMode);
+        draw();
+        m_painter.restore();
+    }
+    draw();
+}
+
+template <typename Draw> void QtCanvas::TextWithHalo(Draw draw) {
+    if (m_bHalo) {
+        m_painter.save();
+        m_painter.setPen(ToQColor(HaloColour(m_textColour)));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx == 0 && dy == 0)
+                    continue;
+                m_painter.save();
+                m_painter.translate(dx, dy);
+                draw();
+                m_painter.restore();
+            }
+        m_painter.restore();
+    }
+    draw();
+}
+
 void QtCanvas::MoveTo(CPoint p) {
     m_current = p;
 }
 
 void QtCanvas::LineTo(CPoint p) {
-    m_painter.drawLine(QPoint(m_current.x, m_current.y), QPoint(p.x, p.y));
+    const QPoint from(m_current.x, m_current.y);
+    WithHalo([&] { m_painter.drawLine(from, QPoint(p.x, p.y)); });
     m_current = p;
 }
 
 void QtCanvas::Ellipse(const CRect& rect) {
-    m_painter.drawEllipse(OutlineRect(rect));
+    WithHalo([&] { m_painter.drawEllipse(OutlineRect(rect)); });
 }
 
 void QtCanvas::ArcAngles(const CRect& rect, CPoint start, CPoint end, int& startAngle,
@@ -203,26 +256,28 @@ void QtCanvas::Arc(const CRect& rect, CPoint start, CPoint end) {
     int a = 0;
     int span = 0;
     ArcAngles(rect, start, end, a, span);
-    m_painter.drawArc(OutlineRect(rect), a, span);
+    WithHalo([&] { m_painter.drawArc(OutlineRect(rect), a, span); });
 }
 
 void QtCanvas::Pie(const CRect& rect, CPoint start, CPoint end) {
     int a = 0;
     int span = 0;
     ArcAngles(rect, start, end, a, span);
-    m_painter.drawPie(OutlineRect(rect), a, span);
+    WithHalo([&] { m_painter.drawPie(OutlineRect(rect), a, span); });
 }
 
 void QtCanvas::Polygon(std::span<const CPoint> points) {
     if (points.size() < 2)
         return;
-    m_painter.drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+    const QPolygon polygon = ToQPolygon(points);
+    WithHalo([&] { m_painter.drawPolygon(polygon, Qt::OddEvenFill); });
 }
 
 void QtCanvas::Polyline(std::span<const CPoint> points) {
     if (points.size() < 2)
         return;
-    m_painter.drawPolyline(ToQPolygon(points));
+    const QPolygon polygon = ToQPolygon(points);
+    WithHalo([&] { m_painter.drawPolyline(polygon); });
 }
 
 void QtCanvas::FillRect(const CRect& rect, Colour colour) {
@@ -303,7 +358,8 @@ void QtCanvas::TextOut(CPoint p, const std::string& text) {
     const QRect box(p.x, p.y, metrics.horizontalAdvance(s), metrics.height());
     if (!m_transparent)
         m_painter.fillRect(box, ToQColor(m_backgroundColour));
-    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+    TextWithHalo(
+        [&] { m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s); });
     m_painter.restore();
 }
 
@@ -319,7 +375,8 @@ void QtCanvas::DrawText(const std::string& text, const CRect& rect, TextAlign al
     const int flags = Qt::AlignTop | Qt::TextDontClip | horizontal;
     CRect n = rect;
     n.NormalizeRect();
-    m_painter.drawText(QRect(n.left, n.top, n.Width(), n.Height()), flags, s);
+    const QRect box(n.left, n.top, n.Width(), n.Height());
+    TextWithHalo([&] { m_painter.drawText(box, flags, s); });
     m_painter.restore();
 }
 

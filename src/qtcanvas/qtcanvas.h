@@ -56,9 +56,26 @@ public:
     void StretchImage(CPoint destTopLeft, CSize destSize, const Image& image, RasterOp op) override;
     void SetWindowOrigin(CPoint origin) override;
     CPoint GetWindowOrigin() const override { return m_origin; }
+    void SetHalo(bool on) override { m_bHalo = on; }
+    void SetMinimumLineWidth(double width) override;
+
+    /// The halo's extra width on each side of a line, in logical pixels.
+    static constexpr double kHaloWidth = 1.0;
+    /// The halo colour under colour c: white under a dark line, black under a light one.
+    static Colour HaloColour(Colour c);
 
 private:
     void ApplyPen();
+    /// The pen of the current line widened by the halo, in the halo's colour.
+    QPen HaloPen() const;
+    /// Draws what draw draws with the halo pen first (no brush), when the halo is on and the
+    /// pen draws anything.
+    template <typename Draw> void WithHalo(Draw draw);
+    /// Text in the text colour over its halo: the text drawn in the halo colour one pixel
+    /// around.
+    template <typename Draw> void TextWithHalo(Draw draw);
+    /// The width of the current pen in logical pixels, the minimum applied.
+    double LineWidth() const;
     void ApplyBrush();
     bool IsRaster() const;
     /// Start and span of an arc in Qt's 1/16 degree units.
@@ -74,4 +91,6 @@ private:
     bool m_transparent = false;
     CPoint m_current;
     CPoint m_origin;
+    bool m_bHalo = false;
+    double m_dMinimumWidth = 0;
 };

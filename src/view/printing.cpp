@@ -1,12 +1,16 @@
 #include "view/printing.h"
 
 #include "field/experiment.h"
+#include "model/units.h"
 #include "model/wavedoc.h"
 #include "picture/workbenchpicture.h"
 #include "qtcanvas/qtcanvas.h"
 #include "view/waveview.h"
 
 #include <QAbstractPrintDialog>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QObject>
 #include <QPainter>
 #include <QPrintDialog>
@@ -27,7 +31,101 @@ int Truncate(double v) {
     return static_cast<int>(std::clamp(v, -kExtentLimit, kExtentLimit));
 }
 
+// A round length for a scale bar: 1, 2 or 5 times a power of ten, at most `longest`.
+double RoundLength(double longest) {
+    if (!(longest > 0) || !std::isfinite(longest))
+        return 0;
+    const double power = std::pow(10.0, std::floor(std::log10(longest)));
+    for (const double m : {5.0, 2.0, 1.0})
+        if (m * power <= longest)
+            return m * power;
+    return power;
+}
+
+// The printed range of the view in screen pixels: the zoomed Workbench scaled by the print
+// range (W' x H'); empty when there is nothing to print.
+QSize PrintRange(CWaveView& view) {
+    CWaveDoc* doc = view.GetDocument();
+    if (!doc || doc->m_sizeWorkbench.cx <= 0 || doc->m_sizeWorkbench.cy <= 0)
+        return {};
+    int l = 0, r = 0, t = 0, b = 0;
+    view.Core().GetWorkbenchExtent(l, r, t, b);
+    const double sx = static_cast<double>(doc->m_sizePrint.cx) / doc->m_sizeWorkbench.cx;
+    const double sy = static_cast<double>(doc->m_sizePrint.cy) / doc->m_sizeWorkbench.cy;
+    const int width = Truncate(r * sx);
+    const int height = -Truncate(t * sy);
+    if (width <= 0 || height <= 0)
+        return {};
+    return {width, height};
+}
+
+// Below the picture: the document's name and the time of the field on the left, a scale bar
+// of a round length in the document's units on the right, in a 10 point font.
+void DrawPrintCaption(CWaveView& view, QPainter& painter, const QRect& target,
+                      double devicePerPixel, int dpi) {
+    CWaveDoc* doc = view.GetDocument();
+    if (!doc)
+        return;
+    const CUnitSystem& units = doc->m_units;
+    QString caption = QString::fromStdString(doc->GetTitle()).section(QStringLiteral("  ("), 0, 0);
+    if (view.RunState() != kEditing && view.GetExperiment()) {
+        std::string label;
+        const std::string time = units.FormatValue(kQuantityTime, view.RunTime(), label);
+        caption += QStringLiteral("    ") +
+                   QCoreApplication::translate("Printing", "t = %1 %2")
+                       .arg(QString::fromStdString(time), QString::fromStdString(label));
+    }
+    painter.save();
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(std::max(8, dpi * 10 / 72));
+    painter.setFont(font);
+    const QFontMetrics metrics(font, painter.device());
+    const int top = target.bottom() + metrics.height() / 2;
+    const int baseline = top + metrics.ascent();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawText(target.left(), baseline, caption);
+
+    // The bar: at most a quarter of the picture's width.
+    const double devicePerMetre = view.Core().PixelsPerMetre() * devicePerPixel;
+    const double unitFactor = units.GetFactor(kQuantityDistance);
+    if (devicePerMetre > 0 && unitFactor > 0) {
+        const double displayLength =
+            RoundLength(target.width() / 4.0 / devicePerMetre * unitFactor);
+        const int barLength =
+            static_cast<int>(std::lround(displayLength / unitFactor * devicePerMetre));
+        if (barLength > 0) {
+            const int right = target.right();
+            const int left = right - barLength;
+            const int lineWidth = std::max(1, dpi / 150);
+            const int y = top + metrics.height() / 2;
+            painter.setPen(QPen(Qt::black, lineWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(left, y, right, y);
+            painter.drawLine(left, y - metrics.height() / 3, left, y + metrics.height() / 3);
+            painter.drawLine(right, y - metrics.height() / 3, right, y + metrics.height() / 3);
+            const QString length = QStringLiteral("%1 %2").arg(
+                QString::number(displayLength, 'g', 4),
+                QString::fromStdString(units.GetLabel(kQuantityDistance)));
+            painter.drawText(left - metrics.horizontalAdvance(length) - metrics.averageCharWidth(),
+                             baseline, length);
+        }
+    }
+    painter.restore();
+}
+
 } // namespace
+
+double PrintedLineWidth(CWaveView& view, QSize printable, int dpi) {
+    CWaveDoc* doc = view.GetDocument();
+    const QSize range = PrintRange(view);
+    if (!doc || range.isEmpty() || dpi <= 0)
+        return 0;
+    const QRect placed = PrintPlacement(printable.width(), printable.height(), range.width(),
+                                        range.height(), doc->m_dPrintScale);
+    if (placed.isEmpty())
+        return 0;
+    const double devicePerPixel = static_cast<double>(placed.width()) / range.width();
+    return std::ceil(kMinimumPrintedLineMm / 25.4 * dpi / devicePerPixel);
+}
 
 QRect PrintPlacement(int hres, int vres, int width, int height, double scale) {
     if (hres <= 0 || vres <= 0 || width <= 0 || height <= 0 || !(scale > 0))
@@ -49,23 +147,17 @@ QRect PrintPlacement(int hres, int vres, int width, int height, double scale) {
     return {hres / 10, vres / 10, targetWidth, targetHeight};
 }
 
-PrintPicture RenderPrintPicture(CWaveView& view) {
+PrintPicture RenderPrintPicture(CWaveView& view, double minimumLineWidth) {
     PrintPicture picture;
     CWaveDoc* doc = view.GetDocument();
-    if (!doc || doc->m_sizeWorkbench.cx <= 0 || doc->m_sizeWorkbench.cy <= 0)
+    // The zoomed Workbench scaled by the print range: l' = 0, r', t' (negative), b' = 0.
+    const QSize range = PrintRange(view);
+    if (!doc || range.isEmpty())
         return picture;
     CViewCore& core = view.Core();
-
-    // The zoomed Workbench scaled by the print range: l' = 0, r', t' (negative), b' = 0.
-    int l = 0, r = 0, t = 0, b = 0;
-    core.GetWorkbenchExtent(l, r, t, b);
-    const double sx = static_cast<double>(doc->m_sizePrint.cx) / doc->m_sizeWorkbench.cx;
-    const double sy = static_cast<double>(doc->m_sizePrint.cy) / doc->m_sizeWorkbench.cy;
-    const int width = Truncate(r * sx);
-    const int height = -Truncate(t * sy);
-    if (width <= 0 || height <= 0)
-        return picture;
-    picture.size = QSize(width, height);
+    const int width = range.width();
+    const int height = range.height();
+    picture.size = range;
 
     // A range of more pixels than a picture may hold is drawn scaled down (each side to at
     // most kMaxPrintPictureSide, the whole to at most kMaxPrintPicturePixels); the page
@@ -83,6 +175,7 @@ PrintPicture RenderPrintPicture(CWaveView& view) {
     WorkbenchPictureRequest request;
     request.range = picture.size;
     request.pixels = QSize(imageWidth, imageHeight);
+    request.minimumLineWidth = minimumLineWidth;
     CWaveExperiment* experiment = view.GetExperiment();
     if (view.RunState() != kEditing && experiment) {
         request.experiment = experiment;
@@ -98,17 +191,24 @@ void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable, PageObj
     CWaveDoc* doc = view.GetDocument();
     if (!doc)
         return;
-    const PrintPicture picture = RenderPrintPicture(view);
+    // Where the range goes decides how wide a picture pixel is on paper.
+    const QSize range = PrintRange(view);
+    const QRect placed = PrintPlacement(printable.width(), printable.height(), range.width(),
+                                        range.height(), doc->m_dPrintScale);
+    if (placed.isEmpty())
+        return;
+    const double devicePerPixel = static_cast<double>(placed.width()) / range.width();
+    const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+    const double minimumWidth = PrintedLineWidth(view, printable, dpi);
+    const PrintPicture picture = RenderPrintPicture(view, minimumWidth);
     if (picture.image.isNull())
         return;
-    const QRect target = PrintPlacement(printable.width(), printable.height(), picture.size.width(),
-                                        picture.size.height(), doc->m_dPrintScale);
-    if (target.isEmpty())
-        return;
+    const QRect target = placed;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.smooth);
     painter.drawImage(QRectF(target), picture.image);
     painter.restore();
+    DrawPrintCaption(view, painter, target, devicePerPixel, dpi);
     if (objects == PageObjects::InPicture)
         return;
     // The objects once more, as lines and text in the picture's pixels scaled onto the
@@ -129,6 +229,8 @@ void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable, PageObj
             ~PrintingFlag() { core.m_bPrinting = false; }
         } printing{core};
         core.m_bPrinting = true;
+        canvas.SetHalo(view.RunState() != kEditing && view.GetExperiment());
+        canvas.SetMinimumLineWidth(minimumWidth);
         doc->GetObjects()->DrawAll(canvas);
     }
     painter.restore();

@@ -35,9 +35,18 @@ inline constexpr int kMaxPrintPictureSide = 16384;
 /// the scale. Empty for an empty picture or area.
 QRect PrintPlacement(int hres, int vres, int width, int height, double scale);
 
-/// Draws the printed range of the view's Workbench with the printing mapping. The view's
-/// scroll positions and screen picture are left alone.
-PrintPicture RenderPrintPicture(CWaveView& view);
+/// Draws the printed range of the view's Workbench with the printing mapping, the objects'
+/// lines at least minimumLineWidth picture pixels wide. The view's scroll positions and screen
+/// picture are left alone.
+PrintPicture RenderPrintPicture(CWaveView& view, double minimumLineWidth = 0);
+
+/// The narrowest printed line of an object: walls, screens and outlines stay visible on paper.
+inline constexpr double kMinimumPrintedLineMm = 0.5;
+
+/// The narrowest line of the printed picture, in its pixels, on a page of printable device
+/// pixels at dpi dots per inch: kMinimumPrintedLineMm once the picture is placed on the page
+/// (PrintPlacement), rounded up to whole pixels; 0 when nothing is printed.
+double PrintedLineWidth(CWaveView& view, QSize printable, int dpi);
 
 /// How the objects reach the page: only in the picture, or also drawn as lines and text over
 /// it, so that a page shown much smaller than printed (the preview) keeps every thin line
@@ -45,7 +54,9 @@ PrintPicture RenderPrintPicture(CWaveView& view);
 enum class PageObjects { InPicture, AlsoOverPicture };
 
 /// Paints the page onto painter (already active) whose printable area, with its top-left
-/// corner at the painter's origin, is printable device pixels.
+/// corner at the painter's origin, is printable device pixels: the picture, its objects' lines
+/// at least kMinimumPrintedLineMm wide, and below it a caption with the document's name, the
+/// time of the field shown and a scale bar.
 void PaintPrintPage(CWaveView& view, QPainter& painter, QSize printable,
                     PageObjects objects = PageObjects::InPicture);
 

@@ -4,6 +4,7 @@
 #include "view/waveview.h"
 
 #include "field/construct.h"
+#include "field/experiment.h"
 #include "field/livefield.h"
 #include "field/waverun.h"
 
@@ -336,10 +337,36 @@ void CWaveView::OnScrolled() {
 
 // --- zoom ---------------------------------------------------------------------------------
 
+bool CWaveView::CanZoomRun() const {
+    const CWaveExperiment* experiment = GetExperiment();
+    return m_core.m_runState != kEditing && !m_bStarting && experiment &&
+           experiment->CanResizePicture();
+}
+
+void CWaveView::SaveViewStateForZoom() {
+    // A run keeps the view it started from for Stop; a zoom during it is the user's new view,
+    // which Stop then keeps.
+    if (m_core.m_runState == kEditing)
+        SaveViewState();
+    else
+        m_bZoomedInRun = true;
+}
+
+void CWaveView::ResizeRunPicture() {
+    CWaveExperiment* experiment = GetExperiment();
+    if (m_core.m_runState == kEditing || !experiment)
+        return;
+    int l = 0, r = 0, t = 0, b = 0;
+    m_core.GetWorkbenchExtent(l, r, t, b);
+    // The field stays; the picture's amplitudes are evaluated anew at the new zoom.
+    experiment->ResizePicture(r - l, b - t);
+    ComputeFrame(false);
+}
+
 void CWaveView::ZoomAt(CPoint p, bool zoomOut) {
     if (!m_pDoc)
         return;
-    SaveViewState();
+    SaveViewStateForZoom();
     const CVector2 world = m_core.DeviceToWorld(p);
     m_pDoc->m_dZoom = NextZoom(m_pDoc->m_dZoom, zoomOut);
 
@@ -350,6 +377,13 @@ void CWaveView::ZoomAt(CPoint p, bool zoomOut) {
     UpdateScrollBars(q.x - device.x, q.y - device.y);
     ZoomChanged();
     InvalidateDrawing();
+}
+
+CPoint CWaveView::WindowMiddle() const {
+    const CRect workbench = GetWorkbenchRect();
+    const CPoint origin = ScrollPosition();
+    return {(workbench.left + workbench.right) / 2 + origin.x,
+            (workbench.top + workbench.bottom) / 2 + origin.y};
 }
 
 double CWaveView::NextZoom(double zoom, bool zoomOut) {
@@ -378,7 +412,7 @@ double CWaveView::FitZoom() const {
 void CWaveView::FitWorkbench() {
     if (!m_pDoc)
         return;
-    SaveViewState();
+    SaveViewStateForZoom();
     m_pDoc->m_dZoom = FitZoom();
     UpdateScrollBars(0, 0);
     ZoomChanged();
@@ -391,7 +425,7 @@ void CWaveView::SetAutoFit(bool on) {
 }
 
 void CWaveView::ApplyAutoFit() {
-    if (!m_bAutoFit || !m_pDoc || m_core.m_runState != kEditing || m_bStarting)
+    if (!m_bAutoFit || !m_pDoc || m_bStarting || (m_core.m_runState != kEditing && !CanZoomRun()))
         return;
     const double zoom = FitZoom();
     if (zoom == m_pDoc->m_dZoom)
@@ -400,6 +434,7 @@ void CWaveView::ApplyAutoFit() {
         m_pDoc->m_storedZoom = m_pDoc->m_dZoom;
     m_pDoc->m_dZoom = zoom;
     UpdateScrollBars(0, 0);
+    ResizeRunPicture();
     m_pDoc->SetTitle(m_pDoc->GetTitle());
     emit titleChanged();
     emit commandStatesChanged();
@@ -409,17 +444,19 @@ void CWaveView::ApplyAutoFit() {
 void CWaveView::ResetZoom() {
     if (!m_pDoc)
         return;
-    SaveViewState();
+    SaveViewStateForZoom();
     m_pDoc->m_dZoom = 1.0;
     UpdateScrollBars(0, 0);
     ZoomChanged();
     InvalidateDrawing();
-    SetTool(kToolSelect);
+    if (m_core.m_runState == kEditing)
+        SetTool(kToolSelect);
 }
 
 void CWaveView::ZoomChanged() {
     m_bAutoFit = false;
     m_pDoc->m_storedZoom.reset();
+    ResizeRunPicture();
     m_pDoc->SetTitle(m_pDoc->GetTitle());
     m_pDoc->SetModifiedFlag(true);
     emit titleChanged();
@@ -524,18 +561,20 @@ CommandState CWaveView::GetCommandState(ViewCommand command) const {
     const bool settable = CanEdit();
     const double zoom = m_pDoc ? m_pDoc->m_dZoom : 1.0;
     switch (command) {
+    // Over a run whose picture can take another size, the zoom commands zoom about the middle
+    // of the window at once (the zoom tools stay with editing).
     case ViewCommand::ZoomIn:
-        state = {editing, m_nTool == kToolZoomIn, true};
+        state = {editing || (CanZoomRun() && zoom < kMaxZoom), m_nTool == kToolZoomIn, true};
         break;
     case ViewCommand::ZoomOut:
-        state = {editing && zoom > kMinZoom, m_nTool == kToolZoomOut, true};
+        state = {(editing || CanZoomRun()) && zoom > kMinZoom, m_nTool == kToolZoomOut, true};
         break;
     case ViewCommand::ZoomButton:
         state = {editing, m_nTool == kToolZoomIn || m_nTool == kToolZoomOut, true};
         break;
     case ViewCommand::Reset:
     case ViewCommand::FitWorkbench:
-        state = {editing, false, false};
+        state = {editing || CanZoomRun(), false, false};
         break;
     case ViewCommand::Rulers:
         state = {editing, m_bRulers, true};
@@ -587,10 +626,16 @@ void CWaveView::Execute(ViewCommand command) {
         return;
     switch (command) {
     case ViewCommand::ZoomIn:
-        SetTool(m_pDoc->m_dZoom >= kMaxZoom ? kToolZoomOut : kToolZoomIn);
+        if (m_core.m_runState != kEditing)
+            ZoomAt(WindowMiddle(), false);
+        else
+            SetTool(m_pDoc->m_dZoom >= kMaxZoom ? kToolZoomOut : kToolZoomIn);
         break;
     case ViewCommand::ZoomOut:
-        SetTool(kToolZoomOut);
+        if (m_core.m_runState != kEditing)
+            ZoomAt(WindowMiddle(), true);
+        else
+            SetTool(kToolZoomOut);
         break;
     case ViewCommand::ZoomButton:
         ZoomButton();

@@ -251,6 +251,9 @@ public:
     /// The rulers below and left of workbench (the Workbench rectangle in logical pixels);
     /// drawing is the drawing rectangle in logical pixels.
     void DrawRulers(Canvas& dc, const CRect& workbench, const CRect& drawing);
+    /// The band over the top of the field that says it is out of date, and why (device
+    /// pixels; the canvas's origin at 0, 0).
+    void DrawStaleBand(Canvas& dc, const CRect& workbench);
     /// Fills the off-screen picture's Workbench rectangle with the background grey.
     void ClearOffscreen();
     /// Repaints the drawing rectangle from a fresh off-screen picture.
@@ -326,6 +329,9 @@ public:
     /// The live field's state for the status bar: "" when idle, "Updating the field..." while
     /// an update is under way, or the message of the last update that failed.
     QString LiveStatusText() const { return m_strLiveStatus; }
+    /// Is the field shown out of date (the last live update was refused)? The picture then
+    /// carries a band that says so, with the reason.
+    bool FieldOutOfDate() const { return !m_strStaleField.isEmpty(); }
     /// The live field's engine (null while the live field is off), for tests and benchmarks.
     LiveField* GetLiveField() const { return m_pLive.get(); }
     /// Looks at once whether the experiment changed (as the next input event would).
@@ -444,6 +450,17 @@ protected:
     void ApplyLiveResult(LiveResult& result);
     /// The zoomed Workbench of the view as a live update builds it.
     LiveFrame CurrentLiveFrame() const;
+    /// The frame of the run shown (its start's), or the present one without a run.
+    LiveFrame RunFrame() const;
+    /// May a zoom change the picture of the run shown (it is evaluated from the fields)?
+    bool CanZoomRun() const;
+    /// Before a zoom: the view state is saved for Undo while editing; during a run the state
+    /// the run started from stays for Stop, which then keeps the zoom chosen during the run.
+    void SaveViewStateForZoom();
+    /// After a zoom during a run: the picture takes the new size and shows the same time.
+    void ResizeRunPicture();
+    /// The logical point in the middle of the Workbench rectangle.
+    CPoint WindowMiddle() const;
     void SetLiveStatus(const QString& text);
     /// The program's settings a run's experiment takes (the colour scale of the Colour mode).
     void ApplyRunSettings(CWaveExperiment& experiment) const;
@@ -487,6 +504,11 @@ protected:
     int m_nSavedVScroll = 0;
     double m_dSavedZoom = 1.0;
     bool m_bAutoFit = false;
+    /// The zoom changed during the run shown: Stop keeps the view as it is.
+    bool m_bZoomedInRun = false;
+    /// The frame the run shown was started with: live updates build their fields on it,
+    /// whatever the view's zoom is now.
+    std::unique_ptr<LiveFrame> m_pRunFrame;
     QElapsedTimer m_lastZoomClick;
 
     QTimer* m_pIdleTimer = nullptr; // owned by the widget tree
@@ -512,6 +534,8 @@ protected:
     std::atomic<bool> m_bLiveNote{false};
     QTimer* m_pLiveTimer = nullptr; // owned by the widget tree
     QString m_strLiveStatus;
+    /// Why the field shown is out of date (a live update was refused), or empty.
+    QString m_strStaleField;
     std::unique_ptr<MessageSink> m_pDefaultMessages;
     SettingsDialog m_dialogs[5];
     Question m_question;

@@ -54,7 +54,7 @@ void CWaveView::SetLiveField(bool on) {
         if (m_pServices)
             m_pServices->SetCache(m_pLive->Cache());
         if (m_pDoc && m_core.m_runState != kEditing)
-            m_pLive->SetBaseline(*m_pDoc, CurrentLiveFrame());
+            m_pLive->SetBaseline(*m_pDoc, RunFrame());
     } else {
         if (m_pServices)
             m_pServices->SetCache(nullptr);
@@ -75,7 +75,12 @@ LiveFrame CWaveView::CurrentLiveFrame() const {
     frame.height = b - t;
     m_core.GetWorldExtent(frame.vMin, frame.vMax);
     frame.workbench = m_core.m_rcWorkbench;
+    frame.zoom = m_pDoc ? m_pDoc->m_dZoom : 1.0;
     return frame;
+}
+
+LiveFrame CWaveView::RunFrame() const {
+    return m_pRunFrame ? *m_pRunFrame : CurrentLiveFrame();
 }
 
 void CWaveView::ScheduleLiveCheck() {
@@ -88,7 +93,7 @@ void CWaveView::CheckLiveChange() {
         return;
     // A move or handle drag in progress asks for quick fields; its release for an exact one.
     const bool draft = m_bCapture && (m_nDragMode == kDragMove || m_nDragMode == kDragHandle);
-    if (!m_pLive->Request(*m_pDoc, CurrentLiveFrame(), draft))
+    if (!m_pLive->Request(*m_pDoc, RunFrame(), draft))
         return;
     // The detectors show the edit at once (a moved screen lays out its points anew).
     m_pDoc->GetObjects()->RefreshForFieldAll(RunTime());
@@ -118,11 +123,19 @@ void CWaveView::ApplyLiveResult(LiveResult& result) {
                 if (obj->m_strName == name)
                     obj->m_bShowName = true;
         SetLiveStatus(QString::fromStdString(result.message));
+        // The field shown no longer belongs to the experiment: the picture says so until a
+        // good field replaces it.
+        m_strStaleField = QString::fromStdString(result.message);
         InvalidateDrawing();
         return;
     }
+    m_strStaleField.clear();
     SetLiveStatus({});
     ApplyRunSettings(*result.experiment);
+    // Built on the run's frame: the picture takes the view's present zoom.
+    int l = 0, r = 0, t = 0, b = 0;
+    m_core.GetWorkbenchExtent(l, r, t, b);
+    result.experiment->ResizePicture(r - l, b - t);
     m_pRun->Replace(std::move(result.experiment));
     ComputeFrame(false);
     m_pDoc->GetObjects()->RefreshForFieldAll(RunTime());

@@ -8,9 +8,11 @@
 #include "qtcanvas/qtcanvas.h"
 #include "view/runbar.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,12 +32,6 @@ LogFont RulerFont() {
     return font;
 }
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 CRect Offset(const CRect& rc, CPoint by) {
     return {rc.left + by.x, rc.top + by.y, rc.right + by.x, rc.bottom + by.y};
 }
@@ -43,6 +39,31 @@ CRect Offset(const CRect& rc, CPoint by) {
 // Ruler ticks are labelled at every 20th step, or at every 10th when the steps are wide.
 bool HasLabel(int i, bool wideSteps) {
     return i % 20 == 0 || wideSteps;
+}
+
+// A ruler label in plain display units, with the decimals the distance between labels needs
+// and no trailing zeros, so that a wide Workbench reads 0 5 10 instead of fractions of a power
+// of ten.
+std::string RulerLabel(double value, double labelStep) {
+    int decimals = 0;
+    while (decimals < 6 && labelStep > 0) {
+        const double scaled = labelStep * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            break;
+        ++decimals;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string label = text;
+    if (label.find('.') != std::string::npos) {
+        label.erase(label.find_last_not_of('0') + 1);
+        if (label.back() == '.')
+            label.pop_back();
+    }
+    // Rounding noise about the origin would read "-0".
+    if (label == "-0")
+        label = "0";
+    return label;
 }
 
 } // namespace
@@ -142,7 +163,10 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
     // 5, 6: grid and objects.
     if (m_bGrid)
         DrawGrid(dc, logicalWorkbench);
+    // Over a field the objects keep their contrast on any picture.
+    dc.SetHalo(running && GetExperiment());
     m_pDoc->GetObjects()->DrawAll(dc);
+    dc.SetHalo(false);
 
     // 7: the polygon being drawn.
     dc.SelectPen(black);
@@ -188,6 +212,38 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
     if (m_bRulers)
         DrawRulers(dc, logicalWorkbench, logicalDrawing);
     dc.SetWindowOrigin(CPoint(0, 0));
+    if (running && GetExperiment() && FieldOutOfDate())
+        DrawStaleBand(dc, workbench);
+}
+
+void CWaveView::DrawStaleBand(Canvas& dc, const CRect& workbench) {
+    LogFont font;
+    font.lfHeight = -14;
+    font.lfWeight = 700;
+    font.lfFaceName = "Sans Serif";
+    const LogFont oldFont = dc.SelectFont(font);
+    const std::string text = QCoreApplication::translate("CWaveView", "Out of date: %1")
+                                 .arg(m_strStaleField)
+                                 .toStdString();
+    const CSize extent = dc.GetTextExtent(text);
+    const int height = static_cast<int>(extent.cy) + 8;
+    const CRect band(workbench.left, workbench.top, workbench.right,
+                     std::min(workbench.bottom, workbench.top + height));
+    // Amber with dark diagonal hatching at both ends, so that it is not taken for the field.
+    dc.FillRect(band, Rgb(255, 204, 0));
+    const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 2, Rgb(60, 60, 60)});
+    for (const int edge : {band.left, band.right - 4 * height}) {
+        for (int x = edge; x < edge + 4 * height && x < band.right; x += 8) {
+            dc.MoveTo(CPoint(x, band.bottom - 1));
+            dc.LineTo(CPoint(std::min(band.right - 1, x + height - 2), band.top + 1));
+        }
+    }
+    dc.SelectPen(oldPen);
+    dc.SetBackgroundTransparent(true);
+    dc.SetTextColour(Rgb(0, 0, 0));
+    dc.TextOut(CPoint(band.left + 4 * height + 8, band.top + 4), text);
+    dc.SetBackgroundTransparent(false);
+    dc.SelectFont(oldFont);
 }
 
 void CWaveView::DrawGrid(Canvas& dc, const CRect& rect) {
@@ -243,8 +299,9 @@ void CWaveView::DrawRulers(Canvas& dc, const CRect& r, const CRect& v) {
         count = countFor(step);
     }
     const bool wideSteps = count > 0 && width / count >= 10;
-    const double unit = std::pow(10.0, n);
-    const std::string caption = "x" + Format("%.4g", unit) + units.GetLabel(kDistance);
+    // The labels carry the values themselves; the caption names the unit.
+    const double labelStep = step * (wideSteps ? 10 : 20);
+    const std::string caption = units.GetLabel(kDistance);
 
     // Horizontal ruler.
     dc.MoveTo(CPoint(r.left, r.bottom));
@@ -265,7 +322,7 @@ void CWaveView::DrawRulers(Canvas& dc, const CRect& r, const CRect& v) {
         dc.LineTo(CPoint(px, r.bottom + 8));
         if (!HasLabel(static_cast<int>(i % 20), wideSteps))
             continue;
-        const std::string text = Format("%.3g", value / unit);
+        const std::string text = RulerLabel(value, labelStep);
         const CSize extent = dc.GetTextExtent(text);
         const int x = px - extent.cx / 2;
         dc.TextOut(CPoint(x, r.bottom + 8), text);
@@ -297,7 +354,7 @@ void CWaveView::DrawRulers(Canvas& dc, const CRect& r, const CRect& v) {
         dc.LineTo(CPoint(r.left, py));
         if (!HasLabel(static_cast<int>(j % 20), wideSteps))
             continue;
-        const std::string text = Format("%.3g", value / unit);
+        const std::string text = RulerLabel(value, labelStep);
         const CSize extent = dc.GetTextExtent(text);
         dc.TextOut(CPoint(std::max(v.left, r.left - 10 - extent.cx), py - extent.cy / 2), text);
     }

@@ -48,8 +48,10 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
     if (!m_pDoc || !m_pServices || m_bStarting)
         return StartResult::Failed;
     SaveViewState();
+    m_bZoomedInRun = false;
     m_nFrame = 0;
     const LiveFrame frame = CurrentLiveFrame();
+    m_pRunFrame = std::make_unique<LiveFrame>(frame);
     // The live field builds from here on: a check of the document as it is now changes nothing.
     if (m_pLive)
         m_pLive->SetBaseline(*m_pDoc, frame);
@@ -150,9 +152,13 @@ void CWaveView::EndRun() {
     if (m_pLive)
         m_pLive->Stop();
     SetLiveStatus({});
+    m_strStaleField.clear();
     if (m_pRun)
         m_pRun->End();
-    SwapViewState();
+    // A view zoomed during the run stays as the user left it.
+    if (!m_bZoomedInRun)
+        SwapViewState();
+    m_bZoomedInRun = false;
     InvalidateDrawing();
 }
 

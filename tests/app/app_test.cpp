@@ -201,7 +201,11 @@ TEST(AppCommandLine, OpensEveryNamedFile) {
     const auto children = app.MainFrame()->Children();
     ASSERT_EQ(children.size(), 2);
     EXPECT_TRUE(children[1]->windowTitle().startsWith("double-slit.wve"));
-    EXPECT_NE(children[0]->pos(), children[1]->pos()) << "the second window cascades";
+    // The first window fills the work area; the second joins it so, and so does the first
+    // when it comes to the front again.
+    EXPECT_TRUE(children[1]->isMaximized());
+    app.MainFrame()->MdiArea()->setActiveSubWindow(children[0]);
+    EXPECT_TRUE(children[0]->isMaximized());
     app.MainFrame()->close();
 }
 

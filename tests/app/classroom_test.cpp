@@ -361,11 +361,15 @@ TEST_F(ClassroomTest, QuitAsksForModifiedDocumentsAndCancelKeepsEverything) {
 }
 
 TEST_F(ClassroomTest, NewWindowsCascadeAndTheWindowMenuActivatesThem) {
+    // Windows of their own size (not maximised): the new ones cascade.
     CChildFrame* first = frame.NewDocument();
+    first->showNormal();
     CChildFrame* second = frame.NewDocument();
     CChildFrame* third = frame.OpenFile(Example("double-slit.wve"));
     ASSERT_NE(third, nullptr);
     QApplication::processEvents();
+    for (CChildFrame* child : {first, second, third})
+        EXPECT_FALSE(child->isMaximized());
     std::set<std::pair<int, int>> corners;
     for (CChildFrame* child : {first, second, third})
         corners.insert({child->pos().x(), child->pos().y()});

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -104,7 +105,7 @@ TEST(FitWorkbench, EveryExampleOpensFittedInAMaximisedWindowAndSavesItsOwnBytes)
     }
 }
 
-TEST(FitWorkbench, NewDocumentIsFittedAndAWindowOpenedBesideItCascades) {
+TEST(FitWorkbench, NewDocumentIsFittedAndASecondWindowKeepsItMaximisedAndTileSetsThemSideBySide) {
     BigFrame big;
     CChildFrame* first = big.frame.NewDocument();
     QApplication::processEvents();
@@ -114,17 +115,30 @@ TEST(FitWorkbench, NewDocumentIsFittedAndAWindowOpenedBesideItCascades) {
     EXPECT_TRUE(c.inside);
     EXPECT_GT(first->GetDocument()->m_dZoom, 2.0) << "a 400 x 300 Workbench in 1600 x 1000";
     EXPECT_FALSE(first->GetDocument()->IsModified());
+    const double fitted = first->GetDocument()->m_dZoom;
 
-    // A second window: neither is maximised any more, both stay fitted to their own size.
+    // A second window joins it maximised and fitted; the first stays maximised and fitted
+    // behind it, and is so again when it comes to the front.
     CChildFrame* second = big.frame.NewDocument();
+    QApplication::processEvents();
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_TRUE(CoverageOf(*second->GetView()).inside);
+    EXPECT_DOUBLE_EQ(second->GetDocument()->m_dZoom, fitted);
+    big.frame.MdiArea()->setActiveSubWindow(first);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_DOUBLE_EQ(first->GetDocument()->m_dZoom, fitted);
+
+    // Window, Tile: side by side, neither over the other, each fitted to its tile.
+    big.frame.WindowMenu()->actions().at(1)->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(first->isMaximized());
     EXPECT_FALSE(second->isMaximized());
-    EXPECT_NE(first->pos(), second->pos());
+    EXPECT_FALSE(first->geometry().intersects(second->geometry()));
     for (CChildFrame* child : {first, second}) {
-        const Coverage small = CoverageOf(*child->GetView());
-        EXPECT_TRUE(small.inside && (small.across >= 0.9 || small.down >= 0.9))
-            << small.across << " x " << small.down;
+        const Coverage tile = CoverageOf(*child->GetView());
+        EXPECT_TRUE(tile.inside && (tile.across >= 0.9 || tile.down >= 0.9))
+            << tile.across << " x " << tile.down;
     }
 
     // Resizing keeps the fit until the user chooses a zoom; then the zoom stays.

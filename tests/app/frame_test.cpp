@@ -116,6 +116,19 @@ TEST(FrameToolBar, ElevenToolsWithRadioMarks) {
             QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
     }
     EXPECT_EQ(seen.size(), kToolBarIconCount);
+    // Plane Wave (2) and Slit (4) are told apart at a glance: they differ in many pixels, not
+    // in a few.
+    const QImage plane = ToolBarImage(2);
+    const QImage slit = ToolBarImage(4);
+    int different = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto darkAt = [x, y](const QImage& image) {
+                return qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128;
+            };
+            different += darkAt(plane) != darkAt(slit);
+        }
+    EXPECT_GE(different, 40);
     frame.close();
 }
 

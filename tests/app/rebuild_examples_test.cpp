@@ -635,7 +635,11 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     ASSERT_FALSE(dark.isEmpty()) << "the page is blank";
     // It is the printed picture of this Workbench (the file may keep it with a lossy
     // compression, so the pixels agree only on average and the dark parts within 2 pixels).
-    const QImage printed = RenderPrintPicture(*view).image.convertToFormat(QImage::Format_RGB32);
+    // Its lines as wide as the page needs them.
+    const double lineWidth = PrintedLineWidth(
+        *view, printer.pageRect(QPrinter::DevicePixel).toRect().size(), printer.resolution());
+    const QImage printed =
+        RenderPrintPicture(*view, lineWidth).image.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(printed.size(), picture.size());
     const QRect expected = DarkBounds(printed, 128);
     EXPECT_NEAR(dark.left(), expected.left(), 2);

@@ -13,6 +13,7 @@
 #include "model/wavedoc.h"
 #include "objects/registry.h"
 #include "objects/wavecircle.h"
+#include "objects/wavepolygon.h"
 #include "objects/wavesphere.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,23 @@ TEST_F(ConstructLimitsTest, HostileRunsEndWithAMessageAndNoExperiment) {
              t.AddSphere({1, 1.5}, 1);
              t.AddDisc({2.5, 1.5}, 0.5, 1000);
          },
-         "'Circle1' makes the field need about [0-9.]+ million unknowns \\(about [0-9.]+ "
+         "'Circle1' \\(refraction index 1000\\) makes the field need about [0-9.]+ million "
+         "unknowns \\(about [0-9.]+ "
          "[GM]B\\); lower its refraction index, the frequency or the accuracy"},
+        {"a rectangle of refraction index 1000 (its edges written forth and back)",
+         [](ConstructLimitsTest& t) {
+             t.AddSphere({1, 1.5}, 1);
+             auto rect = std::make_unique<CWavePolygon>();
+             rect->m_pView = &t.view;
+             ASSERT_TRUE(rect->CreateRect(&t.view, t.view.WorldToDevice(CVector2(2.2, 1.0)),
+                                          t.view.WorldToDevice(CVector2(3.2, 2.0))));
+             rect->m_strName = "Rect1";
+             rect->m_dRefraction = 1000;
+             t.Add(std::move(rect));
+         },
+         "'Rect1' \\(refraction index 1000\\) makes the field need about [0-9.]+ million "
+         "unknowns \\(about [0-9.]+ [GM]B\\); lower its refraction index, the frequency or the "
+         "accuracy"},
         {"a failed allocation on the worker",
          [](ConstructLimitsTest& t) {
              t.AddSphere({2, 1.5}, 1);
@@ -147,8 +163,8 @@ TEST_F(ConstructLimitsTest, TheEstimateMatchesTheMeshWithinAFewPerCent) {
     const fem::SolverResult refused = fem::RunScript(plan->jobs[0].script, options);
     ASSERT_TRUE(refused.tooLarge);
     EXPECT_EQ(SizeRefusalMessage(plan->jobs[0], 2e6, 3e9, refused.tooLarge->curve),
-              "'Circle1' makes the field need about 2.0 million unknowns (about 3.0 GB); lower "
-              "its refraction index, the frequency or the accuracy");
+              "'Circle1' (refraction index 3) makes the field need about 2.0 million unknowns "
+              "(about 3.0 GB); lower its refraction index, the frequency or the accuracy");
     options.memoryLimit = 0;
     // Stop at the factorisation: the mesh is what is compared.
     options.progress = [](int, int stage) { return stage == 0; };

@@ -93,6 +93,9 @@ TEST(OwaveDumpBuild, RefusedJsonNamesTheKeyAndLeavesTheOutputAlone) {
         {"{\"objects\": [{\"class\": \"CWaveText\", \"m_lfFont\": {\"lfFaceName\": "
          "\"A face name far longer than thirty-one\"}}]}",
          "lfFaceName"},
+        {"{\"m_pictureScale\": {\"kind\": 0}}", "m_pictureScale.kind"},
+        {"{\"m_pictureScale\": {\"kind\": 1, \"value\": -1}}", "m_pictureScale"},
+        {"{\"m_pictureScale\": {\"kind\": 2, \"colour\": 1}}", "m_pictureScale.colour"},
         {"{\"m_dZoom\": 0.01}", "m_dZoom"},
         {"{\"m_dZoom\": 1.0,}", "JSON"},
         {"[]", "expected an object"},

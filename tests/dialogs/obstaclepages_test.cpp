@@ -70,6 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
         SlitCase{"1", "0.01", "0", "-1", "Invalid slit!\nLength is out of range!\n", false},
         SlitCase{"1", "0.01", "0", "100.5", "Length is out of range!\n", false}));
 
+TEST_F(ObstaclePagesTest, SlitPageShowsTheCentreSpacingAndTheAllowedRanges) {
+    CSlitPropertyPage page(*slit);
+    page.RunChecks();
+    ASSERT_EQ(page.Infos().size(), 1u);
+    EXPECT_EQ(page.Infos()[0].afterId, kCtlSlitDistance);
+    EXPECT_EQ(page.Infos()[0].label, "Centre to centre:");
+    // d of d sin(theta) = m lambda: the opening's width and the wall between two openings.
+    EXPECT_EQ(page.Infos()[0].text, "0.3 m");
+    Type(page, {{kCtlSlitWidth, "0.15"}, {kCtlSlitDistance, "0.6"}});
+    EXPECT_EQ(page.Infos()[0].text, "0.75 m");
+    // One opening has no spacing.
+    Type(page, {{kCtlSlitCount, "1"}});
+    EXPECT_EQ(page.Infos()[0].text, "");
+    // Beside each bounded edit, the values its check allows in the edit's units.
+    EXPECT_EQ(page.FindEdit(kCtlSlitWidth)->range, "0.001 \u2013 100 m");
+    EXPECT_EQ(page.FindEdit(kCtlSlitDistance)->range, "0 \u2013 100 m");
+    EXPECT_EQ(page.FindEdit(kCtlOrientation)->range, "-360 \u2013 360 deg");
+}
+
 TEST_F(ObstaclePagesTest, SlitApplyStoresTheGeometryOrNothing) {
     CSlitPropertyPage page(*slit);
     page.m_strName = "Double";

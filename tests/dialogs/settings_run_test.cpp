@@ -299,4 +299,54 @@ TEST_F(RunningDisplayModelTest, OkStoresInInternalUnitsAndKeepsTheContourMode) {
     EXPECT_EQ(doc.m_nDisplayMode, 1);
 }
 
+// The picture scale: automatic at first (the region fields hold the whole Workbench to start
+// from), a region in the document's distance unit, a fixed value; a region without width or a
+// value that is no positive number keeps OK off; OK stores what the kind uses, and the file
+// stays byte-exact for a document whose scale stays automatic.
+TEST_F(RunningDisplayModelTest, ThePictureScaleIsAutomaticFixedOrOverARegion) {
+    doc.m_units.m_nUnit[0] = 2; // centimetres
+    RunningDisplayModel model(doc);
+    model.OnInit();
+    EXPECT_EQ(model.controls.scaleKind, 0);
+    EXPECT_EQ(model.controls.regionLeft, "0");
+    EXPECT_EQ(model.controls.regionRight, "400");
+    EXPECT_EQ(model.controls.regionTop, "300");
+    EXPECT_EQ(model.controls.distanceUnit, "cm");
+    const auto classic = doc.SaveToBytes();
+    model.Store(doc);
+    EXPECT_EQ(doc.SaveToBytes(), classic) << "an automatic scale changes no byte";
+
+    // Behind a slit at 1.5 m.
+    model.controls.scaleKind = static_cast<int>(PictureScale::Kind::Region);
+    model.controls.regionLeft = "160";
+    model.OnTextChanged();
+    EXPECT_TRUE(model.controls.okEnabled);
+    ASSERT_FALSE(model.OnOk());
+    model.Store(doc);
+    EXPECT_EQ(doc.m_pictureScale.kind, PictureScale::Kind::Region);
+    EXPECT_NEAR(doc.m_pictureScale.regionMin.x, 1.6, 1e-12);
+    EXPECT_NEAR(doc.m_pictureScale.regionMax.x, 4.0, 1e-12);
+    EXPECT_NEAR(doc.m_pictureScale.regionMax.y, 3.0, 1e-12);
+
+    // A region without width, and a fixed value that is no positive number, keep OK off.
+    model.controls.regionRight = "160";
+    model.OnTextChanged();
+    EXPECT_FALSE(model.controls.okEnabled);
+    model.controls.scaleKind = static_cast<int>(PictureScale::Kind::Fixed);
+    for (const char* text : {"0", "-1", "abc"}) {
+        SCOPED_TRACE(text);
+        model.controls.scaleValue = text;
+        model.OnTextChanged();
+        EXPECT_FALSE(model.controls.okEnabled);
+    }
+    model.controls.scaleValue = "0.4";
+    model.OnTextChanged();
+    EXPECT_TRUE(model.controls.okEnabled) << "the region's texts do not count for a fixed value";
+    model.Store(doc);
+    EXPECT_EQ(doc.m_pictureScale.kind, PictureScale::Kind::Fixed);
+    EXPECT_DOUBLE_EQ(doc.m_pictureScale.value, 0.4);
+    // The region the document had stays as it was.
+    EXPECT_NEAR(doc.m_pictureScale.regionMin.x, 1.6, 1e-12);
+}
+
 } // namespace

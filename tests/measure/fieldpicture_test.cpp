@@ -8,6 +8,7 @@
 #include "field/pixelcanvas.h"
 #include "field/runservices.h"
 #include "field/waverun.h"
+#include "measure/screentheory.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -258,6 +259,61 @@ TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
         return static_cast<int>(std::max_element(v.begin(), v.end()) - v.begin());
     };
     EXPECT_NEAR(peak(shown), peak(exact), 3);
+}
+
+// The double slit as shipped scales its colour pictures over the region behind its wall: in the
+// Intensity picture the fringe maxima on the screen's line sit in the upper half of the scale,
+// where the whole field's scale (set by the standing wave in front of the wall) left them dim.
+TEST_F(RunFixture, TheDoubleSlitsIntensityPictureIsScaledBehindItsWall) {
+    ASSERT_TRUE(LoadWaveDocFile(doc, KW_EXAMPLES_DIR "/double-slit.wve").ok());
+    ASSERT_EQ(doc.m_pictureScale.kind, PictureScale::Kind::Region);
+    EXPECT_GT(doc.m_pictureScale.regionMin.x, 1.5) << "behind the wall";
+    const CWaveScreen* screen = nullptr;
+    for (const auto& obj : doc.GetObjects()->Objects())
+        if (!screen)
+            screen = dynamic_cast<const CWaveScreen*>(obj.get());
+    ASSERT_NE(screen, nullptr);
+
+    // The mean place on the scale (0 bottom, 1 top) of the picture at the screen's maxima.
+    const auto fringeLevel = [&](CWaveExperiment& exp) {
+        exp.m_nDisplayMode = CWaveExperiment::kIntensity;
+        const int width = exp.m_nWidth, height = exp.m_nHeight;
+        FieldPixelCanvas canvas(width, height, Rgb(1, 2, 3));
+        exp.Compute(0, 0, 0, width, height);
+        exp.Draw(&canvas, 0, 0, width, height - 1);
+        const Image picture = canvas.GetImage();
+        const CVector2 a = screen->m_vEnd1, b = screen->m_vEnd2;
+        constexpr int kSamples = 400;
+        std::vector<double> positions(kSamples), intensity(kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            const CVector2 p = a + (b - a) * ((i + 0.5) / kSamples);
+            positions[static_cast<std::size_t>(i)] = i;
+            for (const auto& [frequency, amp] : exp.AmplitudesAt(p.x, p.y, &view))
+                intensity[static_cast<std::size_t>(i)] += 0.5 * std::norm(amp);
+        }
+        const std::vector<CurveMaximum> maxima = FindMaxima(positions, intensity, 0.25);
+        EXPECT_GE(maxima.size(), 3u) << "the fringes";
+        double sum = 0;
+        for (const CurveMaximum& m : maxima) {
+            const CVector2 p = a + (b - a) * ((m.position + 0.5) / kSamples);
+            const int px = static_cast<int>(p.x * 100), py = static_cast<int>(p.y * 100);
+            sum += IndexIn(IntensityTable(), picture.At(px, height - 1 - py)) / 255.0;
+        }
+        return maxima.empty() ? 0.0 : sum / static_cast<double>(maxima.size());
+    };
+
+    CWaveExperiment* exp = Run();
+    ASSERT_NE(exp, nullptr);
+    EXPECT_TRUE(exp->m_bScaleFromRegion);
+    const double behind = fringeLevel(*exp);
+    EXPECT_GE(behind, 0.5);
+    run.End();
+
+    doc.m_pictureScale = PictureScale{};
+    exp = Run();
+    ASSERT_NE(exp, nullptr);
+    EXPECT_FALSE(exp->m_bScaleFromRegion);
+    EXPECT_LT(fringeLevel(*exp), behind) << "the whole field's scale is set by the standing wave";
 }
 
 // A view scrolled by a few pixels keeps what it had and adds the strip that came into view:

@@ -74,20 +74,22 @@ TEST_F(MeasureCsvTest, ScreenLinesRunAlongTheScreenInMetres) {
 
     const std::vector<std::string> lines = Lines(MeasureCsv(record));
     ASSERT_EQ(lines.size(), 101u);
-    EXPECT_EQ(lines[0], "s (m),P,x (m),y (m)");
+    // Every curve the panel plots, each column named with its unit: P, and its intensity.
+    EXPECT_EQ(lines[0], "s (m),P,x (m),y (m),intensity (P^2)");
     const std::vector<double> middle = Numbers(lines[51]);
-    ASSERT_EQ(middle.size(), 4u);
+    ASSERT_EQ(middle.size(), 5u);
     EXPECT_DOUBLE_EQ(middle[0], 0.5);
     EXPECT_EQ(middle[1], record.Value(0, 50));
     EXPECT_DOUBLE_EQ(middle[2], 1.0);
     EXPECT_DOUBLE_EQ(middle[3], 1.5);
+    EXPECT_EQ(middle[4], record.Intensity(50));
 }
 
 TEST_F(MeasureCsvTest, NothingRecordedGivesTheHeaderAlone) {
     auto observer = MakeObserver(CVector2(1, 1));
     auto screen = MakeScreen(CVector2(1, 1), CVector2(2, 1));
     EXPECT_EQ(MeasureCsv(RecordOf(*observer)), "t (s),P,x (m),y (m)\n");
-    EXPECT_EQ(MeasureCsv(RecordOf(*screen)), "s (m),P,x (m),y (m)\n");
+    EXPECT_EQ(MeasureCsv(RecordOf(*screen)), "s (m),P,x (m),y (m),intensity (P^2)\n");
 }
 
 } // namespace

@@ -293,18 +293,27 @@ TEST_F(ScreenRecord, SamplesTheFieldAtEveryPixelAlongTheScreen) {
     EXPECT_GT(segments.front().from.y, segments.back().to.y);
 }
 
-TEST_F(ScreenRecord, ScrollBarOnlyForAScreenLongerThanThePlot) {
+// A screen is always shown whole: longer than the plot is wide, it is compressed into it
+// instead of scrolling, and the cursor still reaches its last point.
+TEST_F(ScreenRecord, AScreenLongerThanThePlotIsCompressedIntoItWithoutAScrollBar) {
     auto screen = MakeScreen(CVector2(1, 1), CVector2(2, 1));
     MeasureRecord& record = RecordOf(*screen);
     record.SetPlotSize(147, 81);
     EXPECT_FALSE(record.ScrollBarShown());
     record.SetPlotSize(60, 81);
-    EXPECT_TRUE(record.ScrollBarShown());
-    EXPECT_EQ(record.ScrollMaximum(), 40);
-    EXPECT_EQ(record.ScrollPosition(), 0);
-    record.SetScrollPosition(40);
+    EXPECT_FALSE(record.ScrollBarShown());
+    EXPECT_EQ(record.ScrollMaximum(), 0);
+    EXPECT_DOUBLE_EQ(record.ColumnScale(), 0.6);
+    EXPECT_EQ(record.ScreenColumn(record.ScreenLength()), 60);
     screen->PrepareScript(nullptr);
-    EXPECT_EQ(record.ScrollPosition(), 0) << "a run starts at the first point";
+    screen->AdvanceTime(1.0);
+    // The curve runs over all 100 points.
+    const std::vector<PlotSegment> segments = record.VisibleSegments(MeasureRecord::kChannelP);
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.back().to.x, 99);
+    screen->OnRunPaused();
+    record.SetCursorPosition(60);
+    EXPECT_EQ(record.CursorIndex(), 98);
 }
 
 TEST_F(ScreenRecord, CursorStartsAtTheFirstPointAndReadsAnyPoint) {

@@ -89,6 +89,59 @@ TEST_F(ObserverReadOut, ThePhaseIsTheLagOfTheTravelledDistance) {
     EXPECT_NEAR(difference, -std::numbers::pi / 2, 0.15);
 }
 
+// The example as shipped: Observer1 passes the source at t = 13 s and leaves the Workbench at
+// t = 17 s. Receding, its read-out is f (1 - v cos(theta) / c) where it was in the middle of the
+// time measured, which is short (the numerical field's own ripple, some 0.4 %, is what is left);
+// the expected value it shows is too. Once it has left, the read-outs say so and show no number.
+TEST_F(ObserverReadOut, TheDopplerExampleReadsTheRecedingShiftAndGoesBlankOffTheWorkbench) {
+    LoadExample("doppler.wve");
+    Start({"Observer1"});
+    const auto expectedAt = [&](const MeasureRecord& record, int sample) {
+        const CVector2 at(record.Value(MeasureRecord::kChannelX, sample),
+                          record.Value(MeasureRecord::kChannelY, sample));
+        const double cosTheta = CVector2::Dot(CVector2(-1, 0), (at - kSource).Normalized());
+        return kSourceFrequency * (1 - 0.2 * cosTheta / kWaveSpeed);
+    };
+    Advance(60); // approaching, 6 s
+    {
+        const MeasureRecord& record = RecordOf("Observer1");
+        const SignalEstimate& e = record.Estimate();
+        ASSERT_TRUE(e.valid);
+        const double expected = expectedAt(record, (e.first + e.last) / 2);
+        EXPECT_NEAR(e.frequency, expected, 0.005 * expected) << "approaching";
+    }
+    for (int frame = 61; frame <= 168; ++frame) {
+        doc.GetObjects()->AdvanceTimeAll(frame * doc.m_dTimeStep);
+        const MeasureRecord& record = RecordOf("Observer1");
+        const SignalEstimate& e = record.Estimate();
+        // Receding, two seconds after the pass on (closer to it, the shift changes too fast
+        // along the path for a one-second measurement to stand for one moment).
+        if (frame < 155)
+            continue;
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(e.valid);
+        EXPECT_LE(record.Time(e.last) - record.Time(e.first), kPhaseWindow + 1e-9);
+        const double expected = expectedAt(record, (e.first + e.last) / 2);
+        ASSERT_EQ(record.ExpectedFrequencies().size(), 1u);
+        const double reported = record.ExpectedFrequencies()[0].frequency;
+        EXPECT_LT(expected, kSourceFrequency) << "receding";
+        EXPECT_NEAR(e.frequency, expected, 0.005 * expected);
+        EXPECT_NEAR(reported, expected, 0.005 * expected);
+        EXPECT_NE(record.FrequencyText().find("over the last 1 s"), std::string::npos)
+            << record.FrequencyText();
+    }
+    // Off the Workbench (x < 0 after 17 s): no field, no numbers.
+    for (int frame = 169; frame <= 175; ++frame)
+        doc.GetObjects()->AdvanceTimeAll(frame * doc.m_dTimeStep);
+    const MeasureRecord& record = RecordOf("Observer1");
+    EXPECT_LT(record.Value(MeasureRecord::kChannelX, record.SampleCount() - 1), 0);
+    EXPECT_EQ(record.FrequencyText(), kOffWorkbench);
+    EXPECT_EQ(record.AmplitudeText(), "");
+    EXPECT_EQ(record.PhaseText(), "");
+    EXPECT_TRUE(record.DopplerTexts().empty());
+    EXPECT_EQ(record.ValueText(MeasureRecord::kChannelP), kOffWorkbench);
+}
+
 struct Motion {
     const char* name;
     CVector2 start;
@@ -122,7 +175,9 @@ TEST_P(MovingObserver, MeasuresTheDopplerShiftedFrequency) {
         EXPECT_NEAR(e.frequency, expected, 0.01 * expected)
             << "measured " << e.frequency << " Hz, expected " << expected << " Hz";
         ASSERT_EQ(record.ExpectedFrequencies().size(), 1u);
-        EXPECT_NEAR(record.ExpectedFrequencies()[0].frequency, expected, 1e-9);
+        // The expected value is taken along the path over the time measured, which is short:
+        // the value in its middle within a few hundredths of a per cent.
+        EXPECT_NEAR(record.ExpectedFrequencies()[0].frequency, expected, 1e-4 * expected);
         EXPECT_TRUE(record.Moving());
         ASSERT_EQ(record.DopplerTexts().size(), 1u);
         EXPECT_NE(record.DopplerTexts()[0].find("expected"), std::string::npos);

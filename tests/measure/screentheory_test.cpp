@@ -1,8 +1,10 @@
-// The far-field theory of a screen behind a slit: the geometry found among the objects, the
-// intensity law and its orders at any angle of incidence, the refusal of a screen too close
-// for the far field, the maxima of a sampled curve, and a solved double slit whose measured
-// first-order maxima lie where the theory puts them.
+// The theory of a screen behind a slit: the geometry found among the objects, the far-field
+// intensity law and its orders at any angle of incidence, the near-field law for a screen too
+// close for the far field, the maxima of a sampled curve, and a solved double slit whose
+// measured first-order maxima lie where the theory puts them.
 
+#include "huygens_oracle.h"
+#include "measure/measurecsv.h"
 #include "measure/screentheory.h"
 #include "objects/waveplane.h"
 #include "objects/wavescreen.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <sstream>
 
 namespace {
 
@@ -124,25 +127,40 @@ TEST_F(ScreenTheoryScene, ASingleSlitMarksItsMinima) {
     EXPECT_EQ(minima, 2);
 }
 
-TEST_F(ScreenTheoryScene, IsRefusedWhenTheFarFieldLawDoesNotHold) {
+TEST_F(ScreenTheoryScene, ATooCloseScreenGetsTheNearFieldLawAndSaysWhy) {
     BuildSlitScene(doc, 2, 0.1, 0.5, 0.3);
     TheoryResult result = Theory();
-    EXPECT_FALSE(result.ok);
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_NEAR(result.theory.fresnel, 0.36 / (0.25 * 0.3), 1e-9);
-    EXPECT_EQ(result.message,
-              "The screen is too close for the far-field law: its Fresnel number a\u00b2/"
-              "(\u03bbL) is 4.80, above 1.");
+    EXPECT_EQ(result.theory.law, TheoryLaw::NearField);
+    EXPECT_EQ(result.lawText,
+              "Near field (Huygens\u2013Fresnel sum over the openings at the screen's distance): "
+              "the Fresnel number a\u00b2/(\u03bbL) is 4.80, above 1, too close for the far-field "
+              "law.");
+    // Far enough, the far-field law, and the text says so.
+    ClearObjects(doc);
+    BuildSlitScene(doc, 2, 0.1, 0.5, 3.0);
+    const TheoryResult far = Theory();
+    ASSERT_TRUE(far.ok);
+    EXPECT_EQ(far.theory.law, TheoryLaw::FarField);
+    EXPECT_EQ(far.lawText,
+              "Far field (Fraunhofer): the Fresnel number a\u00b2/(\u03bbL) is 0.48, at most 1.");
 
-    // The panel says so instead of drawing a curve.
+    // The panel names the geometry as the law uses it and the law, before the orders.
+    ClearObjects(doc);
+    BuildSlitScene(doc, 2, 0.1, 0.5, 0.3);
     doc.SetView(&view);
     CWaveObj* screen = Named("Screen1");
     screen->OpenMeasureWindow();
     auto& record = const_cast<MeasureRecord&>(RecordOf("Screen1"));
     record.SetTheoryShown(true);
-    ASSERT_EQ(record.TheoryTexts().size(), 1u);
-    EXPECT_EQ(record.TheoryTexts()[0], result.message);
+    ASSERT_GE(record.TheoryTexts().size(), 3u);
+    EXPECT_EQ(record.TheoryTexts()[0],
+              "2 openings, a = 0.1 m, d = 0.5 m (centre to centre), \u03bb = 0.25 m, L = 0.3 m");
+    EXPECT_EQ(record.TheoryTexts()[1], result.lawText);
+    EXPECT_FALSE(record.Orders().empty());
+    // Nothing measured yet: no curve to scale.
     EXPECT_TRUE(record.TheoryCurve().empty());
-    EXPECT_TRUE(record.Orders().empty());
 }
 
 TEST_F(ScreenTheoryScene, IsRefusedForOtherExperiments) {
@@ -204,27 +222,6 @@ TEST(FindMaxima, RefinesPeaksAndSkipsSmallOnesAndTheEnds) {
     EXPECT_EQ(NearestMaximum(maxima, 1.0, 0.2), nullptr);
 }
 
-/// The intensity at p behind the openings of t at a finite distance: the Huygens-Fresnel sum
-/// of the plane's secondary sources across each opening (in phase with the incident wave),
-/// each a cylindrical wave e^(i k r) / sqrt(r) with the obliquity (1 + cos chi) / 2.
-double HuygensIntensity(const SlitTheory& t, CVector2 p) {
-    const double k = 2 * std::numbers::pi / t.wavelength;
-    std::complex<double> u(0, 0);
-    constexpr int kPerOpening = 64;
-    for (int n = 0; n < t.slits; ++n) {
-        const double middle = (n - (t.slits - 1) / 2.0) * t.spacing;
-        for (int j = 0; j < kPerOpening; ++j) {
-            const double s = middle - t.width / 2 + t.width * (j + 0.5) / kPerOpening;
-            const CVector2 q = t.centre + t.along * s;
-            const CVector2 ray = p - q;
-            const double r = ray.Length();
-            const double cosChi = (ray.x * t.normal.x + ray.y * t.normal.y) / r;
-            u += std::polar((1 + cosChi) / 2 / std::sqrt(r), k * r + k * s * t.sinIncidence);
-        }
-    }
-    return std::norm(u);
-}
-
 // The first orders measured on the screen lie where the Huygens-Fresnel sum of the openings puts
 // the maxima at the screen's distance, and near the far-field orders the overlay marks: at 3 m
 // the far-field law still puts them about 5 % too far out (the intensity falls off across the
@@ -273,9 +270,33 @@ TEST_F(ScreenTheoryScene, ASolvedDoubleSlitShowsItsFirstOrdersWhereTheTheoryPuts
     for (double v : record.TheoryCurve())
         largest = std::max(largest, v);
     EXPECT_NEAR(largest, record.IntensityMax(), 1e-9 * largest);
-    ASSERT_EQ(record.TheoryTexts().size(), 4u);
-    EXPECT_NE(record.TheoryTexts()[1].find("measured"), std::string::npos)
-        << record.TheoryTexts()[1];
+    ASSERT_EQ(record.TheoryTexts().size(), 5u);
+    EXPECT_NE(record.TheoryTexts()[2].find("measured"), std::string::npos)
+        << record.TheoryTexts()[2];
+}
+
+TEST_F(ScreenTheoryScene, TheCsvHoldsTheIntensityAndTheTheoryThatArePlotted) {
+    BuildSlitScene(doc, 2, 0.1, 0.5, 3.0);
+    Start({"Screen1"});
+    Advance(1);
+    auto& record = const_cast<MeasureRecord&>(RecordOf("Screen1"));
+    record.SetTheoryShown(true);
+    ASSERT_FALSE(record.TheoryCurve().empty());
+    const std::string csv = MeasureCsv(record);
+    std::istringstream lines(csv);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "s (m),P,x (m),y (m),intensity (P^2),far-field theory (P^2)");
+    for (int i = 0; std::getline(lines, line); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<double> numbers;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            numbers.push_back(std::stod(field));
+        ASSERT_EQ(numbers.size(), 6u);
+        EXPECT_EQ(numbers[4], record.Intensity(i));
+        EXPECT_EQ(numbers[5], record.TheoryCurve()[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST_F(ScreenTheoryScene, ScreenIntensityIsTheTimeAverageOfTheSquare) {

@@ -302,8 +302,10 @@ TEST_F(MeasurePanelTest, AScreenShowsTheFieldAlongItsLengthAfterAStep) {
         varies = varies || record.Value(0, i) != record.Value(0, 0);
     }
     EXPECT_TRUE(varies);
-    EXPECT_TRUE(dialog->HistoryBar()->isVisible()) << "260 points are wider than the plot";
-    EXPECT_EQ(dialog->HistoryBar()->maximum(), 260 - record.PlotWidth());
+    // 260 points wider than the plot are fitted into it: the whole screen, no scroll bar.
+    ASSERT_LT(record.PlotWidth(), 260);
+    EXPECT_FALSE(dialog->HistoryBar()->isVisible());
+    EXPECT_EQ(record.ScreenColumn(record.ScreenLength()), record.PlotWidth());
 
     // The cursor starts at the first point; labels appear with it.
     EXPECT_TRUE(dialog->CursorSlider()->isVisible());
@@ -512,9 +514,10 @@ TEST_F(MeasurePanelTest, AScreenPanelPlotsIntensityAndOverlaysTheTheory) {
     EXPECT_TRUE(dialog->Record().TheoryShown());
     EXPECT_TRUE(dialog->TheoryLabel()->isVisible());
     const QStringList lines = dialog->TheoryLabel()->text().split('\n');
-    ASSERT_EQ(lines.size(), 4) << dialog->TheoryLabel()->text().toStdString();
+    ASSERT_EQ(lines.size(), 5) << dialog->TheoryLabel()->text().toStdString();
     EXPECT_TRUE(lines[0].startsWith("2 openings")) << lines[0].toStdString();
-    for (int i = 1; i < 4; ++i)
+    EXPECT_TRUE(lines[1].startsWith("Far field")) << lines[1].toStdString();
+    for (int i = 2; i < 5; ++i)
         EXPECT_TRUE(lines[i].contains("measured")) << lines[i].toStdString();
     picture = dialog->Plot()->grab().toImage();
     EXPECT_GT(CountPixels(picture, purple), 100) << "the theory curve and its orders";
@@ -530,7 +533,7 @@ TEST_F(MeasurePanelTest, AScreenPanelPlotsIntensityAndOverlaysTheTheory) {
     view->Execute(ViewCommand::Stop);
 }
 
-TEST_F(MeasurePanelTest, TheTheoryIsRefusedWithItsReasonOnThePanel) {
+TEST_F(MeasurePanelTest, AScreenTooCloseForTheFarFieldShowsTheNearFieldAndSaysWhy) {
     // The example's openings span 0.9 m, 2.1 m before the screen: Fresnel number 1.54.
     Open("double-slit.wve");
     CMeasureDlg* dialog = Plot("Screen1");
@@ -538,11 +541,13 @@ TEST_F(MeasurePanelTest, TheTheoryIsRefusedWithItsReasonOnThePanel) {
     view->Execute(ViewCommand::Step);
     QTest::mouseClick(dialog->TheoryButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog->TheoryLabel()->isVisible());
-    EXPECT_TRUE(
-        dialog->TheoryLabel()->text().startsWith("The screen is too close for the far-field law"))
-        << dialog->TheoryLabel()->text().toStdString();
+    const QStringList lines = dialog->TheoryLabel()->text().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("d = 0.75 m (centre to centre)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Near field (Huygens\u2013Fresnel")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("1.54, above 1")) << lines[1].toStdString();
     const QImage picture = dialog->Plot()->grab().toImage();
-    EXPECT_EQ(CountPixels(picture, qRgb(110, 40, 170)), 0) << "no misleading curve";
+    EXPECT_GT(CountPixels(picture, qRgb(110, 40, 170)), 100) << "the near-field curve";
     QTest::mouseClick(dialog->TheoryButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->TheoryLabel()->isVisible());
     view->Execute(ViewCommand::Stop);

@@ -14,10 +14,12 @@
 #include "objects/waveobserver.h"
 #include "objects/wavescreen.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -26,6 +28,7 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -187,6 +190,43 @@ TEST_F(SweepDialogTest, ScreenPanelsHaveNoListenControls) {
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->Dialog(), nullptr);
     EXPECT_EQ(panel->Dialog()->Listen(), nullptr);
+}
+
+// The sweep's plot: the phase runs on along the sweep (no jump of 360 degrees between two
+// neighbouring points) or, by choice, stays wrapped; the mouse over the plot shows the nearest
+// point's values.
+TEST(SweepPlot, PhaseUnwrapsByChoiceAndTheMouseReadsOutThePointUnderIt) {
+    std::vector<SweepPoint> points;
+    // The phase turns by -40 degrees per step from 95 degrees: it passes -180 once.
+    for (int i = 0; i < 9; ++i) {
+        const double phase = (95.0 - 40.0 * i) * std::numbers::pi / 180;
+        points.push_back({1.0 + 0.1 * i, CVector2(std::cos(phase), std::sin(phase)) * (1 + i)});
+    }
+    SweepPlot plot;
+    plot.resize(800, 400);
+    plot.SetPoints(points, 1.0, 1.8);
+    plot.show();
+    EXPECT_TRUE(plot.PhaseUnwrapped());
+    const std::vector<double> unwrapped = plot.PhaseDegrees();
+    for (std::size_t i = 0; i < unwrapped.size(); ++i)
+        EXPECT_NEAR(unwrapped[i], 95.0 - 40.0 * static_cast<double>(i), 1e-9) << i;
+    plot.SetPhaseUnwrapped(false);
+    const std::vector<double> wrapped = plot.PhaseDegrees();
+    EXPECT_NEAR(wrapped[8], 95.0 - 320.0 + 360.0, 1e-9);
+    for (const double degrees : wrapped) {
+        EXPECT_GT(degrees, -180.0);
+        EXPECT_LE(degrees, 180.0);
+    }
+
+    // The mouse at the middle of the plot: the point of 1.4 Hz.
+    EXPECT_EQ(plot.HoverPoint(), -1);
+    const QPointF middle(plot.width() / 2, plot.height() / 2);
+    QMouseEvent move(QEvent::MouseMove, middle, plot.mapToGlobal(middle), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&plot, &move);
+    ASSERT_EQ(plot.HoverPoint(), 4);
+    EXPECT_TRUE(plot.PointText(4).contains("f = 1.4 Hz")) << plot.PointText(4).toStdString();
+    EXPECT_TRUE(plot.PointText(4).contains("A = 5")) << plot.PointText(4).toStdString();
 }
 
 } // namespace

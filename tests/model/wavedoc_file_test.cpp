@@ -346,6 +346,71 @@ TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
     }
 }
 
+// A picture scale that is not automatic is a record of its own after the settings, announced in
+// the display mode's integer: a file without one keeps the classic bytes, and a reader that
+// knows only the display modes 0 to 5 refuses a file with one at the display mode.
+TEST(WaveDocFile, APictureScaleIsSavedOnlyWhenSetAndAnnouncedByTheDisplayMode) {
+    CWaveDoc doc(DotFactory());
+    doc.m_nDisplayMode = 4;
+    const auto classic = doc.SaveToBytes();
+    ASSERT_EQ(classic.size(), 208u);
+
+    doc.m_pictureScale.kind = PictureScale::Kind::Region;
+    doc.m_pictureScale.regionMin = CVector2(1.6, 0.1);
+    doc.m_pictureScale.regionMax = CVector2(4.0, 2.9);
+    const auto scaled = doc.SaveToBytes();
+    ASSERT_EQ(scaled.size(), 208u + 4 + 5 * 8);
+    const auto intAt = [&](std::size_t offset) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(scaled[offset + i]) << (8 * i);
+        return static_cast<std::int32_t>(v);
+    };
+    EXPECT_EQ(intAt(154), 0x100 | 4);
+    EXPECT_GT(intAt(154), 5) << "an older reader refuses it as a display mode out of range";
+    EXPECT_EQ(intAt(206), 2);
+    // Everything else where it was.
+    EXPECT_TRUE(std::equal(classic.begin(), classic.begin() + 154, scaled.begin()));
+    EXPECT_TRUE(std::equal(classic.begin() + 158, classic.begin() + 206, scaled.begin() + 158));
+
+    CWaveDoc loaded(DotFactory());
+    ASSERT_TRUE(loaded.LoadFromBytes(scaled).ok());
+    EXPECT_EQ(loaded.m_nDisplayMode, 4);
+    EXPECT_EQ(loaded.m_pictureScale, doc.m_pictureScale);
+    EXPECT_EQ(loaded.SaveToBytes(), scaled);
+
+    // A fixed value, and back to automatic: the classic bytes again.
+    doc.m_pictureScale.kind = PictureScale::Kind::Fixed;
+    doc.m_pictureScale.value = 0.25;
+    ASSERT_TRUE(loaded.LoadFromBytes(doc.SaveToBytes()).ok());
+    EXPECT_EQ(loaded.m_pictureScale.kind, PictureScale::Kind::Fixed);
+    EXPECT_EQ(loaded.m_pictureScale.value, 0.25);
+    doc.m_pictureScale = PictureScale{};
+    EXPECT_EQ(doc.SaveToBytes(), classic);
+
+    // Records the program never writes are damaged.
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* detail;
+    } damaged[] = {
+        {"kind 0", WithInt(scaled, 206, 0), "m_pictureScale"},
+        {"kind 3", WithInt(scaled, 206, 3), "m_pictureScale"},
+        {"an empty region", WithDouble(scaled, 234, 1.6), "m_pictureScale"},
+        {"a region of NaN", WithDouble(scaled, 218, std::nan("")), "m_pictureScale"},
+        {"announced, missing", WithInt(classic, 154, 0x104), "ends early"},
+        {"another flag", WithInt(classic, 154, 0x204), "m_nDisplayMode"},
+    };
+    for (const auto& c : damaged) {
+        MarkedDoc marked;
+        const kw::Result<void> refused = marked.doc.LoadFromBytes(c.bytes);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_NE(refused.error().find(c.detail), std::string::npos)
+            << c.what << ": " << refused.error();
+        marked.ExpectUnchanged(c.what);
+    }
+}
+
 class WaveDocFileOnDisk : public testing::Test {
 protected:
     void SetUp() override {

@@ -133,3 +133,82 @@ TEST(QtCanvas, WindowOriginShiftsEverything) {
 }
 
 } // namespace
+
+namespace {
+
+/// Paints on a 40 x 40 image of one colour.
+QImage PaintOn(QColor background, const std::function<void(QtCanvas&)>& draw) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        draw(canvas);
+    }
+    return image;
+}
+
+} // namespace
+
+// Over a dark field a black wall and its name keep their contrast: a light halo lies beneath
+// them, a dark one beneath light objects; without the halo nothing changes.
+TEST(QtCanvas, TheHaloKeepsLinesAndTextVisibleOnAnyPicture) {
+    const auto wall = [](bool halo, Colour colour) {
+        return [halo, colour](QtCanvas& c) {
+            c.SetHalo(halo);
+            c.SelectPen({Pen::Style::Solid, 2, colour});
+            c.MoveTo(CPoint(20, 5));
+            c.LineTo(CPoint(20, 35));
+        };
+    };
+    const QColor dark(20, 20, 60);
+    const QImage plain = PaintOn(dark, wall(false, Rgb(0, 0, 0)));
+    const QImage haloed = PaintOn(dark, wall(true, Rgb(0, 0, 0)));
+    // The line is there in both, black; beside it, light only with the halo.
+    const auto beside = [](const QImage& image, int step) {
+        int x = 20;
+        while (x > 0 && x < 39 && qGray(image.pixel(x, 20)) < 10)
+            x += step;
+        return image.pixelColor(x, 20);
+    };
+    EXPECT_EQ(qGray(haloed.pixel(20, 20)), 0);
+    EXPECT_EQ(beside(plain, 1), dark);
+    EXPECT_EQ(beside(plain, -1), dark);
+    EXPECT_GT(qGray(beside(haloed, 1).rgb()), 200);
+    EXPECT_GT(qGray(beside(haloed, -1).rgb()), 200);
+    // A white object on a light picture gets a dark halo.
+    const QImage light = PaintOn(QColor(250, 250, 240), wall(true, Rgb(255, 255, 255)));
+    int darkBeside = 0;
+    for (int x = 15; x < 26; ++x)
+        darkBeside += qGray(light.pixel(x, 20)) < 50 ? 1 : 0;
+    EXPECT_GE(darkBeside, 2);
+
+    // Text: light around the dark letters.
+    const QImage text = PaintOn(dark, [](QtCanvas& c) {
+        c.SetHalo(true);
+        c.SetTextColour(Rgb(0, 0, 0));
+        c.SetBackgroundTransparent(true);
+        c.TextOut(CPoint(4, 10), "Slit1");
+    });
+    int halo = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            halo += qGray(text.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(halo, 20);
+}
+
+// A minimum line width thickens hairlines (a printed page), and nothing else.
+TEST(QtCanvas, AMinimumLineWidthThickensHairlines) {
+    const auto width = [](double minimum) {
+        const QImage image = Paint([minimum](QtCanvas& c) {
+            c.SetMinimumLineWidth(minimum);
+            c.SelectPen({Pen::Style::Solid, 1, Rgb(0, 0, 0)});
+            c.MoveTo(CPoint(20, 5));
+            c.LineTo(CPoint(20, 35));
+        });
+        return Inked(image).width();
+    };
+    EXPECT_EQ(width(0), 1);
+    EXPECT_GE(width(4), 4);
+    EXPECT_LE(width(4), 5);
+}

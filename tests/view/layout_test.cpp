@@ -11,6 +11,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <tuple>
@@ -260,8 +261,9 @@ struct RulerCase {
     int distanceUnit;
     std::vector<std::string> labels; ///< horizontal labels, left to right
     std::string caption;
-    int minorSpacing;   ///< pixels between neighbouring ticks
-    bool captionAtLeft; ///< the caption fits left of the first label
+    int minorSpacing;         ///< pixels between neighbouring ticks
+    bool captionAtLeft;       ///< the caption fits left of the first label
+    int workbenchWidth = 400; ///< pixels at zoom 1, shown whole in the 400-pixel rectangle
 };
 
 void PrintTo(const RulerCase& c, std::ostream* os) {
@@ -273,6 +275,8 @@ class RulerTest : public ViewFixture, public testing::WithParamInterface<RulerCa
 TEST_P(RulerTest, TicksLabelsAndCaption) {
     const RulerCase& c = GetParam();
     doc->m_units.m_nUnit[0] = c.distanceUnit;
+    doc->m_sizeWorkbench.cx = c.workbenchWidth;
+    doc->m_dZoom = 400.0 / c.workbenchWidth;
     MakeView(500, 400);
     RecordingCanvas dc;
     const CRect workbench(32, 0, 432, 300);
@@ -288,7 +292,7 @@ TEST_P(RulerTest, TicksLabelsAndCaption) {
         ASSERT_EQ(std::sscanf(call.c_str(), "TextOut(%d,%d,%31[^)])", &x, &y, text), 3) << call;
         if (y != 308)
             continue; // the vertical ruler
-        if (text[0] == 'x') {
+        if (!std::isdigit(static_cast<unsigned char>(text[0])) && text[0] != '-') {
             caption = text;
             captionX = x;
         } else {
@@ -321,11 +325,16 @@ INSTANTIATE_TEST_SUITE_P(
     Units, RulerTest,
     testing::Values(
         // Step 0.01 grows once to 0.05 m (5 pixels): labels every metre.
-        RulerCase{"metres", 0, {"0", "1", "2", "3", "4"}, "x1m", 5, true},
-        // 13.1 ft: step 0.1 grows to 0.5 ft (15 pixels apart), labels every 5 ft in tens.
-        RulerCase{"feet", 1, {"0", "0.5", "1"}, "x10ft", 15, false},
-        // 400 cm: step 1 grows to 5 cm, labels every 100 cm in hundreds.
-        RulerCase{"centimetres", 2, {"0", "1", "2", "3", "4"}, "x100cm", 5, false}),
+        RulerCase{"metres", 0, {"0", "1", "2", "3", "4"}, "m", 5, true},
+        // 13.1 ft: step 0.1 grows to 0.5 ft (15 pixels apart), labels every 5 ft; the unit's
+        // short caption fits left of them.
+        RulerCase{"feet", 1, {"0", "5", "10"}, "ft", 15, true},
+        // 400 cm: step 1 grows to 5 cm, labels every 100 cm.
+        RulerCase{"centimetres", 2, {"0", "100", "200", "300", "400"}, "cm", 5, true},
+        // Wider Workbenches read in plain metres too: 8 m in steps of 0.25 m, labels every
+        // 2.5 m; 12 m in steps of 0.5 m, labels every 5 m.
+        RulerCase{"eightMetres", 0, {"0", "2.5", "5", "7.5"}, "m", 13, true, 800},
+        RulerCase{"twelveMetres", 0, {"0", "5", "10"}, "m", 17, true, 1200}),
     [](const testing::TestParamInfo<RulerCase>& info) { return info.param.name; });
 
 TEST_F(ViewLayoutTest, VerticalRulerLabelsLeftOfTheWorkbench) {
@@ -583,7 +592,7 @@ TEST_F(ViewLayoutTest, RulersAtAFittedZoomMarkTheTrueLengths) {
         int x = 0, y = 0;
         char text[32] = {};
         if (std::sscanf(call.c_str(), "TextOut(%d,%d,%31[^)])", &x, &y, text) == 3 && y == 308 &&
-            text[0] != 'x')
+            std::isdigit(static_cast<unsigned char>(text[0])))
             labels.push_back(text);
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"0", "1", "2"}));

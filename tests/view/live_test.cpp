@@ -172,8 +172,9 @@ TEST_F(LiveFieldTest, ARunKeepsTheWorkbenchEditableAndOffFreezesIt) {
                                 ViewCommand::SelectAll, ViewCommand::Accuracy2})
         EXPECT_TRUE(view->GetCommandState(command).enabled) << static_cast<int>(command);
     EXPECT_EQ(view->Tool(), kToolSelect);
-    // The zoom stays as the field was computed.
-    EXPECT_FALSE(view->GetCommandState(ViewCommand::ZoomIn).enabled);
+    // The zoom commands zoom the picture of the field as it is.
+    EXPECT_TRUE(view->GetCommandState(ViewCommand::ZoomIn).enabled);
+    EXPECT_TRUE(view->GetCommandState(ViewCommand::FitWorkbench).enabled);
     EXPECT_TRUE(view->Core().m_bLiveEditing);
 
     view->SetLiveField(false);
@@ -257,11 +258,59 @@ TEST_F(LiveFieldTest, AChangeThatMakesTheExperimentInvalidKeepsTheLastGoodField)
     EXPECT_EQ(view->RunState(), kRunning);
     EXPECT_TRUE(messages.messages.empty()) << "no message box for a live update";
 
-    // Back inside: the message goes.
+    // The picture says that it is out of date: an amber band over the top of the field.
+    EXPECT_TRUE(view->FieldOutOfDate());
+    const CRect workbench = view->GetWorkbenchRect();
+    const auto amberAt = [&](const QImage& image) {
+        int amber = 0;
+        for (int x = workbench.left; x < workbench.right; ++x)
+            amber += image.pixelColor(x, workbench.top + 4) == QColor(255, 204, 0) ? 1 : 0;
+        return amber;
+    };
+    EXPECT_GT(amberAt(view->RenderOffscreen()), workbench.Width() / 4);
+
+    // Back inside: the message and the band go.
     Screen().m_vEnd1 = CVector2(3.6, 2.8);
     view->CheckLiveChange();
     WaitForLiveField();
     EXPECT_TRUE(view->LiveStatusText().isEmpty());
+    EXPECT_FALSE(view->FieldOutOfDate());
+    EXPECT_EQ(amberAt(view->RenderOffscreen()), 0);
+}
+
+TEST_F(LiveFieldTest, ZoomingARunRefillsThePictureOnlyAndStopKeepsTheZoom) {
+    StartRun();
+    WaitForLiveField();
+    const CWaveExperiment* shown = view->GetExperiment();
+    const int started = view->GetLiveField()->StartedUpdates();
+    const double before = doc->m_dZoom;
+    const int width = shown->m_nWidth;
+
+    view->Execute(ViewCommand::ZoomIn);
+    EXPECT_DOUBLE_EQ(doc->m_dZoom, CWaveView::NextZoom(before, false));
+    // The same field, its picture twice as wide, evaluated anew for the area on screen.
+    EXPECT_EQ(view->GetExperiment(), shown);
+    EXPECT_NEAR(shown->m_nWidth, 2 * width, 1);
+    EXPECT_GT(shown->LastEvaluatedPixels(), 0);
+    view->CheckLiveChange();
+    WaitForLiveField();
+    EXPECT_EQ(view->GetLiveField()->StartedUpdates(), started) << "no field was computed";
+    EXPECT_EQ(view->GetExperiment(), shown);
+
+    // A change after the zoom is built on the run's frame and shown at the zoom of now.
+    auto& plane = dynamic_cast<CWavePlane&>(ByName("Plane Wave1"));
+    plane.m_dFrequency = 2.2;
+    view->CheckLiveChange();
+    WaitForLiveField();
+    ASSERT_NE(view->GetExperiment(), shown);
+    EXPECT_NEAR(view->GetExperiment()->m_nWidth, 2 * width, 1);
+
+    // Fit Workbench during the run, then Stop: the view stays as the user left it.
+    view->Execute(ViewCommand::FitWorkbench);
+    const double fitted = doc->m_dZoom;
+    EXPECT_NE(fitted, 2 * before);
+    view->Execute(ViewCommand::Stop);
+    EXPECT_DOUBLE_EQ(doc->m_dZoom, fitted);
 }
 
 TEST_F(LiveFieldTest, RunAfterStopReusesTheSolvedSources) {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -156,10 +157,10 @@ TEST_F(ViewPrintTest, PageOnAnImageCarriesTheScaledPictureInsideTheMargin) {
             PaintPrintPage(*view, painter, page.size());
         }
         // The black rectangle covers x 1/4 to 1/2 and y 1/6 to 1/2 (from the bottom) of the
-        // picture.
-        const QRect ink = InkBounds(page);
-        ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
+        // picture (the caption below it is the page's own).
         const QRect& t = c.target;
+        const QRect ink = InkBounds(page.copy(t)).translated(t.topLeft());
+        ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
         EXPECT_NEAR(ink.left(), t.left() + t.width() / 4, 3);
         EXPECT_NEAR(ink.right(), t.left() + t.width() / 2, 3);
         EXPECT_NEAR(ink.top(), t.top() + t.height() / 2, 3);
@@ -208,7 +209,8 @@ TEST_F(ViewPrintTest, HugeRangesAreDrawnWithBoundedPixelsAtTheirFullSize) {
         QPainter painter(&page);
         PaintPrintPage(*view, painter, page.size());
     }
-    const QRect ink = InkBounds(page);
+    const QRect target(100, 140, 800, 600);
+    const QRect ink = InkBounds(page.copy(target)).translated(target.topLeft());
     ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
     EXPECT_NEAR(ink.left(), 100 + 20, 3);
     EXPECT_NEAR(ink.right(), 100 + 40, 3);
@@ -367,4 +369,56 @@ TEST_F(ViewPrintPreviewTest, APageShownSmallKeepsTheLinesOfEveryObject) {
     for (int run : LongestDarkRuns(shown))
         longLines += run >= lineLength;
     EXPECT_GE(longLines, 2) << "the plane source and the screen are whole";
+}
+
+// Printed at 150 dpi, the double slit's walls and screen are at least half a millimetre wide
+// (3 device pixels), and below the picture a caption names the document and carries a scale
+// bar of a round length.
+TEST_F(ViewPrintPreviewTest, PrintedLinesAreHalfAMillimetreWideAndACaptionFollowsThePicture) {
+    LoadExample("double-slit.wve");
+    doc->SetTitle("double-slit");
+    MakeView(500, 400);
+    constexpr int kDpi = 150;
+    QImage page(1240, 1754, QImage::Format_RGB32); // A4 at 150 dpi
+    page.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
+    page.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PaintPrintPage(*view, painter, page.size());
+    }
+    const QRect target = PrintPlacement(page.width(), page.height(), doc->m_sizePrint.cx,
+                                        doc->m_sizePrint.cy, doc->m_dPrintScale);
+    ASSERT_FALSE(target.isEmpty());
+    const double perMetre = target.width() / 4.0; // the Workbench is 4 m wide
+    const auto darkRunAcross = [&](double xMetres, double yMetres) {
+        const int y = target.top() + static_cast<int>((3.0 - yMetres) * perMetre);
+        const int x0 = target.left() + static_cast<int>(xMetres * perMetre);
+        int best = 0, run = 0;
+        for (int x = x0 - 15; x <= x0 + 15; ++x) {
+            run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return best;
+    };
+    const int halfMillimetre = static_cast<int>(std::ceil(0.5 / 25.4 * kDpi));
+    EXPECT_GE(darkRunAcross(3.6, 1.5), halfMillimetre) << "the screen";
+    EXPECT_GE(darkRunAcross(1.5, 0.5), halfMillimetre) << "a wall of the slit";
+    EXPECT_GE(darkRunAcross(0.5, 1.5), halfMillimetre) << "the plane source";
+
+    // The caption: text and a bar below the picture, inside the page.
+    const QRect caption(target.left(), target.bottom() + 2, target.width(), kDpi / 2);
+    int dark = 0, longestRow = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        int run = 0;
+        for (int x = caption.left(); x <= caption.right(); ++x) {
+            const bool isDark = qGray(page.pixel(x, y)) < 100;
+            dark += isDark ? 1 : 0;
+            run = isDark ? run + 1 : 0;
+            longestRow = std::max(longestRow, run);
+        }
+    }
+    EXPECT_GT(dark, 200) << "the document's name is written";
+    // A bar of one metre (a quarter of the 4 m picture at most, rounded down to 1, 2 or 5).
+    EXPECT_NEAR(longestRow, perMetre, 3);
 }

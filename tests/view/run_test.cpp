@@ -189,14 +189,16 @@ TEST_F(ViewRunTest, CommandRulesWhileRunning) {
     ASSERT_EQ(view->RunState(), 1);
     view->SetSettingsDialog(ViewCommand::Units, [](CWaveView&) { return true; });
     const ViewCommand editOnly[] = {
-        ViewCommand::ZoomIn,     ViewCommand::ZoomOut,   ViewCommand::ZoomButton,
-        ViewCommand::Reset,      ViewCommand::Rulers,    ViewCommand::Grid,
+        ViewCommand::ZoomButton, ViewCommand::Rulers,    ViewCommand::Grid,
         ViewCommand::SnapToGrid, ViewCommand::Units,     ViewCommand::Accuracy1,
         ViewCommand::Accuracy2,  ViewCommand::Accuracy3, ViewCommand::WorkbenchSize};
     for (ViewCommand command : editOnly)
         EXPECT_FALSE(view->GetCommandState(command).enabled) << static_cast<int>(command);
-    for (ViewCommand command : {ViewCommand::RunPause, ViewCommand::Run, ViewCommand::Pause,
-                                ViewCommand::Step, ViewCommand::Stop})
+    // The run's picture is drawn from the field at every pixel: zooming needs no new solve.
+    for (ViewCommand command :
+         {ViewCommand::RunPause, ViewCommand::Run, ViewCommand::Pause, ViewCommand::Step,
+          ViewCommand::Stop, ViewCommand::ZoomIn, ViewCommand::ZoomOut, ViewCommand::Reset,
+          ViewCommand::FitWorkbench})
         EXPECT_TRUE(view->GetCommandState(command).enabled) << static_cast<int>(command);
     // A disabled command does nothing when invoked.
     view->Execute(ViewCommand::Rulers);
@@ -374,19 +376,25 @@ TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
         EXPECT_EQ(qobject_cast<CCalcProgressDialog*>(widget), nullptr) << "the window is gone";
 }
 
-TEST_F(ViewRunTest, TheFitToTheWindowHoldsDuringARunAndFollowsTheWindowAfterIt) {
+TEST_F(ViewRunTest, TheFitToTheWindowFollowsTheWindowDuringARunAndAfterIt) {
     view->SetAutoFit(true);
     const double fitted = doc->m_dZoom;
     view->Execute(ViewCommand::Step);
     ASSERT_TRUE(messages.messages.empty()) << messages.messages.front();
     ASSERT_EQ(view->RunState(), 2);
-    // The field was made for this zoom: a resize leaves it.
+    const CWaveExperiment* field = view->GetExperiment();
+    // A larger window (maximised during the run): the Workbench fits it at once, the same
+    // field drawn at the new size.
     view->resize(800, 600);
     QApplication::processEvents();
-    EXPECT_EQ(doc->m_dZoom, fitted);
+    EXPECT_GT(doc->m_dZoom, fitted) << "fitted to the larger window";
+    EXPECT_EQ(doc->m_dZoom, view->FitZoom());
+    EXPECT_EQ(view->GetExperiment(), field);
+    int l = 0, r = 0, t = 0, b = 0;
+    view->Core().GetWorkbenchExtent(l, r, t, b);
+    EXPECT_EQ(field->m_nWidth, r - l);
     view->Execute(ViewCommand::Stop);
     EXPECT_EQ(view->RunState(), 0);
-    EXPECT_GT(doc->m_dZoom, fitted) << "fitted to the larger window";
     EXPECT_EQ(doc->m_dZoom, view->FitZoom());
     EXPECT_FALSE(doc->IsModified());
 }

@@ -116,12 +116,31 @@ void PropertySheetDialog::BuildControls(QWidget* pageWidget) {
         auto* label = new QLabel(ToQt(edit.label), pageWidget);
         label->setBuddy(line);
         auto* unit = new QLabel(pageWidget);
+        // The values the checks allow, beside the unit, in the quieter text colour.
+        auto* range = new QLabel(pageWidget);
+        range->setObjectName(QStringLiteral("range%1").arg(edit.id));
+        range->setForegroundRole(QPalette::PlaceholderText);
         grid->addWidget(label, row, 0);
         grid->addWidget(line, row, 1);
         grid->addWidget(unit, row, 2);
+        grid->addWidget(range, row, 3);
         ++row;
         m_edits[edit.id] = line;
         m_unitLabels[edit.id] = unit;
+        m_rangeLabels[edit.id] = range;
+        for (const PageInfo& info : m_pPage->Infos()) {
+            if (info.afterId != edit.id)
+                continue;
+            auto* value = new QLineEdit(pageWidget);
+            value->setObjectName(QStringLiteral("info%1").arg(edit.id));
+            value->setReadOnly(true);
+            value->setFocusPolicy(Qt::NoFocus);
+            auto* infoLabel = new QLabel(ToQt(info.label), pageWidget);
+            grid->addWidget(infoLabel, row, 0);
+            grid->addWidget(value, row, 1);
+            ++row;
+            m_infoLines[edit.id] = value;
+        }
         const int id = edit.id;
         connect(line, &QLineEdit::textChanged, this, [this, id] { OnChanged(id); });
     }
@@ -170,6 +189,16 @@ QLabel* PropertySheetDialog::UnitLabel(int id) const {
     return it == m_unitLabels.end() ? nullptr : it->second;
 }
 
+QLabel* PropertySheetDialog::RangeLabel(int id) const {
+    auto it = m_rangeLabels.find(id);
+    return it == m_rangeLabels.end() ? nullptr : it->second;
+}
+
+QLineEdit* PropertySheetDialog::InfoLine(int afterId) const {
+    auto it = m_infoLines.find(afterId);
+    return it == m_infoLines.end() ? nullptr : it->second;
+}
+
 void PropertySheetDialog::ReadControls() {
     for (const auto& [id, edit] : m_edits)
         m_pPage->SetText(id, edit->text().toStdString());
@@ -185,7 +214,13 @@ void PropertySheetDialog::WriteControls() {
     for (const PageEdit& edit : m_pPage->Edits()) {
         SetTextIfChanged(m_edits[edit.id], ToQt(edit.text));
         SetTextIfChanged(m_unitLabels[edit.id], ToQt(edit.unit));
+        SetTextIfChanged(m_rangeLabels[edit.id],
+                         edit.range.empty() ? QString()
+                                            : QStringLiteral("(%1)").arg(ToQt(edit.range)));
     }
+    for (const PageInfo& info : m_pPage->Infos())
+        if (QLineEdit* line = InfoLine(info.afterId))
+            SetTextIfChanged(line, info.text.empty() ? QStringLiteral("\u2013") : ToQt(info.text));
     SetTextIfChanged(m_pName, ToQt(m_pPage->m_strName));
     m_pShowName->setChecked(m_pPage->m_bShowName);
     m_pValid->setChecked(m_pPage->m_bValid);

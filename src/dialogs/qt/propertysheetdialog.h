@@ -34,6 +34,10 @@ public:
     QWidget* Control(int id) const;
     /// The unit label beside edit id, or null.
     QLabel* UnitLabel(int id) const;
+    /// The allowed range shown beside edit id, or null.
+    QLabel* RangeLabel(int id) const;
+    /// The read-only line under edit afterId, or null.
+    QLineEdit* InfoLine(int afterId) const;
     /// The sheet's OK button, enabled exactly while no message shows.
     QPushButton* OkButton() const { return m_pOk; }
     /// The message area: one message per line.
@@ -75,5 +79,7 @@ private:
     QPushButton* m_pOk = nullptr;
     std::map<int, QLineEdit*> m_edits;
     std::map<int, QLabel*> m_unitLabels;
+    std::map<int, QLabel*> m_rangeLabels;
+    std::map<int, QLineEdit*> m_infoLines;
     std::map<int, QComboBox*> m_combos;
 };

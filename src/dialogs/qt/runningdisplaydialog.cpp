@@ -66,9 +66,44 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
     grid->addWidget(scaleLabel, 3, 0);
     grid->addWidget(m_pColourScale, 3, 1, 1, 2);
 
+    // The top of the colour pictures' scale.
+    auto* scaleBox = new QGroupBox(tr("Picture Scale (Colour, Intensity, Phase)"), this);
+    auto* scaleGrid = new QGridLayout(scaleBox);
+    m_pScaleKind = new QComboBox(scaleBox);
+    m_pScaleKind->addItem(tr("Automatic, over the whole field"));
+    m_pScaleKind->addItem(tr("Fixed value"));
+    m_pScaleKind->addItem(tr("Automatic, over a region"));
+    m_pScaleKind->setToolTip(tr("Over a region, for example behind a slit, the fringes there "
+                                "use the whole scale"));
+    auto* kindLabel = new QLabel(tr("S&cale:"), scaleBox);
+    kindLabel->setBuddy(m_pScaleKind);
+    scaleGrid->addWidget(kindLabel, 0, 0);
+    scaleGrid->addWidget(m_pScaleKind, 0, 1, 1, 4);
+    m_pScaleValue = new QLineEdit(scaleBox);
+    m_pScaleValue->setMaxLength(RunningDisplayModel::kMaxChars);
+    m_pScaleValue->setToolTip(tr("The top of the scale: an amplitude in Colour and Phase, an "
+                                 "intensity in Intensity"));
+    auto* valueLabel = new QLabel(tr("&Value:"), scaleBox);
+    valueLabel->setBuddy(m_pScaleValue);
+    scaleGrid->addWidget(valueLabel, 1, 0);
+    scaleGrid->addWidget(m_pScaleValue, 1, 1);
+    const QString unit = QString::fromStdString(m_model.controls.distanceUnit);
+    const QString corners[4] = {tr("Left:"), tr("Bottom:"), tr("Right:"), tr("Top:")};
+    for (int i = 0; i < 4; ++i) {
+        m_pRegion[i] = new QLineEdit(scaleBox);
+        m_pRegion[i]->setMaxLength(RunningDisplayModel::kMaxChars);
+        auto* label = new QLabel(corners[i], scaleBox);
+        label->setBuddy(m_pRegion[i]);
+        scaleGrid->addWidget(label, 2 + i / 2, (i % 2) * 2);
+        scaleGrid->addWidget(m_pRegion[i], 2 + i / 2, (i % 2) * 2 + 1);
+    }
+    scaleGrid->addWidget(new QLabel(unit, scaleBox), 2, 4);
+    scaleGrid->addWidget(new QLabel(unit, scaleBox), 3, 4);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(modes);
     layout->addLayout(grid);
+    layout->addWidget(scaleBox);
     layout->addWidget(Buttons());
 
     connect(group, &QButtonGroup::idClicked, this, [this](int mode) {
@@ -81,6 +116,13 @@ CRunningDisplayDialog::CRunningDisplayDialog(const CWaveDoc& doc, QWidget* paren
         m_model.OnTextChanged();
         OkButton()->setEnabled(m_model.controls.okEnabled);
     };
+    connect(m_pScaleValue, &QLineEdit::textEdited, this, onText);
+    for (QLineEdit* edit : m_pRegion)
+        connect(edit, &QLineEdit::textEdited, this, onText);
+    connect(m_pScaleKind, &QComboBox::activated, this, [this, onText] {
+        onText();
+        ShowEnabled();
+    });
     connect(m_pPhaseLevel, &QLineEdit::textEdited, this, onText);
     connect(m_pTimeStep, &QLineEdit::textEdited, this, onText);
     connect(m_pContourNumber, &QLineEdit::textEdited, this, onText);
@@ -131,6 +173,12 @@ void CRunningDisplayDialog::Gather() {
     controls.phaseLevel = Text(m_pPhaseLevel);
     controls.timeStep = Text(m_pTimeStep);
     controls.contourNumber = Text(m_pContourNumber);
+    controls.scaleKind = m_pScaleKind->currentIndex();
+    controls.scaleValue = Text(m_pScaleValue);
+    controls.regionLeft = Text(m_pRegion[0]);
+    controls.regionBottom = Text(m_pRegion[1]);
+    controls.regionRight = Text(m_pRegion[2]);
+    controls.regionTop = Text(m_pRegion[3]);
 }
 
 void CRunningDisplayDialog::Scatter() {
@@ -142,6 +190,12 @@ void CRunningDisplayDialog::Scatter() {
     Show(m_pTimeStep, controls.timeStep);
     Show(m_pTimeUnit, controls.timeUnit);
     Show(m_pContourNumber, controls.contourNumber);
+    m_pScaleKind->setCurrentIndex(controls.scaleKind);
+    Show(m_pScaleValue, controls.scaleValue);
+    Show(m_pRegion[0], controls.regionLeft);
+    Show(m_pRegion[1], controls.regionBottom);
+    Show(m_pRegion[2], controls.regionRight);
+    Show(m_pRegion[3], controls.regionTop);
     OkButton()->setEnabled(controls.okEnabled);
 }
 
@@ -149,4 +203,8 @@ void CRunningDisplayDialog::ShowEnabled() {
     m_pPhaseLevel->setEnabled(m_model.controls.phaseLevelEnabled);
     m_pContourNumber->setEnabled(m_model.controls.contourNumberEnabled);
     m_pColourScale->setEnabled(m_model.controls.mode == RunningDisplayModel::kColour);
+    const int kind = m_pScaleKind->currentIndex();
+    m_pScaleValue->setEnabled(kind == static_cast<int>(PictureScale::Kind::Fixed));
+    for (QLineEdit* edit : m_pRegion)
+        edit->setEnabled(kind == static_cast<int>(PictureScale::Kind::Region));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The Running Display dialog: the display mode of a run, the phase level of the Cophaseline
-// mode, the time step between frames, and the number of levels of the Contour mode.
+// mode, the time step between frames, the number of levels of the Contour mode, and the scale
+// of the colour pictures.
 
 #include "dialogs/qt/settingsdialogbase.h"
 #include "dialogs/runningdisplaymodel.h"
@@ -36,6 +37,12 @@ public:
     /// The colour scale of the Colour mode (a preference of the program, kept in the settings
     /// under kColourScaleSetting: 0 blue, white, red; 1 purple, white, orange).
     QComboBox* ColourScaleBox() const { return m_pColourScale; }
+    /// The picture scale of the colour modes: automatic, fixed or automatic over a region.
+    QComboBox* ScaleKindBox() const { return m_pScaleKind; }
+    /// The fixed value.
+    QLineEdit* ScaleValueEdit() const { return m_pScaleValue; }
+    /// The region's left, bottom, right and top edge.
+    QLineEdit* RegionEdit(int i) const { return m_pRegion[i]; }
 
 protected:
     bool ReadForOk() override;
@@ -56,4 +63,7 @@ private:
     QLabel* m_pTimeUnit;                                     // owned by the widget tree
     QLineEdit* m_pContourNumber;                             // owned by the widget tree
     QComboBox* m_pColourScale;                               // owned by the widget tree
+    QComboBox* m_pScaleKind = nullptr;                       // owned by the widget tree
+    QLineEdit* m_pScaleValue = nullptr;                      // owned by the widget tree
+    QLineEdit* m_pRegion[4] = {};                            // owned by the widget tree
 };

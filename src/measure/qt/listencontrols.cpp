@@ -6,10 +6,12 @@
 #include "view/sounds.h"
 #include "view/waveview.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 
 #ifdef KW_HAVE_MULTIMEDIA
@@ -84,10 +86,63 @@ private:
 struct ListenControls::Output {
     std::unique_ptr<ToneDevice> device;
     std::unique_ptr<QAudioSink> sink;
+    std::shared_ptr<ListenTone> tone;
+    qsizetype bufferFrames = 0;
 };
+
+namespace {
+
+// The outputs fading out, for FinishFades.
+int g_fading = 0;
+
+// An output whose tone was silenced: it plays on until its whole buffer is quiet (or a
+// timeout), then stops and deletes itself.
+class FadingOutput : public QObject {
+public:
+    explicit FadingOutput(std::unique_ptr<ListenControls::Output> output)
+        : m_pOutput(std::move(output)) {
+        ++g_fading;
+        m_clock.start();
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &FadingOutput::Check);
+        m_timer.start();
+    }
+    ~FadingOutput() override { --g_fading; }
+
+private:
+    void Check() {
+        constexpr int kTimeoutMs = 500;
+        const auto quiet = static_cast<qsizetype>(m_pOutput->tone->QuietSamples());
+        if (quiet < m_pOutput->bufferFrames + 64 && m_clock.elapsed() < kTimeoutMs)
+            return;
+        m_timer.stop();
+        m_pOutput->sink->stop();
+        deleteLater();
+    }
+
+    std::unique_ptr<ListenControls::Output> m_pOutput;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
 #else
 struct ListenControls::Output {};
 #endif
+
+void ListenControls::FinishFades(int timeoutMs) {
+#ifdef KW_HAVE_MULTIMEDIA
+    QElapsedTimer clock;
+    clock.start();
+    while (g_fading > 0 && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+#else
+    (void)timeoutMs;
+#endif
+}
 
 ListenControls::ListenControls(CWaveView& view, CWaveObj& observer, QWidget* parent)
     : QWidget(parent), m_pView(&view), m_pObserver(&observer) {
@@ -146,6 +201,11 @@ void ListenControls::SetListening(bool on) {
     if (!on || !m_pObserver || !Available()) {
         m_pQuiet->stop();
         m_pTone->Silence();
+#ifdef KW_HAVE_MULTIMEDIA
+        // The tone fades out in the output, which outlives these controls until it is quiet.
+        if (m_pOutput)
+            new FadingOutput(std::move(m_pOutput));
+#endif
         m_pOutput.reset();
         return;
     }
@@ -159,6 +219,7 @@ void ListenControls::SetListening(bool on) {
     if (!device.isFormatSupported(format))
         format.setSampleFormat(QAudioFormat::Int16);
     auto output = std::make_unique<Output>();
+    output->tone = m_pTone;
     output->device = std::make_unique<ToneDevice>(m_pTone, format);
     output->device->SetVolume(m_pVolume->value() / 100.0);
     output->device->open(QIODevice::ReadOnly);
@@ -166,6 +227,8 @@ void ListenControls::SetListening(bool on) {
     // A short buffer keeps the sound close to the run.
     output->sink->setBufferSize(format.bytesForDuration(80000));
     output->sink->start(output->device.get());
+    output->bufferFrames = std::max<qsizetype>(
+        format.framesForBytes(static_cast<qint32>(output->sink->bufferSize())), 0);
     m_pOutput = std::move(output);
     m_pQuiet->start();
 #endif
@@ -184,7 +247,9 @@ void ListenControls::OnSample(double t) {
     m_sinceFrame.start();
     if (!IsListening())
         return;
-    m_pTone->AddFrame(t, ComponentsAtPoint(*experiment, m_pObserver->m_vPos, &m_pView->Core()));
+    const CWaveDoc* doc = m_pView->GetDocument();
+    AddObserverFrame(*m_pTone, *experiment, *m_pObserver, &m_pView->Core(), t,
+                     doc ? doc->m_dTimeStep : 0.0);
 }
 
 void ListenControls::OnQuietCheck() {

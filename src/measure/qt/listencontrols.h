@@ -2,8 +2,10 @@
 // The Listen button and volume control of an observer's Measure panel: while Listen is down,
 // the field at the observer plays through the sound output, shifted into the audible range
 // (ListenTone) and following the run frame by frame; it fades out while the run pauses or is
-// stopped. Hidden, and silent, where the program cannot make sounds (no sound output, built
-// without Qt Multimedia, or a headless platform).
+// stopped, and on every way the sound ends (Listen released, the panel or the window closed,
+// the program quit): the output plays on until the tone is quiet in its whole buffer. Hidden,
+// and silent, where the program cannot make sounds (no sound output, built without Qt
+// Multimedia, or a headless platform).
 //
 // Threading: user-interface thread; the tone is read by the sound output on its own terms
 // (ListenTone locks).
@@ -32,6 +34,10 @@ public:
 
     /// Can the program play the observer's sound here?
     static bool Available();
+    /// Lets the sounds that are fading out (of controls already gone) finish, for at most
+    /// timeoutMs: the program calls it once its event loop has ended, so that quitting never
+    /// cuts a tone mid-cycle.
+    static void FinishFades(int timeoutMs = 500);
 
     /// One frame of the run at time t (seconds): the tone follows the field at the observer.
     void OnSample(double t);
@@ -46,6 +52,10 @@ public:
     QPushButton* ListenButton() const { return m_pButton; }
     QSlider* VolumeSlider() const { return m_pVolume; }
 
+    /// The sound output while listening (its parts are the sound library's); it outlives the
+    /// controls while it fades out.
+    struct Output;
+
 private:
     void SetListening(bool on);
     void OnQuietCheck();
@@ -58,6 +68,5 @@ private:
     QTimer* m_pQuiet = nullptr;       // owned by the widget tree
     QElapsedTimer m_sinceFrame;
     double m_dLastTime = -1;
-    struct Output;
     std::unique_ptr<Output> m_pOutput; // the sound output while listening
 };

@@ -1,22 +1,28 @@
 #pragma once
-// The Measure panel window of one observer or screen: a small modeless tool window with the
-// plot, the history scroll bar, the time cursor slider (while a run is paused), the channel
-// check boxes of an observer, the read-outs and an export of the samples as CSV.
+// The Measure panel of one observer or screen: the plot, the history scroll bar, the time
+// cursor slider (while a run is paused), the channel check boxes of an observer, the read-outs
+// and an export of the samples as CSV. In a main window it opens docked beside the Workbench,
+// in the room the fitted Workbench leaves (a dock the user can undock, move and close; where
+// it was is remembered); elsewhere it is a modeless tool window beside the main window.
 
 #include "measure/measurerecord.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 
 class CWaveView;
 class ListenControls;
+class QDockWidget;
 class MeasurePlot;
 class QCheckBox;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class QSlider;
 
@@ -55,6 +61,12 @@ public:
     void HideTimeCursor();
     /// Shows (and raises) or hides the window without taking the keyboard focus.
     void ShowPanel(bool show);
+    /// The dock that holds the panel in the main window, or null for a tool window.
+    QDockWidget* Dock() const;
+    /// The smallest point size of the panels' text: readable from the back of a room.
+    static constexpr double kMinimumPointSize = 12;
+    /// Gives widget (and its children) a font of at least kMinimumPointSize.
+    static void MakeReadable(QWidget& widget);
     /// The detector is going away: the panel forgets it and never calls it again.
     void Detach();
 
@@ -114,21 +126,31 @@ private:
     void OnExport();
     /// Places the window at the next cascade position beside the main window.
     void PlaceBesideMainWindow();
+    /// Puts the panel into a dock of the main window where the user last had one (beside
+    /// the Workbench at first), sized to the room the fitted Workbench leaves; false without
+    /// a main window.
+    bool DockInMainWindow();
+    /// Remembers where the dock is (area, floating and where), for the next panel.
+    void RememberDockPlace() const;
 
     CWaveView* m_pParentView; // not owned
     bool m_bPlaced = false;
+    QPointer<QDockWidget> m_pDock; // owned by the main window
     MeasureRecord m_record;
-    MeasurePlot* m_pPlot = nullptr;                             // owned by the widget tree
-    QScrollBar* m_pScroll = nullptr;                            // owned by the widget tree
-    QSlider* m_pCursor = nullptr;                               // owned by the widget tree
-    QPushButton* m_pExport = nullptr;                           // owned by the widget tree
-    QHBoxLayout* m_pButtons = nullptr;                          // owned by the widget tree
-    QLabel* m_pAnalysis = nullptr;                              // owned by the widget tree
-    QCheckBox* m_pFit = nullptr;                                // owned by the widget tree
-    QCheckBox* m_pShowValue = nullptr;                          // owned by the widget tree
-    QCheckBox* m_pShowIntensity = nullptr;                      // owned by the widget tree
-    QPushButton* m_pTheory = nullptr;                           // owned by the widget tree
-    QLabel* m_pTheoryText = nullptr;                            // owned by the widget tree
+    MeasurePlot* m_pPlot = nullptr;         // owned by the widget tree
+    QScrollBar* m_pScroll = nullptr;        // owned by the widget tree
+    QSlider* m_pCursor = nullptr;           // owned by the widget tree
+    QPushButton* m_pExport = nullptr;       // owned by the widget tree
+    QHBoxLayout* m_pButtons = nullptr;      // owned by the widget tree
+    QLabel* m_pAnalysis = nullptr;          // owned by the widget tree
+    QCheckBox* m_pFit = nullptr;            // owned by the widget tree
+    QCheckBox* m_pShowValue = nullptr;      // owned by the widget tree
+    QCheckBox* m_pShowIntensity = nullptr;  // owned by the widget tree
+    QPushButton* m_pTheory = nullptr;       // owned by the widget tree
+    QLabel* m_pTheoryText = nullptr;        // owned by the widget tree
+    QScrollArea* m_pTheoryScroll = nullptr; // owned by the widget tree
+    QGridLayout* m_pGrid = nullptr;         // owned by the widget tree
+    int m_nTheoryRow = 0;
     QLabel* m_pTimeLabel = nullptr;                             // owned by the widget tree
     QLabel* m_pTime = nullptr;                                  // owned by the widget tree
     std::array<QCheckBox*, MeasureRecord::kChannels> m_pShow{}; // owned by the widget tree

@@ -24,8 +24,9 @@ const QColor kTheoryColour(110, 40, 170);
 const QColor kGridColour(222, 222, 222);
 const QColor kOrderColour(110, 40, 170, 160);
 
-// The largest number of tick labels' characters: "-0.0000e-00".
-constexpr const char* kWidestTick = "-0.000e-00";
+// The widest tick label the margins make room for: four significant digits of a value of a
+// nice step ("-0.0025", "12.5"); a rare longer one (an exponent form) reaches into the edge.
+constexpr const char* kWidestTick = "-0.0025";
 
 QString TickText(double v, double step) {
     // Rounding noise near zero would show as 1e-17.
@@ -52,7 +53,9 @@ MeasurePlot::MeasurePlot(MeasureRecord& record, QWidget* parent)
 void MeasurePlot::UpdateMargins() {
     const QFontMetrics metrics(font());
     const int tick = metrics.horizontalAdvance(kWidestTick) + 6;
-    setContentsMargins(tick, metrics.height() + 6, tick, 2 * metrics.height() + 6);
+    // Room above for the legend's rows at the width the plot will have.
+    const int rows = static_cast<int>(LegendRows(std::max(1, width() - 2 * tick)).size());
+    setContentsMargins(tick, rows * metrics.height() + 6, tick, 2 * metrics.height() + 6);
 }
 
 void MeasurePlot::changeEvent(QEvent* event) {
@@ -76,6 +79,7 @@ QSize MeasurePlot::minimumSizeHint() const {
 
 void MeasurePlot::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    UpdateMargins();
     m_record.SetPlotSize(contentsRect().width(), contentsRect().height());
     emit plotResized();
 }
@@ -187,7 +191,7 @@ void MeasurePlot::DrawGridAndAxes(QPainter& painter, const QRect& area) {
         const double low = first * factor;
         const double high = (first + perColumn * area.width()) * factor;
         const std::vector<double> ticks =
-            Ticks(low, high, std::max(2, area.width() / metrics.horizontalAdvance("-0.000e-00  ")));
+            Ticks(low, high, std::max(2, area.width() / metrics.horizontalAdvance("-0.0025  ")));
         const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1;
         for (const double v : ticks) {
             const int x = area.left() +
@@ -209,22 +213,20 @@ void MeasurePlot::DrawGridAndAxes(QPainter& painter, const QRect& area) {
     drawValueAxis(right, false);
 }
 
-void MeasurePlot::DrawLegend(QPainter& painter, const QRect& area) {
+std::vector<MeasurePlot::LegendEntry> MeasurePlot::LegendEntries() const {
     const MeasureRecord& r = m_record;
-    const QFontMetrics metrics(font());
-    struct Entry {
-        QColor colour;
-        QString text;
-        Qt::PenStyle style;
-    };
-    std::vector<Entry> entries;
+    std::vector<LegendEntry> entries;
     if (r.Kind() == kMeasureScreen) {
         if (r.ValueShown())
             entries.push_back({ToQColor(MeasureRecord::Channel(0).colour), "P", Qt::SolidLine});
         if (r.IntensityShown())
             entries.push_back({kIntensityColour, tr("intensity"), Qt::SolidLine});
         if (r.TheoryShown() && !r.TheoryCurve().empty())
-            entries.push_back({kTheoryColour, tr("far-field theory"), Qt::DashLine});
+            entries.push_back({kTheoryColour,
+                               r.Theory().theory.law == TheoryLaw::NearField
+                                   ? tr("near-field theory")
+                                   : tr("far-field theory"),
+                               Qt::DashLine});
     } else {
         static const char* const names[] = {"P", "x", "y"};
         for (int c = 0; c < MeasureRecord::kChannels; ++c)
@@ -232,22 +234,58 @@ void MeasurePlot::DrawLegend(QPainter& painter, const QRect& area) {
                 entries.push_back(
                     {ToQColor(MeasureRecord::Channel(c).colour), names[c], Qt::SolidLine});
     }
-    // Right-aligned above the plot, after the left axis title.
+    return entries;
+}
+
+std::vector<std::vector<MeasurePlot::LegendEntry>> MeasurePlot::LegendRows(int width) const {
+    const QFontMetrics metrics(font());
     const int swatch = 2 * metrics.averageCharWidth();
-    int width = 0;
-    for (const Entry& e : entries)
-        width += swatch + 4 + metrics.horizontalAdvance(e.text) + 12;
-    int x = area.right() - width;
-    const int baseline = area.top() - metrics.descent() - 2;
-    const int middle = baseline - metrics.ascent() / 2 + 1;
-    for (const Entry& e : entries) {
-        QPen pen(e.colour, kCurveWidth, e.style);
-        painter.setPen(pen);
-        painter.drawLine(x, middle, x + swatch, middle);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-        painter.drawText(x + swatch + 4, baseline, e.text);
-        x += swatch + 4 + metrics.horizontalAdvance(e.text) + 12;
+    std::vector<std::vector<LegendEntry>> rows(1);
+    int used = 0;
+    for (const LegendEntry& e : LegendEntries()) {
+        const int w = swatch + 4 + metrics.horizontalAdvance(e.text) + 12;
+        if (used > 0 && used + w > width) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(e);
+        used += w;
     }
+    return rows;
+}
+
+void MeasurePlot::DrawLegend(QPainter& painter, const QRect& area) {
+    const QFontMetrics metrics(font());
+    const int swatch = 2 * metrics.averageCharWidth();
+    // Right-aligned above the plot, as many rows as the plot's width needs, the last one on
+    // the line of the axis titles.
+    const std::vector<std::vector<LegendEntry>> rows = LegendRows(area.width());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        int width = 0;
+        for (const LegendEntry& e : rows[k])
+            width += swatch + 4 + metrics.horizontalAdvance(e.text) + 12;
+        int x = area.right() - width;
+        const int baseline = area.top() - metrics.descent() - 2 -
+                             static_cast<int>(rows.size() - 1 - k) * metrics.height();
+        const int middle = baseline - metrics.ascent() / 2 + 1;
+        for (const LegendEntry& e : rows[k]) {
+            painter.setPen(QPen(e.colour, kCurveWidth, e.style));
+            painter.drawLine(x, middle, x + swatch, middle);
+            painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+            painter.drawText(x + swatch + 4, baseline, e.text);
+            x += swatch + 4 + metrics.horizontalAdvance(e.text) + 12;
+        }
+    }
+}
+
+void MeasurePlot::RefreshLayout() {
+    const QMargins before = contentsMargins();
+    UpdateMargins();
+    if (contentsMargins() != before) {
+        m_record.SetPlotSize(contentsRect().width(), contentsRect().height());
+        emit plotResized();
+    }
+    update();
 }
 
 void MeasurePlot::paintEvent(QPaintEvent* event) {
@@ -277,6 +315,7 @@ void MeasurePlot::paintEvent(QPaintEvent* event) {
         if (m_record.TheoryShown()) {
             QPen pen(kOrderColour, 1, Qt::DashLine);
             const QFontMetrics metrics(font());
+            int labelsEnd = -1; // the right edge of the last label drawn
             for (const OrderMark& mark : m_record.Orders()) {
                 const int x = m_record.ScreenColumn(mark.position);
                 if (x < 0 || x >= area.width())
@@ -286,9 +325,13 @@ void MeasurePlot::paintEvent(QPaintEvent* event) {
                 painter.setPen(QPen(kTheoryColour, 1));
                 const QString text = (mark.minimum ? "min " : "m=") + QString::number(mark.order);
                 const int w = metrics.horizontalAdvance(text);
-                // Beside the line, on its left where the right would leave the plot.
-                painter.drawText(x + 3 + w < area.width() ? x + 3 : x - 3 - w, metrics.ascent() + 1,
-                                 text);
+                // Beside the line, on its left where the right would leave the plot; a label
+                // with no room beside its neighbour's is left out (its line says enough).
+                const int left = x + 3 + w < area.width() ? x + 3 : x - 3 - w;
+                if (left <= labelsEnd)
+                    continue;
+                painter.drawText(left, metrics.ascent() + 1, text);
+                labelsEnd = left + w + metrics.averageCharWidth();
             }
             drawSegments(m_record.TheorySegments(), QPen(kTheoryColour, kCurveWidth, Qt::DashLine));
         }

@@ -4,6 +4,7 @@
 // a screen's intensity and far-field theory with its orders; the dotted time cursor while a
 // run is paused. Lines are drawn in logical pixels, so they grow with the device pixel ratio.
 
+#include <QColor>
 #include <QWidget>
 
 #include <vector>
@@ -18,8 +19,9 @@ class QResizeEvent;
 class MeasurePlot : public QWidget {
     Q_OBJECT
 public:
-    /// The width of a curve in logical pixels (device pixels times the pixel ratio).
-    static constexpr double kCurveWidth = 2.0;
+    /// The width of a curve in logical pixels (device pixels times the pixel ratio): readable
+    /// from the back of a room.
+    static constexpr double kCurveWidth = 3.0;
 
     /// record (not owned) must outlive the plot.
     explicit MeasurePlot(MeasureRecord& record, QWidget* parent = nullptr);
@@ -31,6 +33,21 @@ public:
     /// The values of the ticks of a nice step (1, 2 or 5 times a power of ten) between low and
     /// high, about `count` of them.
     static std::vector<double> Ticks(double low, double high, int count);
+
+    /// The curves shown changed (a theory, a channel): the legend's rows and with them the
+    /// margins follow, and the plot repaints.
+    void RefreshLayout();
+
+    /// One curve of the legend.
+    struct LegendEntry {
+        QColor colour;
+        QString text;
+        Qt::PenStyle style;
+    };
+    /// The curves shown, in the legend's order.
+    std::vector<LegendEntry> LegendEntries() const;
+    /// The legend's entries in rows no wider than width pixels.
+    std::vector<std::vector<LegendEntry>> LegendRows(int width) const;
 
 signals:
     /// The plot area changed size; the record already knows the new size.

@@ -2,6 +2,7 @@
 
 #include "field/runservices.h"
 #include "measure/qt/csvexport.h"
+#include "measure/qt/measuredlg.h"
 #include "measure/qt/sweepplot.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
@@ -57,6 +58,8 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
       m_pNoted(std::make_shared<std::atomic<bool>>(false)) {
     setWindowTitle(tr("Frequency Sweep: %1").arg(QString::fromStdString(observer.m_strName)));
     setSizeGripEnabled(true);
+    // Readable from the back of a room, as the Measure panels are.
+    CMeasureDlg::MakeReadable(*this);
 
     const CWaveDoc& doc = *view.GetDocument();
     const double low = LowestSourceFrequency(doc.m_dWaveSpeed);
@@ -91,6 +94,10 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     m_pPlot = new SweepPlot(this);
     m_pPhase = new QCheckBox(tr("&Phase"), this);
     m_pPhase->setChecked(true);
+    m_pUnwrap = new QCheckBox(tr("&Unwrapped"), this);
+    m_pUnwrap->setChecked(true);
+    m_pUnwrap->setToolTip(tr("The phase runs on along the sweep instead of jumping back by "
+                             "360\u00b0"));
 
     m_pStart = new QPushButton(tr("&Start"), this);
     m_pCancel = new QPushButton(tr("&Cancel"), this);
@@ -104,6 +111,7 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     buttons->addWidget(m_pCancel);
     buttons->addStretch(1);
     buttons->addWidget(m_pPhase);
+    buttons->addWidget(m_pUnwrap);
     buttons->addWidget(m_pExport);
     buttons->addWidget(close);
 
@@ -122,6 +130,8 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     connect(m_pExport, &QPushButton::clicked, this, &CSweepDlg::OnExport);
     connect(close, &QPushButton::clicked, this, &CSweepDlg::reject);
     connect(m_pPhase, &QCheckBox::toggled, m_pPlot, &SweepPlot::SetPhaseShown);
+    connect(m_pPhase, &QCheckBox::toggled, m_pUnwrap, &QCheckBox::setEnabled);
+    connect(m_pUnwrap, &QCheckBox::toggled, m_pPlot, &SweepPlot::SetPhaseUnwrapped);
     SyncControls();
 }
 

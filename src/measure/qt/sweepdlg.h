@@ -55,6 +55,8 @@ public:
     QProgressBar* Progress() const { return m_pProgress; }
     QLabel* Message() const { return m_pMessage; }
     SweepPlot* Plot() const { return m_pPlot; }
+    /// Phase unwrapped along the sweep, or wrapped.
+    QCheckBox* UnwrapBox() const { return m_pUnwrap; }
 
 public slots:
     /// Escape and Close cancel a running sweep first.
@@ -74,6 +76,7 @@ private:
     QLineEdit* m_pTo = nullptr;          // owned by the widget tree
     QSpinBox* m_pSteps = nullptr;        // owned by the widget tree
     QCheckBox* m_pPhase = nullptr;       // owned by the widget tree
+    QCheckBox* m_pUnwrap = nullptr;      // owned by the widget tree
     QPushButton* m_pStart = nullptr;     // owned by the widget tree
     QPushButton* m_pCancel = nullptr;    // owned by the widget tree
     QPushButton* m_pExport = nullptr;    // owned by the widget tree
