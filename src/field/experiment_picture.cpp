@@ -461,7 +461,8 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         labels[1] = "0\xc2\xb0";
         labels[2] = "-180\xc2\xb0";
     } else {
-        labels[0] = (high > 0 && m_nDisplayMode == kColour ? "+" : "") + Number(high);
+        labels[0] =
+            std::string(high > 0 && m_nDisplayMode == kColour ? "+" : "").append(Number(high));
         labels[1] = Number((low + high) / 2);
         labels[2] = Number(low);
     }

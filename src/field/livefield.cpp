@@ -212,6 +212,7 @@ std::optional<LiveResult> LiveField::Collect() {
     result.timings = update->timings;
     for (const auto& memory : update->memories)
         result.reuse.push_back(memory->last);
+    m_lastReuse = result.reuse;
     return result;
 }
 

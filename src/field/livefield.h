@@ -102,6 +102,10 @@ public:
     /// Cancels the update in flight, forgets the waiting request and joins the workers.
     void Stop();
 
+    /// What each source's solve of the last update collected took over from the one before
+    /// (LiveResult::reuse).
+    const std::vector<fem::SolveReuse>& LastReuse() const { return m_lastReuse; }
+
     /// The number of updates started (after the unchanged ones were left out) and cancelled.
     int StartedUpdates() const { return m_nStarted; }
     int CancelledUpdates() const { return m_nCancelled; }
@@ -141,6 +145,7 @@ private:
     // By (source index, accuracy level): a drag's accuracy-1 updates and the release's updates
     // at the document's accuracy each move their own last mesh.
     std::map<std::pair<std::size_t, int>, std::shared_ptr<fem::SolveMemory>> m_memories;
+    std::vector<fem::SolveReuse> m_lastReuse;
     int m_nStarted = 0;
     int m_nCancelled = 0;
 };
