@@ -5,8 +5,11 @@ JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 EXAMPLE    ?= res/examples/double-slit.wve
 FUZZ_SECONDS ?= 60
+SANITIZE_BUILD ?= build-sanitize
+# Every finding ends the program that made it (ASan does so by itself), so that its test fails.
+SANITIZE_ENV ?= UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run install bench fuzz format format-check clean
+.PHONY: all deps configure build test run install deb bench fuzz sanitize format format-check clean
 
 all: build
 
@@ -42,6 +45,11 @@ install: build
 	-@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor
 	@echo "Installed into $(PREFIX); start it with $(PREFIX)/bin/orvendale-waves"
 
+# The Debian package of the build, $(BUILD)/orvendale-waves_<version>_amd64.deb (CPack,
+# cmake/Package.cmake); make test installs, runs and removes it when run as root.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -51,6 +59,14 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder
+# of its own (slow: not part of CI).
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKW_SANITIZE=ON \
+		-DKW_BENCH=OFF >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
@@ -58,4 +74,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -36,7 +36,7 @@ void StopLatency(benchmark::State& state, bool pivoting) {
         const auto result = pivoting ? fem::SolveDirectPivoting(matrix, rhs, keepGoing)
                                      : fem::SolveDirect(matrix, rhs, keepGoing);
         const auto end = Clock::now();
-        if (result || !stoppedAt) {
+        if (!result.cancelled() || !stoppedAt) {
             state.SkipWithError("the solve finished before the stop");
             return;
         }

@@ -30,10 +30,10 @@ void BM_ConstructTwoSources(benchmark::State& state) {
     view.m_pMessages = &messages;
     doc.SetView(&view);
     doc.m_nAccuracy = accuracy;
-    HeadlessRunServices services(&doc.GetRunFolder(), &messages);
+    HeadlessRunServices services(&doc.GetRunFolder());
     services.SetWorkerThreads(threads);
     for (auto _ : state) {
-        if (!run.Start(400, 300, {0, 0}, {4, 3}, services)) {
+        if (!run.Start({400, 300, {0, 0}, {4, 3}}, services).ok()) {
             state.SkipWithError("the run did not start");
             return;
         }

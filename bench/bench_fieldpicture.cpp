@@ -56,10 +56,11 @@ struct SolvedRun {
         view.GetWorkbenchExtent(left, right, top, bottom);
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
-        HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        if (!run.Start(right - left, bottom - top, vMin, vMax, services)) {
-            std::fprintf(stderr, "the run did not start: %s\n",
-                         messages.messages.empty() ? "" : messages.messages.front().c_str());
+        HeadlessRunServices services(&doc.GetRunFolder());
+        const kw::Result<void> started =
+            run.Start({right - left, bottom - top, vMin, vMax}, services);
+        if (!started.ok()) {
+            std::fprintf(stderr, "the run did not start: %s\n", started.error().c_str());
             std::exit(1);
         }
     }
@@ -79,7 +80,7 @@ const char* ModeName(int mode) {
 
 void BM_FieldFrame(benchmark::State& state) {
     CWaveExperiment& exp = Run().Experiment();
-    exp.m_nDisplayMode = static_cast<int>(state.range(0));
+    exp.Picture()->SetDisplayMode(static_cast<int>(state.range(0)));
     QImage picture(kViewWidth, kViewHeight, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -93,7 +94,7 @@ void BM_FieldFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.constBits());
         t += 0.05;
     }
-    state.SetLabel(ModeName(exp.m_nDisplayMode));
+    state.SetLabel(ModeName(exp.Picture()->DisplayMode()));
 }
 BENCHMARK(BM_FieldFrame)
     ->DenseRange(CWaveExperiment::kGreyness, CWaveExperiment::kPhase)
@@ -104,12 +105,12 @@ BENCHMARK(BM_FieldFrame)
 // The whole view's amplitudes of the three solutions evaluated anew.
 void BM_FieldEvaluateView(benchmark::State& state) {
     CWaveExperiment& exp = Run().Experiment();
-    exp.m_nDisplayMode = CWaveExperiment::kColour;
+    exp.Picture()->SetDisplayMode(CWaveExperiment::kColour);
     for (auto _ : state) {
-        exp.ForgetPictureCache();
+        exp.Picture()->ForgetPictureCache();
         exp.Compute(0, 200, 150, kViewWidth, kViewHeight);
     }
-    state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
+    state.counters["pixels"] = static_cast<double>(exp.Picture()->LastEvaluatedPixels());
 }
 BENCHMARK(BM_FieldEvaluateView)
     ->Unit(benchmark::kMillisecond)
@@ -119,7 +120,7 @@ BENCHMARK(BM_FieldEvaluateView)
 // A scroll of range(0) pixels right and up, and back, each followed by a frame.
 void BM_FieldScroll(benchmark::State& state) {
     CWaveExperiment& exp = Run().Experiment();
-    exp.m_nDisplayMode = CWaveExperiment::kColour;
+    exp.Picture()->SetDisplayMode(CWaveExperiment::kColour);
     const int by = static_cast<int>(state.range(0));
     exp.Compute(0, 200, 150, kViewWidth, kViewHeight);
     bool there = false;
@@ -127,7 +128,7 @@ void BM_FieldScroll(benchmark::State& state) {
         there = !there;
         exp.Compute(0, there ? 200 + by : 200, there ? 150 + by : 150, kViewWidth, kViewHeight);
     }
-    state.counters["pixels"] = static_cast<double>(exp.LastEvaluatedPixels());
+    state.counters["pixels"] = static_cast<double>(exp.Picture()->LastEvaluatedPixels());
 }
 BENCHMARK(BM_FieldScroll)
     ->Arg(20)

@@ -32,7 +32,7 @@ std::unique_ptr<CWaveExperiment> MakeExperiment(int mode) {
         {2.0, 600, 400, 50, 1}, {2.6, 1800, 1100, 38, 5}, {1.55, 1200, 1450, 64, 3}};
     for (const Source& s : sources) {
         Solution* solution = exp->AddSolution(s.frequency, 1.0, s.colour);
-        const double k = 2 * kw::kPi / s.wavelength;
+        const double k = 2 * kw::kCompatiblePi / s.wavelength;
         for (int j = 0; j < solution->m_nRows; ++j)
             for (int i = 0; i < solution->m_nCols; ++i) {
                 const double r = std::hypot(8.0 * i - s.x, 8.0 * j - s.y);

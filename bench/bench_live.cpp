@@ -7,6 +7,7 @@
 // A second set of runs gives the drag: accuracy 1, one update after another, as fast as they
 // come (updates per second).
 
+#include "base/processsettings.h"
 #include "field/experiment.h"
 #include "field/livefield.h"
 #include "field/solutioncache.h"
@@ -186,4 +187,13 @@ BENCHMARK(BM_EditToPicture)
     ->MinTime(1.0);
 BENCHMARK(BM_DragDoubleSlit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As the programs run: the heap keeps what the solves free.
+    kw::ApplyProcessSettings();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

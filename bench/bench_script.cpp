@@ -1,7 +1,7 @@
 // Speed of the script language: coefficient functions over many points, parsing long scripts,
 // and the sampling loops. Goal: a Workbench's coefficient over 100,000 points in a few ms.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/script/script_interpreter.h"
 #include "fem/script/script_parser.h"
 
@@ -19,10 +19,10 @@ namespace {
 class RecordingHost : public fem::ScriptHost {
 public:
     void AddCurve(fem::BoundaryCurve) override {}
-    void BuildMesh(int) override {}
-    bool Solve(const fem::SolveRequest& r, const fem::Progress&) override {
+    kw::Result<void> BuildMesh(int) override { return {}; }
+    kw::Result<void> Solve(const fem::SolveRequest& r, const fem::Progress&) override {
         request = r;
-        return true;
+        return {};
     }
     fem::Complex SolutionAt(double x, double y) const override { return {x, y}; }
     fem::SolveRequest request;
@@ -78,8 +78,8 @@ void BM_CoefficientOver100000Points(benchmark::State& state) {
     fem::script::InterpreterOptions options;
     options.pointOperationLimit = std::numeric_limits<std::uint64_t>::max();
     const auto outcome = fem::script::RunScriptText(script, host, options);
-    if (!outcome.ok) {
-        state.SkipWithError(outcome.error.c_str());
+    if (!outcome.status.ok()) {
+        state.SkipWithError(outcome.status.error().c_str());
         return;
     }
     std::vector<fem::Point> points;

@@ -104,8 +104,8 @@ void MeasurePointSource(benchmark::State& state, int accuracy, double frequency,
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(text, options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }
@@ -152,8 +152,8 @@ void BM_DoubleSlitOntoDisc(benchmark::State& state) {
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(text, options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }
@@ -189,15 +189,14 @@ ExampleSolve PrepareExample(const std::string& name, int accuracy) {
     CVector2 vMax;
     view.GetWorldExtent(vMin, vMax);
     view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
-    HeadlessRunServices services(nullptr, &messages);
+    HeadlessRunServices services(nullptr);
     services.SetFixedFolder(WorkFolder());
     std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, right - left, bottom - top, vMin, vMax);
-    const std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), vMin, vMax, services);
+        MakeRunExperiment(doc, {right - left, bottom - top, vMin, vMax});
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     if (plan && !plan->jobs.empty()) {
         solve.script = plan->jobs.front().script;
-        solve.options = ConstructSolverOptions(*plan, *exp, vMin, vMax, 1);
+        solve.options = ConstructSolverOptions(*plan, *exp, 1);
     }
     doc.GetObjects()->ResetRunAll();
     return solve;
@@ -213,8 +212,8 @@ void BM_ExampleSolve(benchmark::State& state, const std::string& name) {
     fem::SolverResult result;
     for (auto _ : state) {
         result = fem::RunScript(solve.script, solve.options);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.error().c_str());
             return;
         }
     }

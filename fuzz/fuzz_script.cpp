@@ -2,8 +2,8 @@
 // records curves and answers without meshing, and parsed as a point file as well. Any crash,
 // hang, sanitizer report or unbounded allocation is a fault.
 
-#include "fem/problem.h"
 #include "fem/script/point_file.h"
+#include "fem/script/script_host.h"
 #include "fem/script/script_interpreter.h"
 
 #include <cstddef>
@@ -20,11 +20,13 @@ public:
             curve.curve(0.5 * (curve.t0 + curve.t1));
         ++m_curves;
     }
-    void BuildMesh(int) override {
+    kw::Result<void> BuildMesh(int) override {
         if (m_curves == 0)
-            throw fem::ScriptError("buildmesh: no border");
+            return kw::Fail("buildmesh: no border");
+        return {};
     }
-    bool Solve(const fem::SolveRequest& request, const fem::Progress& progress) override {
+    kw::Result<void> Solve(const fem::SolveRequest& request,
+                           const fem::Progress& progress) override {
         // evaluate the coefficients where an engine would, and report progress
         static const fem::Point kPoints[] = {{0, 0}, {1, 0.5}, {-2, 3}, {0.25, 1e6}};
         std::vector<fem::Complex> values(std::size(kPoints));
@@ -34,7 +36,9 @@ public:
             if (c.value)
                 c.value(kPoints, values);
         }
-        return progress(100, 0) && progress(100, 1);
+        if (progress(100, 0) && progress(100, 1))
+            return {};
+        return kw::Cancelled();
     }
     fem::Complex SolutionAt(double x, double y) const override { return {x, y}; }
 
@@ -56,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int reports = 0;
     options.progress = [&reports](int, int) { return ++reports < 1000; };
     const auto outcome = fem::script::RunScriptText(text, host, options);
-    if (!outcome.ok && outcome.error.empty() && !outcome.cancelled)
+    if (!outcome.status.ok() && outcome.status.error().empty() && !outcome.status.cancelled())
         __builtin_trap(); // a failure must say why
     try {
         fem::script::ParsePointFile(text, "fuzz.dta");

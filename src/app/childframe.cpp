@@ -16,10 +16,6 @@
 
 #include <cstdlib>
 
-namespace {
-const char* const kFileFilter = "Wave Files (*.wve)";
-}
-
 CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
     : QMdiSubWindow(parent), m_pDoc(std::move(doc)) {
     setAttribute(Qt::WA_DeleteOnClose);

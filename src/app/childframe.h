@@ -10,6 +10,9 @@
 
 #include <memory>
 
+/// The file dialogs' filter of experiment files.
+inline constexpr const char* kFileFilter = "Wave Files (*.wve)";
+
 class CWaveView;
 class QCloseEvent;
 class QMoveEvent;

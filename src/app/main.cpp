@@ -1,5 +1,6 @@
 // The desktop program: orvendale-waves [FILE.wve] [--snapshot OUT.png ...] [--print ...].
 #include "app/waveapp.h"
+#include "base/processsettings.h"
 #include "measure/qt/listencontrols.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -20,39 +22,43 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
     return false;
 }
 
-int BadCommandLine(const QString& error) {
-    std::cerr << "orvendale-waves: " << error.toStdString() << '\n' << CWaveApp::kUsage << '\n';
+int BadCommandLine(const std::string& error) {
+    std::cerr << "orvendale-waves: " << error << '\n' << CWaveApp::kUsage << '\n';
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    AppOptions options;
-    QString error;
+    kw::ApplyProcessSettings();
     if (AsksForHelpOrVersion(argc, argv)) {
         // Help and version need no display.
         QCoreApplication core(argc, argv);
-        if (!CWaveApp::ParseCommandLine(core.arguments().mid(1), &options, &error))
-            return BadCommandLine(error);
-        std::cout << (options.help ? CWaveApp::HelpText() : CWaveApp::VersionText()).toStdString();
+        const kw::Result<AppOptions> parsed = CWaveApp::ParseCommandLine(core.arguments().mid(1));
+        if (!parsed.ok())
+            return BadCommandLine(parsed.error());
+        std::cout
+            << (parsed.value().help ? CWaveApp::HelpText() : CWaveApp::VersionText()).toStdString();
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
     QApplication app(argc, argv);
-    if (!CWaveApp::ParseCommandLine(app.arguments().mid(1), &options, &error))
-        return BadCommandLine(error);
+    kw::Result<AppOptions> parsed = CWaveApp::ParseCommandLine(app.arguments().mid(1));
+    if (!parsed.ok())
+        return BadCommandLine(parsed.error());
+    AppOptions& options = parsed.value();
     options.splash = options.snapshot.isEmpty() && !options.print && options.printToPdf.isEmpty();
     options.examplesAtFirstStart = options.splash;
     int result = 0;
     {
         CWaveApp waveApp;
-        const int code = waveApp.InitInstance(options, &error);
-        if (code >= 0) {
-            if (code != 0)
-                std::cerr << "orvendale-waves: " << error.toStdString() << '\n';
-            return code;
+        const kw::Result<bool> started = waveApp.InitInstance(options);
+        if (!started.ok()) {
+            std::cerr << "orvendale-waves: " << started.error() << '\n';
+            return 1;
         }
+        if (!started.value())
+            return 0;
         result = app.exec();
     }
     // The windows are gone: a tone that was playing fades out before the program ends.

@@ -44,7 +44,6 @@
 namespace {
 const char* const kAppName = kApplicationName;
 const char* const kIdleMessage = "For Help, press F1";
-const char* const kFileFilter = "Wave Files (*.wve)";
 
 QSettings AppSettings() {
     return QSettings("Kestro", kAppName);
@@ -57,17 +56,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pMdiArea);
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::subWindowActivated);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     // Paste follows what any program puts on the clipboard.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updateMenus);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateMenus);
 
-    createActions();
-    createMenus();
-    createToolBars();
-    createStatusBar();
-    readSettings();
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    ReadSettings();
     setAcceptDrops(true);
-    updateMenus();
+    UpdateMenus();
 }
 
 CMainFrame::~CMainFrame() {
@@ -87,7 +86,7 @@ QAction* CMainFrame::MakeCommandAction(ViewCommand command, const QString& text,
     connect(action, &QAction::triggered, this, [this, command] {
         if (CChildFrame* child = ActiveChild())
             child->GetView()->Execute(command);
-        updateMenus();
+        UpdateMenus();
     });
     m_commands[command] = action;
     m_documentOnly.append(action);
@@ -102,17 +101,17 @@ void CMainFrame::SetPrompt(QAction* action, const QString& prompt) {
         action->setToolTip(prompt.section('\n', 1));
 }
 
-void CMainFrame::createActions() {
+void CMainFrame::CreateActions() {
     using K = QKeySequence;
     m_pNewAct = new QAction(tr("&New"), this);
     m_pNewAct->setShortcut(K(Qt::CTRL | Qt::Key_N));
     SetPrompt(m_pNewAct, tr("Create a new document\nNew"));
-    connect(m_pNewAct, &QAction::triggered, this, &CMainFrame::newFile);
+    connect(m_pNewAct, &QAction::triggered, this, &CMainFrame::OnNewFile);
 
     m_pOpenAct = new QAction(tr("&Open..."), this);
     m_pOpenAct->setShortcut(K(Qt::CTRL | Qt::Key_O));
     SetPrompt(m_pOpenAct, tr("Open an existing document\nOpen"));
-    connect(m_pOpenAct, &QAction::triggered, this, &CMainFrame::open);
+    connect(m_pOpenAct, &QAction::triggered, this, &CMainFrame::OnOpen);
 
     m_pExamplesAct = new QAction(tr("E&xamples..."), this);
     SetPrompt(m_pExamplesAct,
@@ -122,20 +121,20 @@ void CMainFrame::createActions() {
     m_pCloseAct = new QAction(tr("&Close"), this);
     m_pCloseAct->setShortcut(K(Qt::CTRL | Qt::Key_W));
     SetPrompt(m_pCloseAct, tr("Close the active document\nClose"));
-    connect(m_pCloseAct, &QAction::triggered, this, &CMainFrame::closeDocument);
+    connect(m_pCloseAct, &QAction::triggered, this, &CMainFrame::OnCloseDocument);
 
     m_pSaveAct = new QAction(tr("&Save"), this);
     m_pSaveAct->setShortcut(K(Qt::CTRL | Qt::Key_S));
     SetPrompt(m_pSaveAct, tr("Save the active document\nSave"));
-    connect(m_pSaveAct, &QAction::triggered, this, &CMainFrame::save);
+    connect(m_pSaveAct, &QAction::triggered, this, &CMainFrame::OnSave);
 
     m_pSaveAsAct = new QAction(tr("Save &As..."), this);
     SetPrompt(m_pSaveAsAct, tr("Save the active document with a new name\nSave As"));
-    connect(m_pSaveAsAct, &QAction::triggered, this, &CMainFrame::saveAs);
+    connect(m_pSaveAsAct, &QAction::triggered, this, &CMainFrame::OnSaveAs);
 
     m_pRevertAct = new QAction(tr("Re&vert"), this);
     SetPrompt(m_pRevertAct, tr("Revert to previously saved version.\nRevert"));
-    connect(m_pRevertAct, &QAction::triggered, this, &CMainFrame::revert);
+    connect(m_pRevertAct, &QAction::triggered, this, &CMainFrame::OnRevert);
     m_documentOnly << m_pCloseAct << m_pSaveAct << m_pSaveAsAct << m_pRevertAct;
 
     MakeCommandAction(ViewCommand::RunPause, tr("&Run/Pause"),
@@ -148,14 +147,14 @@ void CMainFrame::createActions() {
     m_pPrintAct = new QAction(tr("&Print..."), this);
     m_pPrintAct->setShortcut(K(Qt::CTRL | Qt::Key_P));
     SetPrompt(m_pPrintAct, tr("Print the active document\nPrint"));
-    connect(m_pPrintAct, &QAction::triggered, this, &CMainFrame::print);
+    connect(m_pPrintAct, &QAction::triggered, this, &CMainFrame::OnPrint);
     m_pPrintPreviewAct = new QAction(tr("Print Previe&w"), this);
     SetPrompt(m_pPrintPreviewAct, tr("Display full pages\nPrint Preview"));
-    connect(m_pPrintPreviewAct, &QAction::triggered, this, &CMainFrame::printPreview);
+    connect(m_pPrintPreviewAct, &QAction::triggered, this, &CMainFrame::OnPrintPreview);
     m_documentOnly << m_pPrintAct << m_pPrintPreviewAct;
     m_pPrintSetupAct = new QAction(tr("Print Set&up..."), this);
     SetPrompt(m_pPrintSetupAct, tr("Change the printer and printing options\nPrint Setup"));
-    connect(m_pPrintSetupAct, &QAction::triggered, this, &CMainFrame::printSetup);
+    connect(m_pPrintSetupAct, &QAction::triggered, this, &CMainFrame::OnPrintSetup);
     MakeCommandAction(ViewCommand::PrintSize, tr("Print Si&ze..."),
                       tr("Set the printed range and scale.\nPrint Size"));
     MakeCommandAction(ViewCommand::WorkbenchSize, tr("Workbench Size..."),
@@ -166,7 +165,7 @@ void CMainFrame::createActions() {
     for (int i = 0; i < kMaxRecentFiles; ++i) {
         m_pRecentActs[i] = new QAction(this);
         m_pRecentActs[i]->setVisible(false);
-        connect(m_pRecentActs[i], &QAction::triggered, this, &CMainFrame::openRecentFile);
+        connect(m_pRecentActs[i], &QAction::triggered, this, &CMainFrame::OnOpenRecentFile);
     }
 
     m_pQuitAct = new QAction(tr("&Quit"), this);
@@ -301,7 +300,7 @@ void CMainFrame::createActions() {
     connect(m_pTileAct, &QAction::triggered, m_pMdiArea, &QMdiArea::tileSubWindows);
     m_pArrangeAct = new QAction(tr("&Arrange Icons"), this);
     SetPrompt(m_pArrangeAct, tr("Arrange icons at the bottom of the window\nArrange Icons"));
-    connect(m_pArrangeAct, &QAction::triggered, this, &CMainFrame::arrangeIcons);
+    connect(m_pArrangeAct, &QAction::triggered, this, &CMainFrame::OnArrangeIcons);
     m_documentOnly << m_pCascadeAct << m_pTileAct << m_pArrangeAct;
 
     m_pHelpAct = new QAction(tr("&Help Topics"), this);
@@ -313,10 +312,10 @@ void CMainFrame::createActions() {
 
     m_pAboutAct = new QAction(tr("&About Kestro Orvendale Waves..."), this);
     SetPrompt(m_pAboutAct, tr("Display program information, version number and copyright\nAbout"));
-    connect(m_pAboutAct, &QAction::triggered, this, &CMainFrame::about);
+    connect(m_pAboutAct, &QAction::triggered, this, &CMainFrame::OnAbout);
 }
 
-void CMainFrame::createMenus() {
+void CMainFrame::CreateMenus() {
     m_pFileMenu = menuBar()->addMenu(tr("&File"));
     m_pFileMenu->addAction(m_pNewAct);
     m_pFileMenu->addAction(m_pOpenAct);
@@ -397,7 +396,7 @@ void CMainFrame::createMenus() {
     m_pWindowMenu->addAction(m_pCascadeAct);
     m_pWindowMenu->addAction(m_pTileAct);
     m_pWindowMenu->addAction(m_pArrangeAct);
-    connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::updateWindowMenu);
+    connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
 
     m_pHelpMenu = menuBar()->addMenu(tr("&Help"));
     m_pHelpMenu->addAction(m_pHelpAct);
@@ -405,7 +404,7 @@ void CMainFrame::createMenus() {
     m_pHelpMenu->addAction(m_pAboutAct);
 }
 
-void CMainFrame::createToolBars() {
+void CMainFrame::CreateToolBars() {
     m_pToolBar = addToolBar(tr("Tool Bar"));
     m_pToolBar->setObjectName("MainToolBar");
     m_pToolBar->setIconSize(QSize(16, 16));
@@ -426,7 +425,7 @@ void CMainFrame::createToolBars() {
     connect(m_pToolBarAct, &QAction::toggled, m_pToolBar, &QWidget::setVisible);
 }
 
-void CMainFrame::createStatusBar() {
+void CMainFrame::CreateStatusBar() {
     statusBar()->showMessage(kIdleMessage);
     // A menu's or a button's prompt clears the message when the pointer leaves it: the idle
     // message comes back.
@@ -442,7 +441,7 @@ void CMainFrame::createStatusBar() {
     m_pStatusBarAct->setChecked(true);
 }
 
-void CMainFrame::readSettings() {
+void CMainFrame::ReadSettings() {
     const QSettings settings = AppSettings();
     m_bGeometryRestored = restoreGeometry(settings.value("mainWindow/geometry").toByteArray());
     restoreState(settings.value("mainWindow/state").toByteArray());
@@ -452,10 +451,10 @@ void CMainFrame::readSettings() {
     m_pSoundAct->setChecked(sound);
     // On for a new user.
     SetLiveField(settings.value("liveField", true).toBool());
-    updateRecentFileActions();
+    UpdateRecentFileActions();
 }
 
-void CMainFrame::writeSettings() {
+void CMainFrame::WriteSettings() {
     if (!m_bPersistent)
         return;
     QSettings settings = AppSettings();
@@ -472,7 +471,7 @@ void CMainFrame::ShowAtStart() {
         showMaximized();
 }
 
-void CMainFrame::addRecentFile(const QString& path) {
+void CMainFrame::AddRecentFile(const QString& path) {
     if (!m_bPersistent)
         return;
     QSettings settings = AppSettings();
@@ -483,10 +482,10 @@ void CMainFrame::addRecentFile(const QString& path) {
     while (files.size() > kMaxRecentFiles)
         files.removeLast();
     settings.setValue("recentFileList", files);
-    updateRecentFileActions();
+    UpdateRecentFileActions();
 }
 
-void CMainFrame::updateRecentFileActions() {
+void CMainFrame::UpdateRecentFileActions() {
     const QStringList files = AppSettings().value("recentFileList").toStringList();
     const int shown = std::min<int>(files.size(), kMaxRecentFiles);
     for (int i = 0; i < kMaxRecentFiles; ++i) {
@@ -515,7 +514,7 @@ CChildFrame* CMainFrame::AddChild(CChildFrame* child) {
         // After the area has put its own caption up for a maximised window.
         QMetaObject::invokeMethod(this, &CMainFrame::UpdateCaption, Qt::QueuedConnection);
     });
-    updateMenus();
+    UpdateMenus();
     return child;
 }
 
@@ -569,7 +568,7 @@ void CMainFrame::changeEvent(QEvent* event) {
         UpdateCaption();
 }
 
-void CMainFrame::updateWindowMenu() {
+void CMainFrame::UpdateWindowMenu() {
     // The commands stay; the document entries are made anew each time the menu opens.
     for (QAction* action : m_pWindowMenu->actions()) {
         if (action == m_pCascadeAct || action == m_pTileAct || action == m_pArrangeAct)
@@ -615,7 +614,7 @@ void CMainFrame::FitNewWindow(CChildFrame* child) {
     child->GetView()->SetAutoFit(true);
 }
 
-CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
+kw::Result<CChildFrame*> CMainFrame::TryOpenFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (CChildFrame* child : Children()) {
         if (!child->FilePath().isEmpty() &&
@@ -625,16 +624,14 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
         }
     }
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
-    if (const kw::Result<void> loaded = LoadWaveDocFile(*doc, path.toStdString()); !loaded.ok()) {
-        ReportOpenFailure(loaded.error(), error);
-        return nullptr;
-    }
+    if (const kw::Result<void> loaded = LoadWaveDocFile(*doc, path.toStdString()); !loaded.ok())
+        return loaded.failure();
     doc->SetTitle(QFileInfo(path).fileName().toStdString());
     doc->SetModifiedFlag(false);
     auto* child = new CChildFrame(std::move(doc));
     child->SetFilePath(absolute);
     child->UpdateTitle();
-    addRecentFile(absolute);
+    AddRecentFile(absolute);
     AddChild(child);
     child->ApplyPlacement();
     PlaceClear(child);
@@ -642,24 +639,29 @@ CChildFrame* CMainFrame::OpenFile(const QString& path, QString* error) {
     return child;
 }
 
-void CMainFrame::ReportOpenFailure(const std::string& message, QString* error) {
-    const QString text = QString::fromStdString(message);
-    if (error)
-        *error = text;
-    else
-        QMessageBox::warning(this, kAppName, text);
+CChildFrame* CMainFrame::OpenFile(const QString& path) {
+    return ChildOrWarning(TryOpenFile(path));
 }
 
-CChildFrame* CMainFrame::OpenExample(const QString& file, QString* error) {
+CChildFrame* CMainFrame::ChildOrWarning(const kw::Result<CChildFrame*>& opened) {
+    if (opened.ok())
+        return opened.value();
+    QMessageBox::warning(this, kAppName, QString::fromStdString(opened.error()));
+    return nullptr;
+}
+
+CChildFrame* CMainFrame::OpenExample(const QString& file) {
+    return ChildOrWarning(TryOpenExample(file));
+}
+
+kw::Result<CChildFrame*> CMainFrame::TryOpenExample(const QString& file) {
     const std::vector<unsigned char> bytes = ExampleBytes(file);
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
     const kw::Result<void> loaded =
         bytes.empty() ? kw::Fail("There is no example " + file.toStdString() + ".")
                       : doc->LoadFromBytes(bytes);
-    if (!loaded.ok()) {
-        ReportOpenFailure(loaded.error(), error);
-        return nullptr;
-    }
+    if (!loaded.ok())
+        return loaded.failure();
     // An untitled copy under the example's name: the shipped file is never written over.
     doc->SetTitle(QFileInfo(file).completeBaseName().toStdString());
     doc->SetModifiedFlag(false);
@@ -730,7 +732,7 @@ QAction* CMainFrame::CommandAction(ViewCommand command) const {
     return it == m_commands.end() ? nullptr : it->second;
 }
 
-void CMainFrame::updateMenus() {
+void CMainFrame::UpdateMenus() {
     CChildFrame* child = ActiveChild();
     const bool hasDocument = child != nullptr;
     // Without documents the short menu bar: File, View and Help with the frame's commands.
@@ -770,7 +772,7 @@ void CMainFrame::UpdateLivePane() {
     m_pLivePane->setVisible(!text.isEmpty());
 }
 
-void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     disconnect(m_liveConnection);
     disconnect(m_statusConnection);
     disconnect(m_statesConnection);
@@ -781,56 +783,56 @@ void CMainFrame::subWindowActivated(QMdiSubWindow* window) {
     if (auto* child = qobject_cast<CChildFrame*>(window)) {
         CWaveView* view = child->GetView();
         m_statusConnection =
-            connect(view, &CWaveView::statusMessage, this, &CMainFrame::showStatusMessage);
+            connect(view, &CWaveView::statusMessage, this, &CMainFrame::ShowStatusMessage);
         m_liveConnection =
             connect(view, &CWaveView::liveStateChanged, this, &CMainFrame::UpdateLivePane);
         m_statesConnection =
-            connect(view, &CWaveView::commandStatesChanged, this, &CMainFrame::updateMenus);
+            connect(view, &CWaveView::commandStatesChanged, this, &CMainFrame::UpdateMenus);
         m_titleConnection =
             connect(view, &CWaveView::titleChanged, this, &CMainFrame::UpdateCaption);
     }
     UpdateCaption();
     UpdateLivePane();
-    updateMenus();
+    UpdateMenus();
 }
 
-void CMainFrame::showStatusMessage(const QString& text) {
+void CMainFrame::ShowStatusMessage(const QString& text) {
     statusBar()->showMessage(text.isEmpty() ? QString(kIdleMessage) : text);
 }
 
-void CMainFrame::newFile() {
+void CMainFrame::OnNewFile() {
     NewDocument();
 }
 
-void CMainFrame::open() {
+void CMainFrame::OnOpen() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFileFilter);
     if (!path.isEmpty())
         OpenFile(path);
 }
 
-void CMainFrame::openRecentFile() {
+void CMainFrame::OnOpenRecentFile() {
     if (auto* action = qobject_cast<QAction*>(sender()))
         OpenFile(action->data().toString());
 }
 
-void CMainFrame::save() {
+void CMainFrame::OnSave() {
     if (CChildFrame* child = ActiveChild(); child && child->Save())
-        addRecentFile(child->FilePath());
+        AddRecentFile(child->FilePath());
 }
 
-void CMainFrame::saveAs() {
+void CMainFrame::OnSaveAs() {
     if (CChildFrame* child = ActiveChild(); child && child->SaveAs())
-        addRecentFile(child->FilePath());
+        AddRecentFile(child->FilePath());
 }
 
-void CMainFrame::closeDocument() {
+void CMainFrame::OnCloseDocument() {
     if (QMdiSubWindow* window = m_pMdiArea->activeSubWindow()) {
         window->close();
-        updateMenus();
+        UpdateMenus();
     }
 }
 
-void CMainFrame::revert() {
+void CMainFrame::OnRevert() {
     CChildFrame* child = ActiveChild();
     if (!child)
         return;
@@ -859,7 +861,7 @@ void CMainFrame::revert() {
         OpenFile(path);
 }
 
-void CMainFrame::arrangeIcons() {
+void CMainFrame::OnArrangeIcons() {
     // Minimised document windows go in a row along the bottom of the work area.
     int x = 0;
     const int bottom = m_pMdiArea->viewport()->height();
@@ -877,22 +879,22 @@ QPrinter& CMainFrame::Printer() {
     return *m_pPrinter;
 }
 
-void CMainFrame::print() {
+void CMainFrame::OnPrint() {
     if (CChildFrame* child = ActiveChild())
         PrintWithDialog(*child->GetView(), Printer(), this);
 }
 
-void CMainFrame::printPreview() {
+void CMainFrame::OnPrintPreview() {
     if (CChildFrame* child = ActiveChild())
         PrintPreview(*child->GetView(), Printer(), this);
 }
 
-void CMainFrame::printSetup() {
+void CMainFrame::OnPrintSetup() {
     QPageSetupDialog dialog(&Printer(), this);
     dialog.exec();
 }
 
-void CMainFrame::about() {
+void CMainFrame::OnAbout() {
     CSplashDialog about(this);
     about.CentreOverOwner();
     about.exec();
@@ -921,10 +923,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     for (CChildFrame* child : Children()) {
         if (!child->close()) {
             event->ignore();
-            updateMenus();
+            UpdateMenus();
             return;
         }
     }
-    writeSettings();
+    WriteSettings();
     event->accept();
 }

@@ -2,6 +2,7 @@
 // The main window: a multiple-document frame with the menus, tool bar and status bar. Every
 // document lives in a CChildFrame; the menu actions act on the active child's view.
 
+#include "base/result.h"
 #include "view/waveview.h"
 
 #include <QKeySequence>
@@ -40,15 +41,18 @@ public:
 
     /// A new empty document named Untitled-n, n counting from 1.
     CChildFrame* NewDocument();
-    /// Opens path in a new child window (or activates the window that shows it already);
-    /// on failure returns null and stores the loader's message in *error when given, else
-    /// shows it in a message box.
-    CChildFrame* OpenFile(const QString& path, QString* error = nullptr);
+    /// Opens path in a new child window (or activates the window that shows it already); fails
+    /// with the loader's message.
+    kw::Result<CChildFrame*> TryOpenFile(const QString& path);
+    /// TryOpenFile for a command of the window: a failure is shown in a message box (null).
+    CChildFrame* OpenFile(const QString& path);
 
     /// Opens an example of the gallery (a file name of Examples()) as an untitled copy: a new
     /// document with the example's contents and its name, not modified, whose Save asks for a
-    /// file. Null, with *error (or a message box), when the program has no such example.
-    CChildFrame* OpenExample(const QString& file, QString* error = nullptr);
+    /// file. Fails when the program has no such example.
+    kw::Result<CChildFrame*> TryOpenExample(const QString& file);
+    /// TryOpenExample for the gallery: a failure is shown in a message box (null).
+    CChildFrame* OpenExample(const QString& file);
     /// File, Examples: shows the gallery (one at a time), non-modal.
     void ShowExamples();
     /// The gallery shown, or null.
@@ -94,15 +98,15 @@ public:
 
     /// The action of a view command (for tests and the tool bar).
     QAction* CommandAction(ViewCommand command) const;
-    /// The Window menu; its list of open documents is made as it opens (updateWindowMenu).
+    /// The Window menu; its list of open documents is made as it opens (UpdateWindowMenu).
     QMenu* WindowMenu() const { return m_pWindowMenu; }
 
 public slots:
     /// Sets every action's enabled and checked state and the menu bar's layout.
-    void updateMenus();
+    void UpdateMenus();
     /// The Window menu's commands followed by one checkable entry per open document, the
     /// active one checked; choosing an entry activates its window.
-    void updateWindowMenu();
+    void UpdateWindowMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,36 +117,35 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void newFile();
-    void open();
-    void save();
-    void saveAs();
-    void closeDocument();
-    void openRecentFile();
-    void revert();
-    void print();
-    void printPreview();
-    void printSetup();
-    void arrangeIcons();
-    void about();
-    void showStatusMessage(const QString& text);
-    void subWindowActivated(QMdiSubWindow* window);
+    void OnNewFile();
+    void OnOpen();
+    void OnSave();
+    void OnSaveAs();
+    void OnCloseDocument();
+    void OnOpenRecentFile();
+    void OnRevert();
+    void OnPrint();
+    void OnPrintPreview();
+    void OnPrintSetup();
+    void OnArrangeIcons();
+    void OnAbout();
+    void ShowStatusMessage(const QString& text);
+    void OnSubWindowActivated(QMdiSubWindow* window);
 
 private:
-    void createActions();
-    void createMenus();
-    void createToolBars();
-    void createStatusBar();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
     /// Shows the active view's live field state in the status bar's pane.
     void UpdateLivePane();
-    void readSettings();
-    void writeSettings();
-    void addRecentFile(const QString& path);
-    void updateRecentFileActions();
+    void ReadSettings();
+    void WriteSettings();
+    void AddRecentFile(const QString& path);
+    void UpdateRecentFileActions();
     CChildFrame* AddChild(CChildFrame* child);
-    /// A file or example that could not be opened: its message into *error when given, else
-    /// in a message box.
-    void ReportOpenFailure(const std::string& message, QString* error);
+    /// The window's child of an opening, or null after a message box with its failure.
+    CChildFrame* ChildOrWarning(const kw::Result<CChildFrame*>& opened);
     /// A new document window fills the work area when it is the only one or the others are
     /// maximised (they stay so), and its view fits the Workbench to the window.
     void FitNewWindow(CChildFrame* child);

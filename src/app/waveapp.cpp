@@ -79,37 +79,30 @@ struct CommandLine {
 
 } // namespace
 
-bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QString* error) {
+kw::Result<AppOptions> CWaveApp::ParseCommandLine(const QStringList& args) {
     CommandLine line;
     QCommandLineParser& parser = line.parser;
-    if (!parser.parse(QStringList{kProgramName} + args)) {
-        *error = parser.errorText();
-        return false;
-    }
+    if (!parser.parse(QStringList{kProgramName} + args))
+        return kw::Fail(parser.errorText().toStdString());
     AppOptions result;
     if (parser.isSet(line.help) || parser.isSet("help-all") || parser.isSet(line.version)) {
         result.help = parser.isSet(line.help) || parser.isSet("help-all");
         result.version = !result.help;
-        *options = result;
-        return true;
+        return result;
     }
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty())
         result.file = files[0];
     result.moreFiles = files.mid(1);
     result.snapshot = parser.value(line.snapshot);
-    if (parser.isSet(line.snapshot) && result.snapshot.isEmpty()) {
-        *error = "--snapshot needs a file name";
-        return false;
-    }
+    if (parser.isSet(line.snapshot) && result.snapshot.isEmpty())
+        return kw::Fail("--snapshot needs a file name");
     if (parser.isSet(line.runFrames)) {
         const QString text = parser.value(line.runFrames);
         bool ok = false;
         result.runFrames = text.toInt(&ok);
-        if (!ok || result.runFrames < 1 || result.runFrames > 100000) {
-            *error = QString("bad frame count: %1").arg(text);
-            return false;
-        }
+        if (!ok || result.runFrames < 1 || result.runFrames > 100000)
+            return kw::Fail(QString("bad frame count: %1").arg(text).toStdString());
     }
     result.step = parser.isSet(line.step);
     const bool sizeGiven = parser.isSet(line.size);
@@ -118,42 +111,28 @@ bool CWaveApp::ParseCommandLine(const QStringList& args, AppOptions* options, QS
         const auto match = QRegularExpression("^(\\d{1,5})x(\\d{1,5})$").match(text);
         const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
         const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
-        if (w < 100 || h < 100 || w > 8192 || h > 8192) {
-            *error = QString("bad size: %1 (WxH, 100 to 8192 pixels each)").arg(text);
-            return false;
-        }
+        if (w < 100 || h < 100 || w > 8192 || h > 8192)
+            return kw::Fail(
+                QString("bad size: %1 (WxH, 100 to 8192 pixels each)").arg(text).toStdString());
         result.size = QSize(w, h);
     }
     result.print = parser.isSet(line.print);
     result.printToPdf = parser.value(line.printToPdf);
-    if (parser.isSet(line.printToPdf) && result.printToPdf.isEmpty()) {
-        *error = "--print-to-pdf needs a file name";
-        return false;
-    }
+    if (parser.isSet(line.printToPdf) && result.printToPdf.isEmpty())
+        return kw::Fail("--print-to-pdf needs a file name");
     const bool printing = result.print || !result.printToPdf.isEmpty();
-    if (result.snapshot.isEmpty() && (result.runFrames > 0 || result.step || sizeGiven)) {
-        *error = "--run-frames, --step and --size need --snapshot";
-        return false;
-    }
-    if (result.runFrames > 0 && result.step) {
-        *error = "--run-frames and --step exclude each other";
-        return false;
-    }
-    if (printing &&
-        (!result.snapshot.isEmpty() || (result.print && !result.printToPdf.isEmpty()))) {
-        *error = "--print, --print-to-pdf and --snapshot exclude each other";
-        return false;
-    }
-    if ((printing || !result.snapshot.isEmpty()) && !result.moreFiles.isEmpty()) {
-        *error = QString("only one file may be named: %1").arg(result.moreFiles[0]);
-        return false;
-    }
-    if (printing && result.file.isEmpty()) {
-        *error = "--print and --print-to-pdf need the experiment file to print";
-        return false;
-    }
-    *options = result;
-    return true;
+    if (result.snapshot.isEmpty() && (result.runFrames > 0 || result.step || sizeGiven))
+        return kw::Fail("--run-frames, --step and --size need --snapshot");
+    if (result.runFrames > 0 && result.step)
+        return kw::Fail("--run-frames and --step exclude each other");
+    if (printing && (!result.snapshot.isEmpty() || (result.print && !result.printToPdf.isEmpty())))
+        return kw::Fail("--print, --print-to-pdf and --snapshot exclude each other");
+    if ((printing || !result.snapshot.isEmpty()) && !result.moreFiles.isEmpty())
+        return kw::Fail(
+            QString("only one file may be named: %1").arg(result.moreFiles[0]).toStdString());
+    if (printing && result.file.isEmpty())
+        return kw::Fail("--print and --print-to-pdf need the experiment file to print");
+    return result;
 }
 
 QString CWaveApp::HelpText() {
@@ -169,15 +148,18 @@ QString CWaveApp::VersionText() {
 CWaveApp::CWaveApp() = default;
 CWaveApp::~CWaveApp() = default;
 
-int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
+kw::Result<bool> CWaveApp::InitInstance(const AppOptions& options) {
     QApplication::setApplicationName("Kestro Orvendale Waves");
     QApplication::setOrganizationName("Kestro");
     QApplication::setWindowIcon(AppIcon());
     m_pMainFrame = std::make_unique<CMainFrame>();
-    if (!options.snapshot.isEmpty())
-        return Snapshot(options, error);
-    if (options.print || !options.printToPdf.isEmpty())
-        return Print(options, error);
+    if (!options.snapshot.isEmpty() || options.print || !options.printToPdf.isEmpty()) {
+        const kw::Result<void> done =
+            options.snapshot.isEmpty() ? Print(options) : Snapshot(options);
+        if (!done.ok())
+            return done.failure();
+        return false;
+    }
 
     if (options.file.isEmpty()) {
         m_pMainFrame->NewDocument();
@@ -208,10 +190,10 @@ int CWaveApp::InitInstance(const AppOptions& options, QString* error) {
         if (options.examplesAtFirstStart && options.file.isEmpty())
             m_pMainFrame->ShowExamplesOnFirstStart();
     }
-    return -1;
+    return true;
 }
 
-int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
+kw::Result<void> CWaveApp::Snapshot(const AppOptions& options) {
     CMainFrame& frame = *m_pMainFrame;
     frame.SetPersistent(false);
     frame.resize(options.size);
@@ -219,27 +201,26 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
     if (options.file.isEmpty()) {
         child = frame.NewDocument();
     } else {
-        child = frame.OpenFile(options.file, error);
-        if (!child)
-            return 1;
+        const kw::Result<CChildFrame*> opened = frame.TryOpenFile(options.file);
+        if (!opened.ok())
+            return opened.failure();
+        child = opened.value();
     }
     CWaveView* view = child->GetView();
     m_pSnapshotMessages = std::make_unique<StderrMessageSink>();
     StderrMessageSink& messages = *m_pSnapshotMessages;
     view->SetMessageSink(&messages);
     view->SetRunServices(
-        std::make_unique<HeadlessRunServices>(&child->GetDocument()->GetRunFolder(), &messages));
+        std::make_unique<HeadlessRunServices>(&child->GetDocument()->GetRunFolder()));
     frame.show();
     child->showMaximized();
     QApplication::processEvents();
 
     if (options.runFrames > 0 || options.step) {
         view->Execute(options.step ? ViewCommand::Step : ViewCommand::Run);
-        if (view->RunState() == kEditing) {
-            *error = messages.last.empty() ? QString("the run did not start")
-                                           : QString::fromStdString(messages.last);
-            return 1;
-        }
+        if (view->RunState() == kEditing)
+            return kw::Fail(messages.last.empty() ? std::string("the run did not start")
+                                                  : messages.last);
         if (options.runFrames > 0) {
             // Hold the animation and advance exactly the frames asked for.
             view->Execute(ViewCommand::Pause);
@@ -260,23 +241,23 @@ int CWaveApp::Snapshot(const AppOptions& options, QString* error) {
                 : kw::Fail("the picture could not be encoded");
     if (view->RunState() != kEditing)
         view->Execute(ViewCommand::Stop);
-    if (!written.ok()) {
-        *error = QString("cannot write %1: %2")
-                     .arg(options.snapshot, QString::fromStdString(written.error()));
-        return 1;
-    }
+    if (!written.ok())
+        return kw::Fail(QString("cannot write %1: %2")
+                            .arg(options.snapshot, QString::fromStdString(written.error()))
+                            .toStdString());
     frame.close();
-    return 0;
+    return {};
 }
 
-int CWaveApp::Print(const AppOptions& options, QString* error) {
+kw::Result<void> CWaveApp::Print(const AppOptions& options) {
     CMainFrame& frame = *m_pMainFrame;
     frame.SetPersistent(false);
     // The page shows the file's own zoom, whatever the size of a window that never shows.
     frame.SetFitNewWindows(false);
-    CChildFrame* child = frame.OpenFile(options.file, error);
-    if (!child)
-        return 1;
+    const kw::Result<CChildFrame*> opened = frame.TryOpenFile(options.file);
+    if (!opened.ok())
+        return opened.failure();
+    CChildFrame* child = opened.value();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(options.file).fileName());
     // The PDF is printed into a private folder first and reaches its name through the safe
@@ -284,39 +265,34 @@ int CWaveApp::Print(const AppOptions& options, QString* error) {
     QTemporaryDir scratch;
     const QString scratchPdf = scratch.filePath("page.pdf");
     if (!options.printToPdf.isEmpty()) {
-        if (!scratch.isValid()) {
-            *error = QString("cannot write %1: no temporary folder").arg(options.printToPdf);
-            return 1;
-        }
+        if (!scratch.isValid())
+            return kw::Fail(QString("cannot write %1: no temporary folder")
+                                .arg(options.printToPdf)
+                                .toStdString());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(scratchPdf);
     } else if (QPrinterInfo::defaultPrinter().isNull()) {
-        *error = "there is no default printer (--print-to-pdf OUT.pdf prints into a file)";
-        return 1;
+        return kw::Fail("there is no default printer (--print-to-pdf OUT.pdf prints into a file)");
     }
     const bool printed = PrintWorkbench(*child->GetView(), printer);
     frame.close();
-    if (!printed) {
-        *error = options.printToPdf.isEmpty()
-                     ? QString("the printer %1 cannot print").arg(printer.printerName())
-                     : QString("cannot write %1").arg(options.printToPdf);
-        return 1;
-    }
+    if (!printed)
+        return kw::Fail((options.printToPdf.isEmpty()
+                             ? QString("the printer %1 cannot print").arg(printer.printerName())
+                             : QString("cannot write %1").arg(options.printToPdf))
+                            .toStdString());
     if (!options.printToPdf.isEmpty()) {
         QFile pdf(scratchPdf);
-        if (!pdf.open(QIODevice::ReadOnly)) {
-            *error = QString("cannot write %1").arg(options.printToPdf);
-            return 1;
-        }
+        if (!pdf.open(QIODevice::ReadOnly))
+            return kw::Fail(QString("cannot write %1").arg(options.printToPdf).toStdString());
         const QByteArray bytes = pdf.readAll();
         if (const kw::Result<void> written =
                 WriteFileSafely(QFile::encodeName(options.printToPdf).toStdString(),
                                 std::string_view(bytes.constData(), std::size_t(bytes.size())));
-            !written.ok()) {
-            *error = QString("cannot write %1: %2")
-                         .arg(options.printToPdf, QString::fromStdString(written.error()));
-            return 1;
-        }
+            !written.ok())
+            return kw::Fail(QString("cannot write %1: %2")
+                                .arg(options.printToPdf, QString::fromStdString(written.error()))
+                                .toStdString());
     }
-    return 0;
+    return {};
 }

@@ -3,6 +3,7 @@
 // snapshot mode that renders a document into a picture without user interaction.
 
 #include "app/splash.h"
+#include "base/result.h"
 
 #include <QPointer>
 #include <QSize>
@@ -48,8 +49,9 @@ public:
     /// The usage line printed after a bad command line.
     static const char* const kUsage;
 
-    /// Parses the arguments after the program name; false with *error on a bad command line.
-    static bool ParseCommandLine(const QStringList& args, AppOptions* options, QString* error);
+    /// Parses the arguments after the program name; fails with the reason on a bad command
+    /// line.
+    static kw::Result<AppOptions> ParseCommandLine(const QStringList& args);
     /// The text of --help: usage, options and arguments.
     static QString HelpText();
     /// The text of --version: the program's name and version.
@@ -59,17 +61,17 @@ public:
     ~CWaveApp();
 
     /// Makes the main window and opens the file of options (or a new document). In snapshot
-    /// mode also runs, grabs and writes the picture; in print mode prints the file. Returns
-    /// the exit code when the program is to end now (0 after a snapshot or print, 1 after a
-    /// failure, with *error), or -1 when the event loop is to run.
-    int InitInstance(const AppOptions& options, QString* error);
+    /// mode also runs, grabs and writes the picture; in print mode prints the file. True when
+    /// the event loop is to run, false when the program has done its work (a snapshot or a
+    /// print); a failure ends the program with its message.
+    kw::Result<bool> InitInstance(const AppOptions& options);
 
     /// The main window (owned).
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
 private:
-    int Snapshot(const AppOptions& options, QString* error);
-    int Print(const AppOptions& options, QString* error);
+    kw::Result<void> Snapshot(const AppOptions& options);
+    kw::Result<void> Print(const AppOptions& options);
 
     // Declared first: the snapshot's view reports here until the main window is gone.
     std::unique_ptr<StderrMessageSink> m_pSnapshotMessages;

@@ -2,6 +2,7 @@
 // document's time step.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "cli/runsetup.h"
 #include "cli/usage.h"
 #include "cli/workbenchpicture.h"
@@ -68,17 +69,22 @@ int CmdAnimate(const Args& args) {
         return 1;
     }
     const bool withObjects = !line.flags.count("--no-objects");
+    TerminalProgress progress("owave animate");
     for (long long n = 0; n < frames; ++n) {
+        progress.ShowCount("frame", n + 1, frames);
         const QImage frame = WorkbenchPicture(run, static_cast<double>(n) * timeStep, withObjects);
         if (frame.isNull()) {
+            progress.Clear();
             run.Fail("not enough memory for the picture");
             return 1;
         }
         if (const kw::Result<void> added = gif.AddFrame(FromQImage(frame)); !added.ok()) {
+            progress.Clear();
             run.Fail(added.error());
             return 1;
         }
     }
+    progress.Clear();
     if (const kw::Result<void> closed = gif.Close(); !closed.ok()) {
         run.Fail(closed.error());
         return 1;

@@ -121,8 +121,8 @@ int CmdRunScript(const Args& args) {
         options.workFolder = ".";
     options.keepMesh = meshPath.has_value();
     const fem::SolverResult result = fem::RunScript(script.value(), options);
-    if (!result.ok)
-        return Failure(result.error);
+    if (!result.status.ok())
+        return Failure(result.status.error());
 
     if (valuesPath) {
         if (const kw::Result<void> written = WriteText(*valuesPath, ValuesText(result.saved));

@@ -41,25 +41,16 @@ int CmdScript(const Args& args) {
     }
 
     CWaveDoc& doc = run.Doc();
-    if (!doc.GetObjects()->CheckAllInWorkbench(run.Min(), run.Max()))
-        return 1;
-    std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, run.Width(), run.Height(), run.Min(), run.Max());
-    std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), run.Min(), run.Max(), run.Services());
+    const kw::Result<PreparedRun> prepared =
+        PrepareRun(*doc.GetObjects(), MakeRunExperiment(doc, run.Frame()), run.Services());
     int status = 1;
-    if (plan) {
+    if (!prepared.ok()) {
+        run.Show(prepared.failure());
+    } else {
         std::string text;
-        for (const SourceJob& job : plan->jobs)
+        for (const SourceJob& job : prepared.value().plan.jobs)
             text += job.script + "\n";
-        status = 0;
-        const auto out = line.values.find("--out");
-        if (const kw::Result<void> written =
-                WriteOutputFile(out == line.values.end() ? "-" : out->second, text);
-            !written.ok()) {
-            run.Fail(written.error());
-            status = 1;
-        }
+        status = run.WriteOutput(line, text);
     }
     doc.GetObjects()->ResetRunAll();
     return status;

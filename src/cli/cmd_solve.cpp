@@ -2,6 +2,7 @@
 // grid as CSV.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "cli/runsetup.h"
 #include "cli/usage.h"
 #include "field/experiment.h"
@@ -38,8 +39,8 @@ int CmdSolve(const Args& args) {
     if (!run.Start())
         return 1;
 
-    const CWaveExperiment& exp = *run.Experiment();
-    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, run.Min(), run.Max());
+    const WaveField& field = *run.Experiment()->Field();
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(field.Parameters());
     if (!grid.ok()) {
         run.Fail("the field has no grid");
         return 1;
@@ -47,24 +48,20 @@ int CmdSolve(const Args& args) {
     const ConstructGrid& g = grid.value();
     // The text grows as it is written: no room is reserved from the grid's size up front.
     std::string csv = "solution,i,j,x,y,re,im\n";
+    const bool terminal = StandardErrorIsTerminal();
     // Merged solutions are written as they are (their grid was added to the first solution of
     // the same frequency).
-    for (int s = 0; s < exp.GetSize(); ++s) {
-        const Solution& solution = *exp.GetAt(s);
+    for (int s = 0; s < field.GetSize(); ++s) {
+        const Solution& solution = *field.GetAt(s);
         for (int j = 0; j < solution.m_nRows; ++j)
             for (int i = 0; i < solution.m_nCols; ++i)
                 AppendPoint(csv, s, i, j, g.origin.x + i * g.dx, g.origin.y + j * g.dy,
                             solution.m_pGrid[static_cast<std::size_t>(j * solution.m_nCols + i)]);
-        std::fprintf(stderr, "solution %d: frequency %.6g Hz, amplitude %.6g, maximum %.6g%s\n", s,
-                     solution.m_dFrequency, solution.m_dAmplitude, solution.m_dMax,
-                     solution.m_bMerged ? " (merged)" : "");
+        // A summary for the eye: in a pipe standard error carries only messages.
+        if (terminal)
+            std::fprintf(stderr, "solution %d: frequency %.6g Hz, amplitude %.6g, maximum %.6g%s\n",
+                         s, solution.m_dFrequency, solution.m_dAmplitude, solution.m_dMax,
+                         solution.m_bMerged ? " (merged)" : "");
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, csv);
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, csv);
 }

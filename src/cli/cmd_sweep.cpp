@@ -2,6 +2,7 @@
 // source radiating each frequency in turn, as the desktop program's Frequency Sweep plots it.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "cli/runsetup.h"
 #include "cli/usage.h"
 #include "measure/frequencysweep.h"
@@ -56,10 +57,7 @@ int CmdSweep(const Args& args) {
     if (const int status = run.Open(line))
         return status;
     const std::string& name = line.values["--observer"];
-    const CWaveObj* observer = nullptr;
-    for (const auto& obj : run.Doc().GetObjects()->Objects())
-        if (!observer && obj->GetType() == kTypeObserver && obj->m_strName == name)
-            observer = obj.get();
+    const CWaveObj* observer = FindObserver(run.Doc(), name);
     if (!observer) {
         run.Fail("there is no observer named '" + name + "'");
         return 1;
@@ -69,25 +67,28 @@ int CmdSweep(const Args& args) {
         return 1;
     }
     // The Workbench check of a run start, once for all steps.
-    if (!run.Doc().GetObjects()->CheckAllInWorkbench(run.Min(), run.Max()))
+    if (const kw::Result<void> inside =
+            run.Doc().GetObjects()->CheckAllInWorkbench(run.Min(), run.Max());
+        !inside.ok()) {
+        run.Show(inside.failure());
         return 1;
+    }
 
-    FrequencySweep sweep(run.Doc(), run.View(), *observer, settings, &run.Messages(),
+    FrequencySweep sweep(run.Doc(), run.View(), *observer, settings,
                          run.Services().WorkerThreads());
+    TerminalProgress progress("owave sweep");
     sweep.Poll();
-    while (!sweep.IsFinished())
+    while (!sweep.IsFinished()) {
+        progress.ShowPercent("solving", sweep.Progress(), sweep.ProgressRange());
         sweep.WaitAndPoll(std::chrono::milliseconds(200));
+    }
     sweep.Poll();
+    progress.Clear();
     if (sweep.Failed()) {
+        for (const std::string& message : sweep.StepMessages())
+            run.Messages().ShowMessage(message);
         run.Fail(sweep.Error().empty() ? std::string("the sweep failed") : sweep.Error());
         return 1;
     }
-    const auto out = line.values.find("--out");
-    if (const kw::Result<void> written =
-            WriteOutputFile(out == line.values.end() ? "-" : out->second, SweepCsv(sweep.Points()));
-        !written.ok()) {
-        run.Fail(written.error());
-        return 1;
-    }
-    return 0;
+    return run.WriteOutput(line, SweepCsv(sweep.Points()));
 }

@@ -1,4 +1,5 @@
 // owave: the headless tool of Kestro Orvendale Waves.
+#include "base/processsettings.h"
 #include "cli/commands.h"
 #include "cli/usage.h"
 
@@ -78,6 +79,7 @@ int Main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kw::ApplyProcessSettings();
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include "field/experiment.h"
 #include "model/safefile.h"
 #include "model/wavedocfile.h"
+#include "model/waveoblist.h"
 #include "objects/registry.h"
 
 #include <charconv>
@@ -78,7 +79,7 @@ void CliMessageSink::ShowMessage(const std::string& text) {
 
 HeadlessRun::HeadlessRun(std::string command, std::string usage)
     : m_command(std::move(command)), m_usage(std::move(usage)), m_doc(WaveObjectFactory()),
-      m_services(&m_doc.GetRunFolder(), &m_messages) {
+      m_services(m_command, &m_doc.GetRunFolder()) {
     m_view.m_pMessages = &m_messages;
     m_view.SetDocument(&m_doc);
     m_doc.SetView(&m_view);
@@ -140,10 +141,17 @@ void HeadlessRun::UpdateExtent() {
 }
 
 bool HeadlessRun::Start() {
-    if (!m_run.Start(m_nWidth, m_nHeight, m_vMin, m_vMax, m_services))
+    if (const kw::Result<void> started = m_run.Start(Frame(), m_services); !started.ok()) {
+        Show(started.failure());
         return false;
+    }
     m_view.m_runState = kRunning;
     return true;
+}
+
+void HeadlessRun::Show(const kw::Failure& failure) {
+    for (const std::string& message : failure.messages())
+        m_messages.ShowMessage(message);
 }
 
 void HeadlessRun::End() {
@@ -153,6 +161,24 @@ void HeadlessRun::End() {
 
 void HeadlessRun::Fail(const std::string& text) const {
     std::fprintf(stderr, "%s: %s\n", m_command.c_str(), text.c_str());
+}
+
+int HeadlessRun::WriteOutput(const RunCommandLine& line, const std::string& bytes) const {
+    const auto out = line.values.find("--out");
+    if (const kw::Result<void> written =
+            WriteOutputFile(out == line.values.end() ? "-" : out->second, bytes);
+        !written.ok()) {
+        Fail(written.error());
+        return 1;
+    }
+    return 0;
+}
+
+CWaveObj* FindObserver(CWaveDoc& doc, const std::string& name) {
+    for (const auto& obj : doc.GetObjects()->Objects())
+        if (obj->GetType() == kTypeObserver && obj->m_strName == name)
+            return obj.get();
+    return nullptr;
 }
 
 kw::Result<void> WriteOutputFile(const std::string& path, const std::string& bytes) {

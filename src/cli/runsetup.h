@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "field/runservices.h"
 #include "field/waverun.h"
 #include "model/geometry.h"
@@ -51,7 +52,8 @@ public:
 };
 
 /// An experiment file with a headless view of its Workbench at the document's zoom, ready to
-/// run. Messages of the objects and of the run go to standard error.
+/// run. Messages of the objects and of the run go to standard error, and so does the field's
+/// construction as progress when standard error is a terminal.
 class HeadlessRun {
 public:
     /// command names the command in messages ("owave solve"); usage is printed after a bad
@@ -73,6 +75,9 @@ public:
     CVector2 Min() const { return m_vMin; }
     CVector2 Max() const { return m_vMax; }
 
+    /// The zoomed Workbench as a run frame.
+    RunFrame Frame() const { return {m_nWidth, m_nHeight, m_vMin, m_vMax}; }
+
     /// Validates and constructs the run (WaveRun::Start); false after the messages. The run state
     /// of the view becomes running.
     bool Start();
@@ -81,10 +86,17 @@ public:
 
     /// Prints "owave COMMAND: text" on standard error.
     void Fail(const std::string& text) const;
+    /// Prints each message of a failure on standard error, one per line (nothing for a Cancel).
+    void Show(const kw::Failure& failure);
+    /// Writes bytes to the file that line's --out names, or to standard output without one
+    /// ("-" names it too). The exit status: 0, or 1 after the message.
+    int WriteOutput(const RunCommandLine& line, const std::string& bytes) const;
 
     CWaveDoc& Doc() { return m_doc; }
+    /// The document's run, which a Measure record reads its field from.
+    const WaveRun& Run() const { return m_run; }
     /// The running experiment, or null before Start and after End.
-    CWaveExperiment* Experiment() const { return m_run.Experiment(); }
+    const CWaveExperiment* Experiment() const { return m_run.Experiment(); }
     CViewCore& View() { return m_view; }
     HeadlessRunServices& Services() { return m_services; }
     CliMessageSink& Messages() { return m_messages; }
@@ -98,12 +110,15 @@ private:
     CWaveDoc m_doc;
     WaveRun m_run{m_doc};
     CViewCore m_view;
-    HeadlessRunServices m_services;
+    TerminalRunServices m_services;
     int m_nWidth = 0;
     int m_nHeight = 0;
     CVector2 m_vMin;
     CVector2 m_vMax;
 };
+
+/// The first observer of doc named name (not owned), or null.
+CWaveObj* FindObserver(CWaveDoc& doc, const std::string& name);
 
 /// Writes bytes to path through the safe writer (model/safefile.h); "-" is standard output.
 /// Fails with a message for the user.

@@ -13,7 +13,9 @@ struct CommandText {
     std::string_view options; ///< one option a line, "  OPTION  what it does"
 };
 
-const CommandText kCommands[] = {
+// constexpr: the commands' own files make their usage lines while the program starts, before
+// a table made at run time would exist.
+constexpr CommandText kCommands[] = {
     {"dump", "FILE.wve [-o|--out OUT.json]", "Writes the experiment as JSON.",
      "  -o, --out OUT      write to OUT instead of standard output ('-')\n"},
     {"build", "FILE.json -o|--out OUT.wve",
@@ -55,10 +57,16 @@ const CommandText kCommands[] = {
      "  --no-objects       draw the field without the objects\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
      "  -o, --out OUT      the animation to write (default: FILE.gif)\n"},
-    {"probe", "FILE.wve --at X,Y --frames N [--frequency] [--accuracy N] [-o|--out OUT.txt]",
-     "Writes the field at the point X,Y (metres) frame by frame: \"t value\" lines; with\n"
-     "--frequency the frequency, amplitude and phase measured from those frames instead.",
+    {"probe",
+     "FILE.wve --at X,Y|--observer NAME --frames N [--frequency] [--accuracy N] "
+     "[-o|--out OUT.txt]",
+     "Writes the field at the point X,Y (metres) frame by frame, \"t value\" lines, or what\n"
+     "the file's observer NAME records as its Measure panel does, moving if it moves,\n"
+     "\"t value x y\" lines. With --frequency the frequency, amplitude and phase measured\n"
+     "from those frames instead (for an observer as its panel measures them, and the\n"
+     "frequency each source is expected to have there: the Doppler shift).",
      "  --at X,Y           the point in metres\n"
+     "  --observer NAME    the observer, by its name (at most 4096 frames, as its panel)\n"
      "  --frames N         the number of frames\n"
      "  --frequency        print the measured frequency (Hz), amplitude and phase (degrees)\n"
      "  --accuracy N       the accuracy level 1 (coarse) to 3 (fine) instead of the file's\n"
@@ -106,7 +114,11 @@ std::string ProgramHelp() {
                        "scripts, fields and pictures.\n\ncommands:\n";
     for (const CommandText& c : kCommands) {
         text += "  owave " + std::string(c.name) + " " + std::string(c.synopsis) + "\n";
-        text += "      " + std::string(c.summary) + "\n";
+        std::string summary(c.summary);
+        for (std::size_t at = summary.find('\n'); at != std::string::npos;
+             at = summary.find('\n', at + 1))
+            summary.insert(at + 1, "      ");
+        text += "      " + summary + "\n";
     }
     text += "\noptions:\n"
             "  -h, --help         print this help (after a command: the command's help) and "

@@ -7,11 +7,27 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-PictureToolkit::PictureToolkit() : m_argv{const_cast<char*>("owave"), nullptr} {
+#include <cstdio>
+
+namespace {
+
+// owave's standard error carries its own messages only: the toolkit's warnings (no
+// XDG_RUNTIME_DIR, a runtime folder of the wrong mode, fonts) are no concern of a script, so
+// they are dropped; a fatal one is said as owave's before the toolkit ends the program.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "owave: the toolkit failed: %s\n", qPrintable(text));
+}
+
+} // namespace
+
+PictureToolkit::PictureToolkit()
+    : m_argv{const_cast<char*>("owave"), const_cast<char*>("-platform"),
+             const_cast<char*>("offscreen"), nullptr} {
     if (!QGuiApplication::instance()) {
-        // Pictures need no display: the offscreen platform draws the same pixels everywhere.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(ToolkitMessage);
+        // Pictures need no display: the offscreen platform draws the same pixels everywhere,
+        // whatever display or platform the environment names.
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
     }
     m_measureImage = QImage(8, 8, QImage::Format_RGB32);

@@ -22,8 +22,9 @@ struct RunCommandLine;
 inline constexpr long long kMaxPicturePixels = 1LL << 27;
 
 /// The toolkit that pictures are drawn with, for as long as it lives: a QGuiApplication (unless
-/// one exists) on the offscreen platform, or on the platform QT_QPA_PLATFORM names, and a canvas
-/// on which text is measured with the fonts the pictures are drawn with.
+/// one exists) on the offscreen platform whatever the environment names, silent on standard
+/// error but for a fatal failure, and a canvas on which text is measured with the fonts the
+/// pictures are drawn with.
 class PictureToolkit {
 public:
     PictureToolkit();
@@ -35,8 +36,8 @@ public:
     Canvas& MeasureCanvas();
 
 private:
-    int m_argc = 1;
-    char* m_argv[2];
+    int m_argc = 3;
+    char* m_argv[4];
     std::unique_ptr<QGuiApplication> m_app; // null when the process had one already
     QImage m_measureImage;
     std::unique_ptr<QPainter> m_measurePainter;

@@ -222,4 +222,4 @@ inline constexpr char kMsgPageNumber[] = "Please enter a number.\n";
 /// The message line of a page count that is not a whole number.
 inline constexpr char kMsgPageInteger[] = "Please enter an integer.\n";
 /// The widest angle the pages accept, a little below two pi (radians).
-inline constexpr double kPageAngleLimit = kw::kTwoPi;
+inline constexpr double kPageAngleLimit = kw::kCompatibleTwoPi;

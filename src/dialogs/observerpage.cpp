@@ -14,7 +14,7 @@ CObserverPropertyPage::CObserverPropertyPage(CWaveObserver& observer) : GeneralP
 void CObserverPropertyPage::PageChecks() {
     CheckRange(kCtlOrientation, -kPageAngleLimit, kPageAngleLimit,
                "Orientation is out of range!\n");
-    CheckRange(kCtlVelocity, 0, 1000, "Velocity is out of range!\n");
+    CheckRange(kCtlVelocity, 0, CWaveObserver::kMaxVelocity, "Velocity is out of range!\n");
 }
 
 bool CObserverPropertyPage::StoreValues(MessageSink&) {

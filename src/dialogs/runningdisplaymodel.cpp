@@ -144,13 +144,14 @@ std::optional<FieldError> RunningDisplayModel::CheckField(int field) const {
 }
 
 bool RunningDisplayModel::IsValid() const {
-    // A text that is not a number does not turn OK off: OK reports it. The time step must be
-    // above 0 (the animation would stand still). The phase level must stay less than a full
-    // turn either way: 360 degrees convert to exactly the two pi constant and are refused, 359
-    // degrees are accepted.
+    // A text that is not a number does not turn OK off: OK reports it. The time step must lie
+    // where a file may hold it, above 0 (the animation would stand still). The phase level must
+    // stay less than a full turn either way: 360 degrees convert to exactly the two pi constant and
+    // are refused, 359 degrees are accepted.
     const double timeStep = TimeStep();
     const double phaseLevel = PhaseLevel();
-    const bool timeStepOk = std::isnan(timeStep) || (timeStep > 0 && timeStep <= kMaxTimeStep);
+    const bool timeStepOk =
+        std::isnan(timeStep) || (timeStep >= kMinTimeStep && timeStep <= kMaxTimeStep);
     const bool phaseLevelOk =
         std::isnan(phaseLevel) || (phaseLevel > -kMaxPhaseLevel && phaseLevel < kMaxPhaseLevel);
     return timeStepOk && phaseLevelOk && m_nContourNumber >= kMinContourNumber &&

@@ -6,6 +6,7 @@
 #include "dialogs/numberfield.h"
 #include "model/geometry.h"
 #include "model/picturescale.h"
+#include "model/wavedocfile.h"
 
 #include <optional>
 #include <string>
@@ -29,10 +30,11 @@ public:
     static constexpr int kIntensity = 4;
     static constexpr int kPhase = 5;
     static constexpr int kModeCount = 6;
-    /// The accepted time steps, seconds (above 0, up to kMaxTimeStep), and phase levels,
-    /// radians (less than two pi either way).
-    static constexpr double kMaxTimeStep = 1000;
-    static constexpr double kMaxPhaseLevel = kw::kTwoPi;
+    /// The accepted time steps, seconds (those a file may hold), and phase levels, radians
+    /// (less than two pi either way).
+    static constexpr double kMinTimeStep = ::kMinTimeStep;
+    static constexpr double kMaxTimeStep = ::kMaxTimeStep;
+    static constexpr double kMaxPhaseLevel = kw::kCompatibleTwoPi;
     static constexpr int kMinContourNumber = 1;
     static constexpr int kMaxContourNumber = 50;
 

@@ -13,8 +13,8 @@ CSpherePropertyPage::CSpherePropertyPage(CWaveSphere& sphere)
     // The centre direction is kept in [0, two pi), so a sector across the direction 0 would
     // end beyond a full turn and fail its own check at once; a turn less is the same sector.
     if (end > kPageAngleLimit) {
-        start -= kw::kTwoPi;
-        end -= kw::kTwoPi;
+        start -= kw::kCompatibleTwoPi;
+        end -= kw::kCompatibleTwoPi;
     }
     AddValueEdit(kCtlStartAngle, "Start Angle:", kQuantityRotation, start,
                  PageReaction::PreviewAndShow);

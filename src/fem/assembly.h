@@ -43,8 +43,8 @@ struct AbsorbingSide {
 
 /// What the assembly needs besides the mesh and its degrees of freedom.
 struct AssemblyInput {
-    std::span<const Complex> reaction; ///< c at every quadrature point
-    const PmlLayer* layer = nullptr;   ///< not owned; null without a layer
+    std::vector<Complex> reaction;   ///< c at every quadrature point
+    const PmlLayer* layer = nullptr; ///< not owned; null without a layer
     std::vector<AbsorbingSide> absorbing;
     std::vector<char> fixed;         ///< per degree of freedom: value prescribed
     std::vector<Complex> fixedValue; ///< the prescribed values

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,33 +169,41 @@ constexpr std::chrono::milliseconds kChildPollInterval{5};
 constexpr std::chrono::milliseconds kAskInterval{20};
 
 /// A solve's outcome as the caller gets it, whichever factorisation ran and wherever: its
-/// error thrown as a ScriptError, else its solution once every value is seen to be finite.
-std::vector<Complex> Published(const std::string& error, std::vector<Complex> solution) {
+/// error as a failure, else its solution once every value is seen to be finite.
+kw::Result<std::vector<Complex>> Published(const std::string& error,
+                                           std::vector<Complex> solution) {
     if (!error.empty()) {
-        throw ScriptError(error);
+        return kw::Fail(error);
     }
     for (const Complex& value : solution) {
         if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
-            throw ScriptError("The solve gave values that are not finite numbers.");
+            return kw::Fail("The solve gave values that are not finite numbers.");
         }
     }
     return solution;
 }
 
 /// The pivoting LU in a child process; see the header.
-std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
-                                                    const std::vector<Complex>& rhs,
-                                                    const std::function<bool(double)>& keepGoing) {
+kw::Result<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
+                                                 const std::vector<Complex>& rhs,
+                                                 const std::function<bool(double)>& keepGoing) {
     const std::size_t size = static_cast<std::size_t>(matrix.size);
     SharedMemory shared(kSolutionOffset + size * sizeof(Complex));
     pid_t child = -1;
+    const pid_t parent = getpid();
     if (shared.At() != nullptr) {
         new (shared.At()) ChildReport();
         child = fork();
     }
     if (child == 0) {
         // The child: only this thread exists here. It computes, reports and leaves without
-        // running the parent's exit handlers or destructors.
+        // running the parent's exit handlers or destructors. It dies with the thread that made
+        // it (a parent ended by a signal leaves no orphan at work), also when that ended before
+        // the request.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);
+        }
         auto* report = static_cast<ChildReport*>(shared.At());
         auto* solution =
             reinterpret_cast<Complex*>(static_cast<char*>(shared.At()) + kSolutionOffset);
@@ -209,7 +218,7 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
         std::vector<Complex> solution(size);
         const std::string error = RunPivoting(matrix, rhs, solution.data());
         if (error.empty() && keepGoing && !keepGoing(1.0)) {
-            return std::nullopt;
+            return kw::Cancelled();
         }
         return Published(error, std::move(solution));
     }
@@ -235,17 +244,17 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
                 kill(child, SIGKILL);
                 while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
                 }
-                return std::nullopt;
+                return kw::Cancelled();
             }
         }
     }
     const auto* report = static_cast<const ChildReport*>(shared.At());
     if (__atomic_load_n(&report->finished, __ATOMIC_ACQUIRE) != 1) {
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-            throw ScriptError("The solver's factorisation was stopped by the system, most likely "
-                              "for want of memory.");
+            return kw::Fail("The solver's factorisation was stopped by the system, most likely "
+                            "for want of memory.");
         }
-        throw ScriptError("The solver's factorisation ended without a result.");
+        return kw::Fail("The solver's factorisation ended without a result.");
     }
     const std::string error(report->error, strnlen(report->error, sizeof report->error));
     std::vector<Complex> solution;
@@ -259,24 +268,25 @@ std::optional<std::vector<Complex>> PivotingInChild(const CscMatrix& matrix,
 
 } // namespace
 
-std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs) {
+kw::Result<std::vector<Complex>> SolveKlu(const CscMatrix& matrix,
+                                          const std::vector<Complex>& rhs) {
     std::vector<Complex> solution(static_cast<std::size_t>(matrix.size));
     const std::string error = matrix.size > 0 ? RunKlu(matrix, rhs, solution.data()) : "";
     return Published(error, std::move(solution));
 }
 
-std::optional<std::vector<Complex>>
-SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
-                    const std::function<bool(double)>& keepGoing) {
+kw::Result<std::vector<Complex>> SolveDirectPivoting(const CscMatrix& matrix,
+                                                     const std::vector<Complex>& rhs,
+                                                     const std::function<bool(double)>& keepGoing) {
     if (matrix.size == 0) {
         return std::vector<Complex>{};
     }
     return PivotingInChild(matrix, rhs, keepGoing);
 }
 
-std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
-                                                const std::function<bool(double)>& keepGoing,
-                                                const DirectSolveOptions& options) {
+kw::Result<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options) {
     if (matrix.size == 0) {
         return std::vector<Complex>{};
     }
@@ -308,7 +318,7 @@ std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Co
             LdltOutcome<LdltFactor> factored =
                 LdltFactor::Factor(memory.analysis, system, factorOptions);
             if (factored.status == LdltStatus::Stopped) {
-                return std::nullopt;
+                return kw::Cancelled();
             }
             if (factored.ok()) {
                 memory.factor = std::move(factored.value);

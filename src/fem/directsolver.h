@@ -9,11 +9,14 @@
 // run in a child process made with fork() for the purpose: it sees the matrix as the parent had
 // it (copy on write), writes the solution into memory shared with the parent and ends. A cancel
 // kills the child (SIGKILL) and reaps it, which stops the work and returns all its memory at
-// once. The child runs only the factorisation (no threads, no locks of the parent's other
+// once. The child dies with its parent (the parent-death signal, SIGKILL): a parent ended by
+// a signal leaves no child at work, and the shared memory goes with the last of them. The
+// child runs only the factorisation (no threads, no locks of the parent's other
 // threads: glibc makes malloc usable after fork). A child that dies on its own (out of
 // memory, killed by the system) is a failure with a message, never the end of the program.
 // When no child can be made, the LU runs on the calling thread and a cancel waits for it.
 
+#include "base/result.h"
 #include "fem/assembly.h"
 #include "fem/symmetricsolve.h"
 
@@ -43,22 +46,21 @@ struct DirectSolveOptions {
 };
 
 /// Solves matrix * x = rhs. keepGoing(fraction done, estimated) is polled about every 10 to 20
-/// ms; when it returns false the call stops the factorisation and returns nothing, with every
-/// helper gone and its memory returned. Throws ScriptError when the matrix is singular or the
-/// factorisation fails (never a silent zero field). With a memory, a matrix of the analysed
-/// pattern skips the analysis, and the very matrix last factorised skips the factorisation.
-std::optional<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
-                                                const std::function<bool(double)>& keepGoing,
-                                                const DirectSolveOptions& options = {});
+/// ms; when it returns false the call stops the factorisation, cancelled, with every helper gone
+/// and its memory returned. Fails when the matrix is singular or the factorisation fails (never
+/// a silent zero field). With a memory, a matrix of the analysed pattern skips the analysis,
+/// and the very matrix last factorised skips the factorisation.
+kw::Result<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options = {});
 
 /// For tests: skips the symmetric factorisation, so that the pivoting LU (in its child
 /// process) solves every system.
-std::optional<std::vector<Complex>>
-SolveDirectPivoting(const CscMatrix& matrix, const std::vector<Complex>& rhs,
-                    const std::function<bool(double)>& keepGoing);
+kw::Result<std::vector<Complex>> SolveDirectPivoting(const CscMatrix& matrix,
+                                                     const std::vector<Complex>& rhs,
+                                                     const std::function<bool(double)>& keepGoing);
 
-/// For tests: KLU's pivoting LU at any size, on the calling thread. Throws ScriptError when it
-/// fails.
-std::vector<Complex> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs);
+/// For tests: KLU's pivoting LU at any size, on the calling thread. Fails when it fails.
+kw::Result<std::vector<Complex>> SolveKlu(const CscMatrix& matrix, const std::vector<Complex>& rhs);
 
 } // namespace fem

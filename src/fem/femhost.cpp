@@ -79,11 +79,17 @@ struct FemHost::Impl {
     int level = 0;
     PhaseTimings timings;
 
-    const Outline& Analysed() {
-        if (!outline) {
-            outline = AnalyseCurves(curves);
+    // Analyses the curves once after they changed.
+    kw::Result<void> Analyse() {
+        if (outline) {
+            return {};
         }
-        return *outline;
+        kw::Result<Outline> analysed = AnalyseCurves(curves);
+        if (!analysed.ok()) {
+            return analysed.failure();
+        }
+        outline = std::move(analysed).value();
+        return {};
     }
 };
 
@@ -95,10 +101,10 @@ void FemHost::AddCurve(BoundaryCurve curve) {
     m_impl->outline.reset();
 }
 
-void FemHost::BuildMesh(int budget) {
+kw::Result<void> FemHost::BuildMesh(int budget) {
     m_impl->budget = budget;
     m_impl->outline.reset();
-    m_impl->Analysed();
+    return m_impl->Analyse();
 }
 
 void FemHost::SetTuning(const FemTuning& tuning) {
@@ -129,7 +135,7 @@ double FemHost::EstimateBytes(double unknowns) {
     return EstimateSolveBytes(unknowns);
 }
 
-bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
+kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     Impl& impl = *m_impl;
     impl.solved = false;
     impl.sampler.reset();
@@ -139,11 +145,14 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     ProgressGate gate(progress);
     const auto meshStart = Clock::now();
     if (!gate.Report(0, 0)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Geometry: the contours, holes, cuts and point sources of the curves.
-    const Outline& outline = impl.Analysed();
+    if (const kw::Result<void> analysed = impl.Analyse(); !analysed.ok()) {
+        return analysed;
+    }
+    const Outline& outline = *impl.outline;
     const int budget = request.meshBudget > 0 ? request.meshBudget : impl.budget;
     const ConditionsByLabel conditions(request.conditions);
 
@@ -160,42 +169,48 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     const double limit = impl.memoryLimit > 0 ? impl.memoryLimit : MachineMemoryLimit();
     impl.refusal = CheckSolveFits(sizes, grid, outline, impl.curves, wave, limit);
     if (impl.refusal) {
-        throw ScriptError(SizeRefusalText(*impl.refusal));
+        return kw::Fail(SizeRefusalText(*impl.refusal));
     }
 
     // Mesh: the last mesh of the memory with its vertices moved when it can follow the
     // geometry, else a new one (which the memory then keeps).
-    impl.pslg = BuildGeometry(outline, impl.curves, sizes, wave);
+    kw::Result<Pslg> pslg = BuildGeometry(outline, impl.curves, sizes, wave);
+    if (!pslg.ok()) {
+        return pslg.failure();
+    }
+    impl.pslg = std::move(pslg).value();
     SolveMemory* const memory = impl.memory.get();
     std::unique_lock<std::mutex> memoryLock;
     SolveReuse reuse;
-    std::optional<Mesh> mesh;
+    std::optional<Mesh> moved;
     if (memory != nullptr) {
         memoryLock = std::unique_lock(memory->mutex);
         if (memory->motion) {
-            MeshMotion::Moved moved = memory->motion->MoveTo(impl.pslg, sizes.size);
-            reuse.sameMesh = moved.unchanged;
-            reuse.movedMesh = moved.mesh && !moved.unchanged;
-            reuse.meshRefusal = std::move(moved.refusal);
-            mesh = std::move(moved.mesh);
+            MeshMotion::Moved motion = memory->motion->MoveTo(impl.pslg, sizes.size);
+            reuse.sameMesh = motion.unchanged;
+            reuse.movedMesh = motion.mesh && !motion.unchanged;
+            reuse.meshRefusal = std::move(motion.refusal);
+            moved = std::move(motion.mesh);
         }
     }
-    const bool keptConnectivity = mesh.has_value();
-    if (!mesh) {
-        mesh = TriangulateDomain(impl.pslg, sizes.size,
-                                 [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
-        if (!mesh) {
-            return false;
+    const bool keptConnectivity = moved.has_value();
+    if (moved) {
+        impl.mesh = std::move(*moved);
+    } else {
+        kw::Result<Mesh> mesh = TriangulateDomain(
+            impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
+        if (!mesh.ok()) {
+            return mesh.failure();
         }
+        impl.mesh = std::move(mesh).value();
         if (memory != nullptr) {
-            memory->motion = std::make_unique<MeshMotion>(*mesh, impl.pslg);
+            memory->motion = std::make_unique<MeshMotion>(impl.mesh, impl.pslg);
             memory->space.reset();
         }
     }
-    impl.mesh = std::move(*mesh);
     impl.timings.mesh = Seconds(meshStart);
     if (!gate.Report(0, 0.6)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Space and forms: degrees of freedom, the reaction at the quadrature points, the layer,
@@ -205,17 +220,21 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
         impl.space = *memory->space;
         PlaceDofs(impl.space, impl.mesh);
     } else {
-        impl.space = BuildSpace(impl.mesh, impl.pslg, outline);
+        kw::Result<P2Space> space = BuildSpace(impl.mesh, impl.pslg, outline);
+        if (!space.ok()) {
+            return space.failure();
+        }
+        impl.space = std::move(space).value();
         if (memory != nullptr) {
             memory->space = impl.space;
         }
     }
     const std::optional<PmlLayer> layer = MakeLayer(impl.pslg, wave);
     const PmlLayer* const layerOrNull = layer ? &*layer : nullptr;
-    FormInput forms =
+    AssemblyInput forms =
         BuildFormInput(impl.mesh, impl.space, impl.pslg, request, conditions, layerOrNull);
     if (!gate.Report(0, 0.75)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // System, on the threads the solve may use (which the factorisation shares too).
@@ -229,41 +248,41 @@ bool FemHost::Solve(const SolveRequest& request, const Progress& progress) {
     assembly.pattern = memory != nullptr ? &memory->pattern : &freshPattern;
     reuse.pattern = memory != nullptr && !memory->pattern.entryAt.empty() &&
                     memory->pattern.triangleDofs == impl.space.triangleDofs;
-    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms.assembly, assembly);
+    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms, assembly);
     impl.unknowns = system.matrix.size;
     if (impl.tuning.inspectSystem) {
         impl.tuning.inspectSystem(system);
     }
     impl.timings.assemble = Seconds(assembleStart);
     if (!gate.Report(0, 1.0)) {
-        return false;
+        return kw::Cancelled();
     }
 
     // Solve and sample.
     const auto solveStart = Clock::now();
     if (!gate.Report(1, 0)) {
-        return false;
+        return kw::Cancelled();
     }
     DirectSolveOptions direct;
     direct.team = &team;
     direct.memory = memory != nullptr ? &memory->factors : nullptr;
-    std::optional<std::vector<Complex>> values = SolveSystem(
-        std::move(system), std::move(forms.assembly.fixedValue),
+    kw::Result<std::vector<Complex>> values = SolveSystem(
+        std::move(system), std::move(forms.fixedValue),
         [&](double fraction) { return gate.Report(1, fraction); }, direct);
     if (memory != nullptr) {
         reuse.analysis = memory->factors.reusedAnalysis;
         reuse.factor = memory->factors.reusedFactor;
         memory->last = reuse;
     }
-    if (!values) {
-        return false;
+    if (!values.ok()) {
+        return values.failure();
     }
     impl.sampler = std::make_shared<const Sampler>(
-        SampleSolution(impl.mesh, impl.space, std::move(*values), layerOrNull));
+        SampleSolution(impl.mesh, impl.space, std::move(values).value(), layerOrNull));
     impl.timings.solve = Seconds(solveStart);
     impl.solved = true;
     gate.Report(1, 1.0);
-    return true;
+    return {};
 }
 
 Complex FemHost::SolutionAt(double x, double y) const {

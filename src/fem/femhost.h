@@ -2,7 +2,8 @@
 // The finite-element engine behind the script: boundary curves to a mesh, the Helmholtz
 // equation assembled and solved, the solution evaluated at points.
 
-#include "fem/problem.h"
+#include "fem/femtuning.h"
+#include "fem/script/script_host.h"
 #include "fem/solver.h"
 
 #include <functional>
@@ -15,15 +16,6 @@ struct LinearSystem;
 class Sampler;
 struct SolveMemory;
 
-/// Knobs for tests and benchmarks; the defaults are what the product uses.
-struct FemTuning {
-    double sizeFactor = 1;            ///< multiplies every element size (below 1 refines)
-    double elementsPerWavelength = 0; ///< 0: chosen from the accuracy level
-    bool absorbingLayer = true;       ///< false: first-order condition on the outer border
-    /// Called with the assembled system just before it is solved (to compare solvers on it).
-    std::function<void(const LinearSystem&)> inspectSystem;
-};
-
 /// Implements ScriptHost with CGAL meshing, Lagrange elements and a sparse direct solve.
 class FemHost : public ScriptHost {
 public:
@@ -31,8 +23,8 @@ public:
     ~FemHost() override;
 
     void AddCurve(BoundaryCurve curve) override;
-    void BuildMesh(int budget) override;
-    bool Solve(const SolveRequest& request, const Progress& progress) override;
+    kw::Result<void> BuildMesh(int budget) override;
+    kw::Result<void> Solve(const SolveRequest& request, const Progress& progress) override;
     Complex SolutionAt(double x, double y) const override;
 
     /// The solution of the last Solve, for evaluating it anywhere (null before).
@@ -57,7 +49,7 @@ public:
     /// What the last solve of the same source left, to reuse and to keep this one's results in
     /// (see solvememory.h); null: nothing is kept.
     void SetSolveMemory(std::shared_ptr<SolveMemory> memory);
-    /// Why the last Solve was refused for its size (it threw ScriptError), if it was.
+    /// Why the last Solve was refused for its size (it failed), if it was.
     const std::optional<SizeRefusal>& Refusal() const;
     /// The estimated memory of a solve with this many unknowns: mesh, assembly and the
     /// symmetric factorisation's fill (measured on the Workbench meshes).

@@ -246,8 +246,8 @@ void MarkDomain(Triangulation& triangulation, const Pslg& pslg) {
 
 } // namespace
 
-std::optional<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
-                                      const std::function<bool(double)>& keepGoing) {
+kw::Result<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
+                                   const std::function<bool(double)>& keepGoing) {
     Triangulation triangulation;
     std::vector<Triangulation::Vertex_handle> handles;
     handles.reserve(pslg.points.size());
@@ -266,7 +266,7 @@ std::optional<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
         anyInside = anyInside || face->is_in_domain();
     }
     if (!anyInside) {
-        throw ScriptError("The borders enclose no domain to mesh.");
+        return kw::Fail("The borders enclose no domain to mesh.");
     }
 
     const SizeFieldCriteria criteria(&size);
@@ -278,7 +278,7 @@ std::optional<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
         mesher.try_one_step_refine_mesh();
         if (++steps % 1024 == 0 &&
             !keepGoing(std::min(1.0, triangulation.number_of_vertices() / expectedVertices))) {
-            return std::nullopt;
+            return kw::Cancelled();
         }
     }
 

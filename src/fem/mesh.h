@@ -29,9 +29,8 @@ struct Mesh {
 };
 
 /// Meshes the domain of pslg. keepGoing(fraction done) is asked now and then; when it returns
-/// false meshing stops and the result is empty. Throws ScriptError when the geometry encloses no
-/// domain.
-std::optional<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
-                                      const std::function<bool(double)>& keepGoing);
+/// false meshing stops, cancelled. Fails when the geometry encloses no domain.
+kw::Result<Mesh> TriangulateDomain(const Pslg& pslg, const SizeField& size,
+                                   const std::function<bool(double)>& keepGoing);
 
 } // namespace fem

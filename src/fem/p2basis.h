@@ -5,7 +5,7 @@
 // evaluation and its lattice evaluation all use these functions, so the field assembled and the
 // field shown are the same polynomials, evaluated with the same operations.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 
 #include <array>
 

@@ -7,8 +7,8 @@
 // out before it meets the layer's outer edge (u = 0). The Helmholtz equation in the layer reads
 // d/dx((sy / sx) du/dx) + d/dy((sx / sy) du/dy) + c sx sy u = 0 with s = 1 + i sigma / k.
 
-#include "fem/problem.h"
 #include "fem/pslg.h"
+#include "fem/script/script_host.h"
 
 #include <utility>
 

@@ -139,9 +139,11 @@ std::vector<Point> PlaceAlong(const std::vector<Point>& fine,
 constexpr double kMaxTurn = 2 * std::numbers::pi / 24; ///< per segment on curved borders
 
 /// The points of one curve as the mesher should see them: straight pieces follow the size
-/// field, curved ones also their curvature; first and last are start and end.
-std::vector<Point> Resample(const BoundaryCurve& curve, Point start, Point end,
-                            const std::function<double(Point)>& size, double tolerance) {
+/// field, curved ones also their curvature; first and last are start and end. Fails where the
+/// curve has no finite value.
+kw::Result<std::vector<Point>> Resample(const BoundaryCurve& curve, Point start, Point end,
+                                        const std::function<double(Point)>& size,
+                                        double tolerance) {
     const auto densityOf = [&](Point a, Point b) {
         constexpr int kSamples = 4;
         double density = 0;
@@ -185,8 +187,8 @@ std::vector<Point> Resample(const BoundaryCurve& curve, Point start, Point end,
         params[i] = curve.t0 + (curve.t1 - curve.t0) * i / (fineCount - 1);
         fine[i] = curve.curve(params[i]);
         if (!std::isfinite(fine[i].x) || !std::isfinite(fine[i].y)) {
-            throw ScriptError(Named(curve) + ": the border has no finite value at t = " +
-                              std::to_string(params[i]));
+            return kw::Fail(Named(curve) +
+                            ": the border has no finite value at t = " + std::to_string(params[i]));
         }
     }
     fine.front() = start;
@@ -279,22 +281,22 @@ bool PolygonContains(const std::vector<Point>& polygon, Point p) {
 
 namespace {
 
-/// Checks every curve's points and returns the bounds of them all. Throws ScriptError for no
-/// curves, a curve of fewer than 2 points or a point that is not finite.
-Rect MeasureCurves(const std::vector<BoundaryCurve>& curves) {
+/// Checks every curve's points and returns the bounds of them all. Fails for no curves, a curve
+/// of fewer than 2 points or a point that is not finite.
+kw::Result<Rect> MeasureCurves(const std::vector<BoundaryCurve>& curves) {
     if (curves.empty()) {
-        throw ScriptError("There are no borders: the domain needs a closed outer border.");
+        return kw::Fail("There are no borders: the domain needs a closed outer border.");
     }
     Rect bounds;
     bool first = true;
     for (const BoundaryCurve& curve : curves) {
         if (curve.points.size() < 2) {
-            throw ScriptError(Named(curve) + ": a border needs at least 2 points.");
+            return kw::Fail(Named(curve) + ": a border needs at least 2 points.");
         }
         for (const Point& p : curve.points) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                throw ScriptError(Named(curve) + ": the border has a point that is not a finite "
-                                                 "number.");
+                return kw::Fail(Named(curve) + ": the border has a point that is not a finite "
+                                               "number.");
             }
             if (first) {
                 bounds = {p.x, p.y, p.x, p.y};
@@ -503,9 +505,10 @@ private:
     std::vector<std::vector<int>> m_outgoing;
 };
 
-/// Throws ScriptError when the outer border does not close or no closed counter-clockwise
-/// contour encloses a domain.
-void CheckDomainCloses(const Outline& outline, const std::vector<BoundaryCurve>& curves) {
+/// Fails when the outer border does not close or no closed counter-clockwise contour encloses a
+/// domain.
+kw::Result<void> CheckDomainCloses(const Outline& outline,
+                                   const std::vector<BoundaryCurve>& curves) {
     for (const Outline::Chain& chain : outline.chains) {
         if (chain.closed) {
             continue;
@@ -513,9 +516,9 @@ void CheckDomainCloses(const Outline& outline, const std::vector<BoundaryCurve>&
         for (const int c : chain.curves) {
             if (curves[c].label == 1) {
                 const int last = chain.curves.back();
-                throw ScriptError("The outer border does not close: " + Named(curves[last]) +
-                                  " ends at " + FormatPoint(chain.joints.back()) +
-                                  " without meeting another border.");
+                return kw::Fail("The outer border does not close: " + Named(curves[last]) +
+                                " ends at " + FormatPoint(chain.joints.back()) +
+                                " without meeting another border.");
             }
         }
     }
@@ -535,8 +538,9 @@ void CheckDomainCloses(const Outline& outline, const std::vector<BoundaryCurve>&
                 break;
             }
         }
-        throw ScriptError(message);
+        return kw::Fail(message);
     }
+    return {};
 }
 
 /// The outer border as a rectangle, for the absorbing layer: when it is the only chain of label
@@ -563,9 +567,13 @@ std::optional<Rect> OuterRectangle(const Outline& outline,
 
 } // namespace
 
-Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
+kw::Result<Outline> AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
     Outline outline;
-    outline.bounds = MeasureCurves(curves);
+    const kw::Result<Rect> bounds = MeasureCurves(curves);
+    if (!bounds.ok()) {
+        return bounds.failure();
+    }
+    outline.bounds = bounds.value();
     const double diagonal = std::hypot(outline.bounds.Width(), outline.bounds.Height());
     // The script writes coordinates with six decimals, so computed end points of adjoining
     // borders may differ by a few micrometres.
@@ -585,7 +593,9 @@ Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves) {
             chain.closed = false;
         }
     }
-    CheckDomainCloses(outline, curves);
+    if (const kw::Result<void> closes = CheckDomainCloses(outline, curves); !closes.ok()) {
+        return closes.failure();
+    }
     outline.outerRectangle = OuterRectangle(outline, curves);
     return outline;
 }
@@ -603,8 +613,8 @@ bool Pslg::Contains(Point p) const {
     return enclosed;
 }
 
-Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-               const PslgOptions& options) {
+kw::Result<Pslg> BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                           const PslgOptions& options) {
     Pslg pslg;
     NodeTable nodes(outline.tolerance);
     const auto addPolyline = [&](const std::vector<Point>& points, int line) {
@@ -637,8 +647,12 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
             if (!snapped.curve) {
                 snapped.points = CleanPoints(curve, outline.tolerance);
             }
-            const std::vector<Point> points = Resample(
+            const kw::Result<std::vector<Point>> resampled = Resample(
                 snapped, chain.joints[k], chain.joints[k + 1], options.size, outline.tolerance);
+            if (!resampled.ok()) {
+                return resampled.failure();
+            }
+            const std::vector<Point>& points = resampled.value();
             const LineKind kind = underLayer     ? LineKind::LayerBorder
                                   : chain.closed ? LineKind::Contour
                                                  : LineKind::Cut;
@@ -659,7 +673,12 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
         if (!snapped.curve) {
             snapped.points = CleanPoints(curve, outline.tolerance);
         }
-        addPolyline(Resample(snapped, twoWay.start, twoWay.end, options.size, outline.tolerance),
+        const kw::Result<std::vector<Point>> points =
+            Resample(snapped, twoWay.start, twoWay.end, options.size, outline.tolerance);
+        if (!points.ok()) {
+            return points.failure();
+        }
+        addPolyline(points.value(),
                     addLine(curve.label, LineKind::TwoWay, twoWay.curve, curve.statement));
     }
 
@@ -700,9 +719,12 @@ Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
             side.curve = [a = corners[k], b = corners[(k + 1) % 4]](double s) {
                 return Point{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s};
             };
-            addPolyline(
-                Resample(side, corners[k], corners[(k + 1) % 4], options.size, outline.tolerance),
-                line);
+            const kw::Result<std::vector<Point>> points =
+                Resample(side, corners[k], corners[(k + 1) % 4], options.size, outline.tolerance);
+            if (!points.ok()) {
+                return points.failure();
+            }
+            addPolyline(points.value(), line);
         }
         pslg.regions.push_back({corners, true});
     }

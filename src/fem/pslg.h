@@ -8,7 +8,7 @@
 // coincide is a point source, meshed as a small circle. The result is a planar straight-line
 // graph (points and segments) for the mesher.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 
 #include <functional>
 #include <optional>
@@ -86,10 +86,10 @@ struct Outline {
     double outerBorderSpacing = 0;
 };
 
-/// Chains and classifies the curves. Throws ScriptError when a curve has fewer than 2 points or
-/// non-finite coordinates, when the outer border (label 1) does not close, or when no closed
+/// Chains and classifies the curves. Fails when a curve has fewer than 2 points or non-finite
+/// coordinates, when the outer border (label 1) does not close, or when no closed
 /// counter-clockwise contour encloses a domain.
-Outline AnalyseCurves(const std::vector<BoundaryCurve>& curves);
+kw::Result<Outline> AnalyseCurves(const std::vector<BoundaryCurve>& curves);
 
 /// The planar straight-line graph handed to the mesher.
 struct Pslg {
@@ -131,8 +131,9 @@ struct PslgOptions {
 
 /// Resamples the curves (straight pieces follow the size field, curved ones also their
 /// curvature), replaces point sources by circles and adds the absorbing layer's rectangle.
-Pslg BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-               const PslgOptions& options);
+/// Fails where a curve has no finite value.
+kw::Result<Pslg> BuildPslg(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                           const PslgOptions& options);
 
 /// Twice the signed area of a closed polygon (positive when counter-clockwise).
 double SignedArea2(const std::vector<Point>& polygon);

@@ -113,7 +113,7 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
             throw;
         } catch (const std::exception& e) {
             result.timings.parse = SecondsSince(parseStart);
-            result.error = e.what();
+            result.status = kw::Fail(e.what());
             return result;
         }
         result.timings.parse = SecondsSince(parseStart);
@@ -144,21 +144,16 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         result.scriptMemory = outcome.memory;
         if (options.keepMesh && outcome.solveCount > 0)
             result.mesh = std::make_shared<const MeshSnapshot>(host.Snapshot());
-        if (options.keepField && outcome.ok)
+        if (options.keepField && outcome.status.ok())
             result.field = host.Field();
-        result.ok = outcome.ok;
-        result.cancelled = outcome.cancelled;
-        result.error = std::move(outcome.error);
+        result.status = std::move(outcome.status);
         result.saved = std::move(outcome.saved);
     } catch (const std::bad_alloc&) {
-        result.ok = false;
-        result.error = "out of memory";
+        result.status = kw::Fail("out of memory");
     } catch (const std::exception& e) {
-        result.ok = false;
-        result.error = e.what();
+        result.status = kw::Fail(e.what());
     } catch (...) {
-        result.ok = false;
-        result.error = "the solver failed for an unknown reason";
+        result.status = kw::Fail("the solver failed for an unknown reason");
     }
     return result;
 }
@@ -186,8 +181,8 @@ int FemSolve(const char* script, double* out, int count, const ProgressCallback&
             return progress(percent, stage) != 0;
         };
     const SolverResult result = RunScript(script, options);
-    if (!result.ok)
-        return fail(result.error);
+    if (!result.status.ok())
+        return fail(result.status.cancelled() ? "cancelled" : result.status.error());
     const std::size_t n = static_cast<std::size_t>(count);
     for (std::size_t k = 0; k < n; ++k) {
         const Complex v = k < result.saved.size() ? result.saved[k] : Complex(0, 0);

@@ -2,7 +2,7 @@
 // The solver's entry points: a script text in, the values of its save(...) statements out.
 // Re-entrant: no global state, so several scripts can be solved at once on worker threads.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +88,9 @@ struct SolverOptions {
 };
 
 struct SolverResult {
-    bool ok = false;
-    bool cancelled = false;
-    std::string error;          ///< after a failure: what went wrong, naming the statement
+    /// Success, the Cancel of the progress callback, or the failure: what went wrong, naming
+    /// the statement.
+    kw::Result<void> status = kw::Fail("the script was not run");
     std::vector<Complex> saved; ///< the values of save(...), in order
     PhaseTimings timings;
     int vertexCount = 0;

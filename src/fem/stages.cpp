@@ -132,8 +132,9 @@ double WavelengthOf(Complex reaction) {
 }
 
 /// A point source whose circle no element borders lies outside the meshed region: its value
-/// would reach no point, and the field would silently be 0. Throws ScriptError naming it.
-void CheckPointSourcesInside(const Pslg& pslg, const Outline& outline, const P2Space& space) {
+/// would reach no point, and the field would silently be 0. Fails naming it.
+kw::Result<void> CheckPointSourcesInside(const Pslg& pslg, const Outline& outline,
+                                         const P2Space& space) {
     std::vector<char> bordered(pslg.lines.size(), 0);
     for (const P2Space::LineFace& face : space.lineFaces) {
         bordered[static_cast<std::size_t>(face.line)] = 1;
@@ -151,9 +152,10 @@ void CheckPointSourcesInside(const Pslg& pslg, const Outline& outline, const P2S
         }
         char at[96];
         std::snprintf(at, sizeof at, "(%g, %g)", centre.x, centre.y);
-        throw ScriptError(line.statement + ": the point source at " + at +
-                          " lies outside the region enclosed by the borders");
+        return kw::Fail(line.statement + ": the point source at " + at +
+                        " lies outside the region enclosed by the borders");
     }
+    return {};
 }
 
 } // namespace
@@ -359,8 +361,8 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
     return refusal;
 }
 
-Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                   const ElementSizes& sizes, const BorderWave& wave) {
+kw::Result<Pslg> BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                               const ElementSizes& sizes, const BorderWave& wave) {
     PslgOptions options;
     options.size = [&sizes](Point p) { return sizes.size.At(p); };
     options.sourceRadius = sizes.sourceRadius;
@@ -369,13 +371,16 @@ Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& cur
     return BuildPslg(outline, curves, options);
 }
 
-P2Space BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline) {
+kw::Result<P2Space> BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline) {
     std::vector<bool> lineIsCut(pslg.lines.size());
     for (std::size_t l = 0; l < pslg.lines.size(); ++l) {
         lineIsCut[l] = pslg.lines[l].kind == LineKind::Cut;
     }
     P2Space space = BuildP2Space(mesh, lineIsCut);
-    CheckPointSourcesInside(pslg, outline, space);
+    if (const kw::Result<void> inside = CheckPointSourcesInside(pslg, outline, space);
+        !inside.ok()) {
+        return inside.failure();
+    }
     return space;
 }
 
@@ -387,10 +392,10 @@ std::optional<PmlLayer> MakeLayer(const Pslg& pslg, const BorderWave& wave) {
                                    kLayerReflection);
 }
 
-FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
-                         const SolveRequest& request, const ConditionsByLabel& conditions,
-                         const PmlLayer* layer) {
-    FormInput forms;
+AssemblyInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
+                             const SolveRequest& request, const ConditionsByLabel& conditions,
+                             const PmlLayer* layer) {
+    AssemblyInput input;
     {
         std::vector<Point> quadrature = QuadraturePoints(mesh);
         if (layer != nullptr) {
@@ -399,10 +404,8 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
                 p.y = std::clamp(p.y, layer->inner.y0, layer->inner.y1);
             }
         }
-        forms.reaction = Evaluate(request.reaction, quadrature);
+        input.reaction = Evaluate(request.reaction, quadrature);
     }
-    AssemblyInput& input = forms.assembly;
-    input.reaction = forms.reaction;
     input.layer = layer;
     input.fixed.assign(space.dofCount, 0);
     input.fixedValue.assign(space.dofCount, Complex(0, 0));
@@ -458,22 +461,21 @@ FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& psl
             }
         }
     }
-    return forms;
+    return input;
 }
 
-std::optional<std::vector<Complex>> SolveSystem(LinearSystem system,
-                                                std::vector<Complex> fixedValue,
-                                                const std::function<bool(double)>& keepGoing,
-                                                const DirectSolveOptions& options) {
-    std::optional<std::vector<Complex>> solution =
+kw::Result<std::vector<Complex>> SolveSystem(LinearSystem system, std::vector<Complex> fixedValue,
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options) {
+    const kw::Result<std::vector<Complex>> solution =
         SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing, options);
-    if (!solution) {
-        return std::nullopt;
+    if (!solution.ok()) {
+        return solution.failure();
     }
     std::vector<Complex> values = std::move(fixedValue);
     for (std::size_t dof = 0; dof < values.size(); ++dof) {
         if (system.freeIndex[dof] >= 0) {
-            values[dof] = (*solution)[system.freeIndex[dof]];
+            values[dof] = solution.value()[system.freeIndex[dof]];
         }
     }
     return values;

@@ -11,14 +11,15 @@
 //             vertices moved (MeshMotion in meshmotion.h; the kept results in solvememory.h)
 //   space     the P2 numbering (BuildSpace; PlaceDofs for a moved mesh)
 //   forms     the reaction at the quadrature points, the layer and the boundary conditions as
-//             the assembly's input (FormInput); the integrators live in assembly.cpp
+//             the assembly's input (AssemblyInput); the integrators live in assembly.cpp
 //   system    pattern and values (AssembleHelmholtz in assembly.h)
 //   solve     L D L^T, else KLU or UMFPACK (SolveSystem; directsolver.h)
 //   sample    the solution as a Sampler (SampleSolution)
 
+#include "base/result.h"
 #include "fem/assembly.h"
 #include "fem/directsolver.h"
-#include "fem/femhost.h"
+#include "fem/femtuning.h"
 #include "fem/mesh.h"
 #include "fem/p2space.h"
 #include "fem/pml.h"
@@ -97,41 +98,30 @@ std::optional<SizeRefusal> CheckSolveFits(const ElementSizes& sizes, const React
                                           const BorderWave& wave, double limitBytes);
 
 /// The geometry stage: the curves resampled to the sizes, point sources as circles, the layer's
-/// rectangle.
-Pslg BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
-                   const ElementSizes& sizes, const BorderWave& wave);
+/// rectangle. Fails where a curve has no finite value.
+kw::Result<Pslg> BuildGeometry(const Outline& outline, const std::vector<BoundaryCurve>& curves,
+                               const ElementSizes& sizes, const BorderWave& wave);
 
-/// The space stage: P2 degrees of freedom with the faces of cuts kept apart. Throws ScriptError
-/// for a point source outside the meshed region.
-P2Space BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline);
+/// The space stage: P2 degrees of freedom with the faces of cuts kept apart. Fails for a point
+/// source outside the meshed region.
+kw::Result<P2Space> BuildSpace(const Mesh& mesh, const Pslg& pslg, const Outline& outline);
 
 /// The absorbing layer of the geometry, when it has one.
 std::optional<PmlLayer> MakeLayer(const Pslg& pslg, const BorderWave& wave);
 
-/// The forms stage's input to the assembly, with the storage its spans point into.
-struct FormInput {
-    FormInput() = default;
-    FormInput(FormInput&&) = default; // the vector's storage moves along, the span stays valid
-    FormInput(const FormInput&) = delete;
-    FormInput& operator=(const FormInput&) = delete;
-
-    std::vector<Complex> reaction; ///< c at every quadrature point
-    AssemblyInput assembly;        ///< reaction and layer point into this object and the layer
-};
-
-/// c at the quadrature points (read at the nearest border point in the layer), the boundary
-/// conditions as absorbing sides and prescribed values, u = 0 on the layer's outer edge.
-/// layer must outlive the result.
-FormInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
-                         const SolveRequest& request, const ConditionsByLabel& conditions,
-                         const PmlLayer* layer);
+/// The forms stage: c at the quadrature points (read at the nearest border point in the layer),
+/// the boundary conditions as absorbing sides and prescribed values, u = 0 on the layer's outer
+/// edge, as the assembly's input. layer must outlive the result.
+AssemblyInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
+                             const SolveRequest& request, const ConditionsByLabel& conditions,
+                             const PmlLayer* layer);
 
 /// The solve stage: every degree of freedom's value, the free ones from the direct solve of
-/// system, the prescribed ones from fixedValue; nothing when keepGoing stopped it.
-std::optional<std::vector<Complex>> SolveSystem(LinearSystem system,
-                                                std::vector<Complex> fixedValue,
-                                                const std::function<bool(double)>& keepGoing,
-                                                const DirectSolveOptions& options = {});
+/// system, the prescribed ones from fixedValue; cancelled when keepGoing stopped it, a failure
+/// when the factorisation failed.
+kw::Result<std::vector<Complex>> SolveSystem(LinearSystem system, std::vector<Complex> fixedValue,
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options = {});
 
 /// The sample stage: the solution for point evaluation, the layer's triangles left out.
 Sampler SampleSolution(const Mesh& mesh, const P2Space& space, std::vector<Complex> values,

@@ -74,18 +74,25 @@ void AmplitudeCache::Fill(const std::vector<AmplitudeFiller>& groups, const Pict
     m_layers = std::move(layers);
     m_lattice = lattice;
     m_generation = generation;
-    m_bValid = true;
-    if (!overlap) {
-        Evaluate(groups, {0, 0, to.width, to.height});
-        return;
+    // Valid only once every pixel is evaluated: a filler that throws leaves nothing to reuse.
+    m_bValid = false;
+    try {
+        if (!overlap) {
+            Evaluate(groups, {0, 0, to.width, to.height});
+        } else {
+            // What the old area did not cover: the rows below and above the overlap, then the
+            // columns left and right of it in the overlap's rows.
+            const int overlapBottom = bottom - to.bottom;
+            const int overlapTop = top - to.bottom;
+            Evaluate(groups, {0, 0, to.width, overlapBottom});
+            Evaluate(groups, {0, overlapTop, to.width, to.height - overlapTop});
+            Evaluate(groups, {0, overlapBottom, left - to.left, overlapTop - overlapBottom});
+            Evaluate(groups, {right - to.left, overlapBottom, to.left + to.width - right,
+                              overlapTop - overlapBottom});
+        }
+    } catch (...) {
+        Clear();
+        throw;
     }
-    // What the old area did not cover: the rows below and above the overlap, then the columns
-    // left and right of it in the overlap's rows.
-    const int overlapBottom = bottom - to.bottom;
-    const int overlapTop = top - to.bottom;
-    Evaluate(groups, {0, 0, to.width, overlapBottom});
-    Evaluate(groups, {0, overlapTop, to.width, to.height - overlapTop});
-    Evaluate(groups, {0, overlapBottom, left - to.left, overlapTop - overlapBottom});
-    Evaluate(groups, {right - to.left, overlapBottom, to.left + to.width - right,
-                      overlapTop - overlapBottom});
+    m_bValid = true;
 }

@@ -30,7 +30,8 @@ public:
     /// Makes the cache hold lattice for the groups' fillers (one layer each). When the groups
     /// are the same as before (same count and generation) and the new area overlaps the old
     /// one at the same step, the overlap is moved and only the uncovered pixels are
-    /// evaluated: a scroll costs the strip that comes into view.
+    /// evaluated: a scroll costs the strip that comes into view. A filler that throws leaves
+    /// the cache empty (the exception goes on to the caller).
     void Fill(const std::vector<AmplitudeFiller>& groups, const PictureLattice& lattice,
               int generation);
     /// Forgets every layer (the next Fill evaluates all).

@@ -28,11 +28,23 @@ const std::array<Colour, 256>& PhaseTable();
 /// A colour darkened to brightness b in [0, 1] (0 black).
 Colour Darken(Colour colour, double b);
 
-/// The table index of a value in [-1, 1] (clamped; NaN gives 0). Clamped before it is
-/// converted, so that a row of them is vectorised.
+/// The grey level of a field value on a scale of `step` per level: the value over the step,
+/// truncated towards zero, plus 128 (128 for zero field), held within 0 .. 255. A value
+/// beyond the end of the scale (the exact field can exceed the grid's maximum that set it)
+/// shows at that end, never wrapped round to the opposite one; NaN gives 128.
+inline int GreyLevel(double value, double step) {
+    const double q = value / step;
+    if (!(q == q))
+        return 128;
+    return static_cast<int>(q <= -128 ? -128.0 : (q >= 127 ? 127.0 : q)) + 128;
+}
+
+/// The table index of a value in [-1, 1] (clamped; NaN gives the middle). Clamped before it
+/// is converted, so that a row of them is vectorised.
 inline int DivergingIndex(double v) {
     const double q = (v + 1) * 128;
-    return static_cast<int>(std::min(std::max(0.0, q), 255.0));
+    const double clamped = std::min(std::max(0.0, q), 255.0);
+    return static_cast<int>(q == q ? clamped : 128.0);
 }
 /// The table index of a value in [0, 1] (clamped; NaN gives 0).
 inline int SequentialIndex(double v) {

@@ -12,17 +12,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
 
 namespace {
-
-void Show(RunServices& services, const std::string& text) {
-    if (MessageSink* sink = services.Messages())
-        sink->ShowMessage(text);
-}
 
 std::function<void(int)>& TestHook() {
     static std::function<void(int)> hook;
@@ -87,14 +83,13 @@ std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double byt
            "; lower its frequency, the Workbench size or the accuracy";
 }
 
-std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
-                                                   CVector2 vMin, CVector2 vMax) {
+std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, const RunFrame& frame) {
     // The settings are copied: changing them affects the next run only.
-    auto exp =
-        std::make_unique<CWaveExperiment>(nWidth, nHeight, doc.m_dWaveSpeed, doc.m_nDisplayMode,
-                                          doc.m_dPhaseLevel, doc.m_nContourNumber);
-    exp->Setup(doc.m_nAccuracy, vMin, vMax, doc.m_dZoom);
-    exp->m_pictureScale = doc.m_pictureScale;
+    auto exp = std::make_unique<CWaveExperiment>(frame.width, frame.height, doc.m_dWaveSpeed,
+                                                 doc.m_nDisplayMode, doc.m_dPhaseLevel,
+                                                 doc.m_nContourNumber);
+    exp->Setup(doc.m_nAccuracy, frame.vMin, frame.vMax, doc.m_dZoom);
+    exp->SetPictureScale(doc.m_pictureScale);
     return exp;
 }
 
@@ -104,11 +99,13 @@ std::string ConstructFailureMessage(const std::exception& e) {
 }
 
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
-                                          CVector2 vMin, CVector2 vMax, int workers) {
+                                          int workers) {
     fem::SolverOptions options;
-    options.workFolder = exp.GetWorkFolder();
-    options.pixelsPerMetre = exp.m_nWidth / (vMax.x - vMin.x);
-    options.contourNumber = exp.m_nContourNumber;
+    const RunParameters& parameters = exp.Parameters();
+    options.workFolder = plan.workFolder;
+    options.pixelsPerMetre =
+        parameters.m_nWidth / (parameters.WorldMax().x - parameters.WorldMin().x);
+    options.contourNumber = parameters.m_nContourNumber;
     options.accuracyLevel = plan.accuracyLevel;
     const double total = plan.memoryLimit > 0 ? plan.memoryLimit : fem::MachineMemoryLimit();
     options.memoryLimit = total / std::max(1, workers);
@@ -117,17 +114,17 @@ fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWave
     return options;
 }
 
-ConstructionRun::ConstructionRun(ConstructPlan plan, CWaveExperiment* pExp, CVector2 vMin,
-                                 CVector2 vMax, int workerThreads, std::function<void()> changed)
-    : m_plan(std::move(plan)), m_pExp(pExp) {
+ConstructionRun::ConstructionRun(ConstructPlan plan, CWaveExperiment& exp, int workerThreads,
+                                 std::function<void()> changed)
+    : m_plan(std::move(plan)) {
     const int jobCount = SourceCount();
     for (const SourceJob& job : m_plan.jobs)
         m_solutions.push_back(
-            pExp->AddSolution(job.wave.dFrequency, job.wave.dAmplitude, job.wave.nWaveColor));
-    m_outcomes.resize(static_cast<std::size_t>(jobCount));
+            exp.AddSolution(job.wave.dFrequency, job.wave.dAmplitude, job.wave.nWaveColor));
+    m_outcomes.assign(static_cast<std::size_t>(jobCount), kw::Cancelled());
     const int workerCount = std::clamp(workerThreads, 1, std::max(1, jobCount));
-    m_pOptions = std::make_unique<fem::SolverOptions>(
-        ConstructSolverOptions(m_plan, *pExp, vMin, vMax, workerCount));
+    m_pOptions =
+        std::make_unique<fem::SolverOptions>(ConstructSolverOptions(m_plan, exp, workerCount));
     if (m_plan.cache) {
         m_pOptions->saveLimit = m_solutions.empty() ? 0 : m_solutions.front()->m_pGrid.size();
         for (const SourceJob& job : m_plan.jobs)
@@ -181,11 +178,10 @@ void ConstructionRun::WaitForChange(std::chrono::milliseconds timeout) {
         m_pProgress->WaitForChange(timeout);
 }
 
-ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
+kw::Result<void> ConstructionRun::SolveOne(int index) {
     const std::size_t slot = static_cast<std::size_t>(index);
     const SourceJob& job = m_plan.jobs[slot];
     Solution& solution = *m_solutions[slot];
-    Outcome outcome;
     // Whatever goes wrong here (a failed allocation above all) ends this source with a
     // message; nothing leaves the worker thread.
     try {
@@ -207,22 +203,17 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
                 std::copy_n(cached->grid.begin(), std::min(count, cached->grid.size()),
                             solution.m_pGrid.begin());
                 solution.SetField(std::move(cached->field));
-                outcome.ok = true;
-                return outcome;
+                return {};
             }
         }
         fem::SolverResult result = fem::RunScript(job.script, options);
-        outcome.ok = result.ok;
-        outcome.cancelled = result.cancelled;
-        outcome.error = std::move(result.error);
-        if (result.tooLarge) {
-            outcome.error = SizeRefusalMessage(job, result.tooLarge->unknowns,
-                                               result.tooLarge->bytes, result.tooLarge->curve);
-        } else if (!result.ok && !outcome.error.empty()) {
-            outcome.error = FailureMessage(job, outcome.error);
-        }
-        if (!result.ok)
-            return outcome;
+        if (result.status.cancelled())
+            return result.status;
+        if (result.tooLarge)
+            return kw::Fail(SizeRefusalMessage(job, result.tooLarge->unknowns,
+                                               result.tooLarge->bytes, result.tooLarge->curve));
+        if (!result.status.ok())
+            return kw::Fail(FailureMessage(job, result.status.error()));
         // A script that saves fewer values leaves the rest of the grid at 0.
         const std::size_t n = std::min(count, result.saved.size());
         for (std::size_t k = 0; k < n; ++k)
@@ -230,14 +221,14 @@ ConstructionRun::Outcome ConstructionRun::SolveOne(int index) {
         if (m_plan.cache)
             m_plan.cache->Store(m_keys[slot], {solution.m_pGrid, result.field});
         solution.SetField(std::move(result.field));
+        return {};
     } catch (const std::bad_alloc&) {
-        outcome = Outcome{false, false, FailureMessage(job, "out of memory")};
+        return kw::Fail(FailureMessage(job, "out of memory"));
     } catch (const std::exception& e) {
-        outcome = Outcome{false, false, FailureMessage(job, e.what())};
+        return kw::Fail(FailureMessage(job, e.what()));
     } catch (...) {
-        outcome = Outcome{false, false, FailureMessage(job, "the solver failed")};
+        return kw::Fail(FailureMessage(job, "the solver failed"));
     }
-    return outcome;
 }
 
 void ConstructionRun::Work() {
@@ -248,8 +239,8 @@ void ConstructionRun::Work() {
         const int index = m_nNextJob.fetch_add(1);
         if (index >= jobCount || m_pProgress->IsCancelled())
             break;
-        Outcome outcome = SolveOne(index);
-        const bool ok = outcome.ok;
+        kw::Result<void> outcome = SolveOne(index);
+        const bool ok = outcome.ok();
         m_outcomes[static_cast<std::size_t>(index)] = std::move(outcome);
         if (ok) {
             m_pProgress->Finish(index);
@@ -273,75 +264,69 @@ void ConstructionRun::Join() {
 kw::Result<void> ConstructionRun::Finish() {
     Join();
     bool ok = !m_bUserCancelled && !m_bFailed;
-    for (const Outcome& outcome : m_outcomes)
-        ok = ok && outcome.ok;
+    for (const kw::Result<void>& outcome : m_outcomes)
+        ok = ok && outcome.ok();
     if (ok)
         return {};
     if (m_bUserCancelled)
-        return kw::Fail(std::string());
+        return kw::Cancelled();
     // The first source in list order that failed on its own (not stopped by another's
     // failure) names the reason; a failure is never silent.
-    const Outcome* shown = nullptr;
-    for (const Outcome& outcome : m_outcomes)
-        if (!shown && !outcome.ok && !outcome.cancelled && !outcome.error.empty())
-            shown = &outcome;
-    if (shown)
-        return kw::Fail(shown->error);
+    for (const kw::Result<void>& outcome : m_outcomes)
+        if (!outcome.ok() && !outcome.cancelled())
+            return outcome;
     for (std::size_t i = 0; i < m_outcomes.size(); ++i)
-        if (!m_outcomes[i].ok)
-            return kw::Fail(m_outcomes[i].error.empty()
-                                ? FailureMessage(m_plan.jobs[i], std::string())
-                                : m_outcomes[i].error);
-    return kw::Fail(std::string());
+        if (!m_outcomes[i].ok())
+            return kw::Fail(FailureMessage(m_plan.jobs[i], std::string()));
+    return kw::Fail("The field can't be computed!");
 }
 
-std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperiment* pExp,
-                                              CVector2 vMin, CVector2 vMax, RunServices& services) {
-    CWaveExperiment& exp = *pExp;
+kw::Result<ConstructPlan> PrepareConstruct(CWaveObList& objects, const CWaveExperiment& exp,
+                                           RunServices& services, ScriptContext context) {
+    const RunParameters& parameters = exp.Parameters();
     // A field narrower or lower than one grid step has no grid; refuse it before the objects
     // compute their pieces from its steps.
-    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp, vMin, vMax);
-    if (!grid.ok()) {
-        Show(services, grid.error());
-        return std::nullopt;
-    }
-    const kw::Result<std::filesystem::path> folder = services.WorkFolder();
-    if (!folder.ok()) {
-        Show(services, folder.error());
-        return std::nullopt;
-    }
-    exp.SetWorkFolder(folder.value());
-
-    const int firstSphereFile = exp.m_nSphereFileCount;
-    bool prepared = true;
-    for (const auto& obj : objects.Objects()) {
-        if (!obj->PrepareScript(pExp)) {
-            prepared = false;
-            break;
-        }
-    }
-    // The point files of full spherical sources are named "sphere" + number + ".dta"; they are
-    // the folder's to remove, also when an object refused.
-    for (int n = firstSphereFile; n < exp.m_nSphereFileCount; ++n)
-        services.RecordWorkFile("sphere" + std::to_string(n) + ".dta");
-    services.RecordWorkFile("temp.dta");
-    if (!prepared)
-        return std::nullopt;
-
-    if (exp.m_nSourceCount < 1) {
-        Show(services, "There is no valid wave source!");
-        return std::nullopt;
-    }
-    if (const kw::Result<void> fits = CWaveExperiment::CheckMemory(
-            exp.m_nWidth, exp.m_nHeight, exp.m_nSourceCount, exp.m_nDisplayMode);
-        !fits.ok()) {
-        Show(services, fits.error());
-        return std::nullopt;
-    }
+    kw::Result<ConstructGrid> grid = MakeConstructGrid(parameters);
+    if (!grid.ok())
+        return grid.failure();
+    kw::Result<std::filesystem::path> folder = services.WorkFolder();
+    if (!folder.ok())
+        return folder.failure();
 
     ConstructPlan plan;
+    plan.workFolder = std::move(folder).value();
+    context.m_dMeshStep = parameters.m_dMeshStep;
+    context.m_dGridStep = parameters.m_dGridStep;
+    context.m_dWaveSpeed = parameters.m_dWaveSpeed;
+    context.m_workFolder = plan.workFolder;
+    // The objects' point files go through the services, which record each file before they
+    // write it: an end by a signal in between leaves nothing behind.
+    context.m_writeWorkFile = [&services](const std::string& name, std::string_view bytes) {
+        return services.WriteWorkFile(name, bytes);
+    };
+    kw::Result<void> prepared;
+    for (const auto& obj : objects.Objects()) {
+        prepared = obj->PrepareScript(context);
+        if (!prepared.ok())
+            break;
+    }
+    // The plan outlives this call; the services' writer must not.
+    context.m_writeWorkFile = nullptr;
+    services.RecordWorkFile("temp.dta");
+    plan.context = context;
+    if (!prepared.ok())
+        return prepared.failure();
+
+    if (context.m_nSourceCount < 1)
+        return kw::Fail("There is no valid wave source!");
+    if (const kw::Result<void> fits =
+            RunParameters::CheckMemory(parameters.m_nWidth, parameters.m_nHeight,
+                                       context.m_nSourceCount, parameters.m_nDisplayMode);
+        !fits.ok())
+        return fits.failure();
+
     plan.grid = grid.value();
-    plan.accuracyLevel = exp.m_nAccuracy;
+    plan.accuracyLevel = parameters.m_nAccuracy;
     plan.cache = services.Cache();
     for (const auto& obj : objects.Objects()) {
         if (!obj->m_bValid || !IsWaveSource(*obj))
@@ -351,50 +336,87 @@ std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperim
         if (!wave || wave->dAmplitude == 0)
             continue;
         plan.jobs.push_back({obj.get(), *wave,
-                             AssembleSourceScript(objects, *obj, plan.grid, exp.m_nMeshSize),
+                             AssembleSourceScript(objects, *obj, plan.grid, parameters.m_nMeshSize),
                              CurveOwners(objects, *obj)});
     }
     // A counted source that cannot say what it radiates is no source to solve.
-    if (plan.jobs.empty()) {
-        Show(services, "There is no valid wave source!");
-        return std::nullopt;
-    }
+    if (plan.jobs.empty())
+        return kw::Fail("There is no valid wave source!");
     return plan;
 }
 
-bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVector2 vMin,
-                        CVector2 vMax, RunServices& services) {
-    const int jobCount = static_cast<int>(plan.jobs.size());
-    services.BeginProgress(jobCount);
-    ConstructionRun run(plan, pExp, vMin, vMax, services.WorkerThreads());
+kw::Result<PreparedRun> PrepareRun(CWaveObList& objects, std::unique_ptr<CWaveExperiment> exp,
+                                   RunServices& services, ScriptContext context) {
+    if (const kw::Result<void> inside =
+            objects.CheckAllInWorkbench(exp->Parameters().WorldMin(), exp->Parameters().WorldMax());
+        !inside.ok())
+        return inside.failure();
+    services.StartLoop("run.wav");
+    // A failed allocation here (the scripts, the grids) ends the start with a message like one
+    // on a worker.
+    try {
+        kw::Result<ConstructPlan> plan = PrepareConstruct(objects, *exp, services, context);
+        if (plan.ok())
+            return PreparedRun{std::move(exp), std::move(plan).value()};
+        services.StopLoop();
+        return plan.failure();
+    } catch (const std::exception& e) {
+        services.StopLoop();
+        return kw::Fail(ConstructFailureMessage(e));
+    }
+}
+
+kw::Result<void> FinishRun(ConstructionRun& run, CWaveExperiment& exp) {
+    if (kw::Result<void> solved = run.Finish(); !solved.ok())
+        return solved;
+    try {
+        exp.FinishConstruct(run.SourceKeys().empty() ? std::string()
+                                                     : LiveFieldKey(exp, run.SourceKeys()));
+    } catch (const std::bad_alloc& e) {
+        return kw::Fail(ConstructFailureMessage(e));
+    }
+    return {};
+}
+
+void ShowProgressUntilFinished(ConstructionRun& run, RunServices& services) {
+    services.BeginProgress(run.SourceCount());
     // The services are called on this thread only; the workers report through the run.
     while (!run.IsFinished()) {
         run.WaitForChange(std::chrono::milliseconds(RunServices::kProgressPollMs));
         if (!services.UpdateProgress(run.BarPosition()))
             run.Cancel();
     }
-    const kw::Result<void> solved = run.Finish();
-    if (!solved.ok() && !solved.error().empty())
-        Show(services, solved.error());
-    services.UpdateProgress(RunProgress::kStepsPerSource * jobCount);
+    run.Join();
+    services.UpdateProgress(RunProgress::kStepsPerSource * run.SourceCount());
     services.EndProgress();
-    return solved.ok();
 }
 
-bool Construct(CWaveObList& objects, CWaveExperiment* pExp, CVector2 vMin, CVector2 vMax,
-               RunServices& services) {
-    // A failed allocation on this thread (the scripts, the grids, the post-processing) ends
-    // the construction with a message like one on a worker.
-    try {
-        std::optional<ConstructPlan> plan = PrepareConstruct(objects, pExp, vMin, vMax, services);
-        if (!plan)
-            return false;
-        if (!SolveConstructPlan(*plan, pExp, vMin, vMax, services))
-            return false;
-        pExp->FinishConstruct();
-        return true;
-    } catch (const std::exception& e) {
-        Show(services, ConstructFailureMessage(e));
-    }
-    return false;
+kw::Result<void> SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment& exp,
+                                    RunServices& services) {
+    ConstructionRun run(plan, exp, services.WorkerThreads());
+    ShowProgressUntilFinished(run, services);
+    return run.Finish();
+}
+
+std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::string>& sourceKeys) {
+    const RunParameters& parameters = exp.Parameters();
+    char head[256];
+    std::snprintf(head, sizeof head, "%d x %d speed %.17g mode %d phase %.17g contours %d\n",
+                  parameters.m_nWidth, parameters.m_nHeight, parameters.m_dWaveSpeed,
+                  parameters.m_nDisplayMode, parameters.m_dPhaseLevel, parameters.m_nContourNumber);
+    std::string key = head;
+    const CVector2 a = parameters.PixelToWorld(0, 0);
+    const CVector2 b = parameters.PixelToWorld(parameters.m_nWidth, parameters.m_nHeight);
+    char corners[128];
+    std::snprintf(corners, sizeof corners, "%.17g %.17g %.17g %.17g\n", a.x, a.y, b.x, b.y);
+    key += corners;
+    const PictureScale& scale = parameters.m_pictureScale;
+    char scaleText[160];
+    std::snprintf(scaleText, sizeof scaleText, "scale %d %.17g %.17g %.17g %.17g %.17g\n",
+                  static_cast<int>(scale.kind), scale.value, scale.regionMin.x, scale.regionMin.y,
+                  scale.regionMax.x, scale.regionMax.y);
+    key += scaleText;
+    for (const std::string& source : sourceKeys)
+        key += std::to_string(source.size()) + ":" + source;
+    return key;
 }

@@ -6,11 +6,13 @@
 #include "base/result.h"
 #include "field/sourcescript.h"
 #include "model/geometry.h"
+#include "model/scriptcontext.h"
 #include "model/waveobj.h"
 
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,11 +33,17 @@ struct SolverOptions;
 struct SolveMemory;
 } // namespace fem
 
-/// The experiment of a run of doc on a zoomed Workbench of nWidth by nHeight pixels with
-/// corners vMin, vMax (metres): the document's wave speed, display mode, phase level and
-/// contour number, set up for its accuracy and zoom.
-std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, int nWidth, int nHeight,
-                                                   CVector2 vMin, CVector2 vMax);
+/// The zoomed Workbench a run is made for: its size in pixels and its corners in metres.
+struct RunFrame {
+    int width = 0;
+    int height = 0;
+    CVector2 vMin;
+    CVector2 vMax;
+};
+
+/// The experiment of a run of doc on frame: the document's wave speed, display mode, phase
+/// level, contour number and picture scale, set up for its accuracy and zoom.
+std::unique_ptr<CWaveExperiment> MakeRunExperiment(const CWaveDoc& doc, const RunFrame& frame);
 
 /// One source to solve: the source (not owned), what it radiates and its script from "{" to
 /// "}".
@@ -52,6 +60,12 @@ struct SourceJob {
 struct ConstructPlan {
     ConstructGrid grid;
     std::vector<SourceJob> jobs;
+    /// The folder of the point files, which the scripts name relative to it (empty: the
+    /// current directory).
+    std::filesystem::path workFolder;
+    /// What the objects advanced while they wrote their pieces (the next point file's number
+    /// above all).
+    ScriptContext context;
     int accuracyLevel = 2; ///< handed to the solver beside each script
     /// Bytes all solves together may use (0: what the machine has, read when solving starts);
     /// shared out among the solves that run at once.
@@ -68,7 +82,7 @@ struct ConstructPlan {
 /// number, the accuracy level, and a memory limit and a share of the cores for each of workers
 /// solves at once).
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
-                                          CVector2 vMin, CVector2 vMax, int workers);
+                                          int workers);
 
 /// "The field can't be computed!" with the reason of an exception thrown while a field was
 /// being constructed ("out of memory" for a failed allocation).
@@ -88,10 +102,10 @@ std::string SizeRefusalMessage(const SourceJob& job, double unknowns, double byt
 /// destructor cancels the solvers and joins the workers: no thread outlives the run.
 class ConstructionRun {
 public:
-    /// Starts solving plan (kept by the run) into new solutions appended to pExp (not owned,
+    /// Starts solving plan (kept by the run) into new solutions appended to exp (not owned,
     /// must outlive the run) with up to workerThreads workers.
-    ConstructionRun(ConstructPlan plan, CWaveExperiment* pExp, CVector2 vMin, CVector2 vMax,
-                    int workerThreads, std::function<void()> changed = {});
+    ConstructionRun(ConstructPlan plan, CWaveExperiment& exp, int workerThreads,
+                    std::function<void()> changed = {});
     ~ConstructionRun();
     ConstructionRun(const ConstructionRun&) = delete;
     ConstructionRun& operator=(const ConstructionRun&) = delete;
@@ -112,26 +126,21 @@ public:
     /// Joins the workers, waiting for them when not finished (after Cancel: as soon as they
     /// have stopped).
     void Join();
-    /// Joins the workers and tells how the run went:
-    /// success when every source was solved; else a failure with the message for the user
-    /// (an empty one after the user's Cancel).
+    /// Joins the workers and tells how the run went: success when every source was solved,
+    /// cancelled after the user's Cancel, else the failure of the first source (in list order)
+    /// that failed on its own.
     kw::Result<void> Finish();
 
 private:
-    struct Outcome {
-        bool ok = false;
-        bool cancelled = false;
-        std::string error;
-    };
     void Work();
-    Outcome SolveOne(int index);
+    kw::Result<void> SolveOne(int index);
 
     ConstructPlan m_plan;
-    CWaveExperiment* m_pExp; // not owned
     std::unique_ptr<fem::SolverOptions> m_pOptions;
     std::unique_ptr<RunProgress> m_pProgress;
     std::vector<Solution*> m_solutions; // owned by the experiment
-    std::vector<Outcome> m_outcomes;
+    /// How each job went; cancelled until its worker has solved it.
+    std::vector<kw::Result<void>> m_outcomes;
     std::vector<std::string> m_keys;
     std::atomic<int> m_nNextJob{0};
     std::atomic<int> m_nRunningWorkers{0};
@@ -141,27 +150,50 @@ private:
     bool m_bJoined = false;
 };
 
+/// The field key of an experiment: its sources' cache keys (SolutionCache::KeyOf) with every
+/// setting that shapes its picture; two experiments of equal keys show the same field.
+std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::string>& sourceKeys);
+
 /// For tests: called on the worker thread before each source (by its 0-based index) is
 /// solved; it may throw, as a failed allocation would. Empty to remove it.
 void SetConstructHookForTesting(std::function<void(int source)> hook);
 
-/// The scripts of a run without solving them: the work folder is given to the experiment,
-/// every object prepares its script pieces (head to tail; the first refusal ends here after
-/// its message), "There is no valid wave source!" when none was counted, the memory check of
-/// the grids, then one script per valid source of non-zero amplitude. Nothing, after the
-/// message, when the run cannot go on.
-std::optional<ConstructPlan> PrepareConstruct(CWaveObList& objects, CWaveExperiment* pExp,
-                                              CVector2 vMin, CVector2 vMax, RunServices& services);
+/// The scripts of a run of exp without solving them: the work folder comes from the services,
+/// every object prepares its script pieces in a context that starts at context (head to tail;
+/// the first refusal ends here), "There is no valid wave source!" when none was counted, the
+/// memory check of the grids, then one script per valid source of non-zero amplitude. Fails
+/// when the run cannot go on, naming the refusing object.
+kw::Result<ConstructPlan> PrepareConstruct(CWaveObList& objects, const CWaveExperiment& exp,
+                                           RunServices& services, ScriptContext context = {});
+
+/// A run start up to the solving: the experiment and the scripts of its sources.
+struct PreparedRun {
+    std::unique_ptr<CWaveExperiment> experiment;
+    ConstructPlan plan;
+};
+
+/// The run start of the window, the live field, the frequency sweep and owave, up to the
+/// solving: validates every object against the experiment's Workbench (each one outside it
+/// says so and shows its name), starts the run's looping sound, and writes the scripts of
+/// exp's sources (PrepareConstruct, with context as the start of its context). Fails without
+/// sound when the validation fails, and stops the sound when the scripts fail; a failed
+/// allocation is a failure too. On success the caller solves the plan and stops the sound.
+kw::Result<PreparedRun> PrepareRun(CWaveObList& objects, std::unique_ptr<CWaveExperiment> exp,
+                                   RunServices& services, ScriptContext context = {});
+
+/// The end of a construction of exp that ran: joins the workers (ConstructionRun::Finish) and,
+/// when every source was solved, post-processes the field (FinishConstruct) under its field
+/// key. A failed allocation is a failure.
+kw::Result<void> FinishRun(ConstructionRun& run, CWaveExperiment& exp);
+
+/// The progress of run on the calling thread until its workers have ended, for a caller that
+/// waits (owave, the snapshot mode): the window appears, the bar moves at least every
+/// RunServices::kProgressPollMs, Cancel stops every solver, and the window goes.
+void ShowProgressUntilFinished(ConstructionRun& run, RunServices& services);
 
 /// Solves the jobs of a plan on services.WorkerThreads() threads, each into a new solution of
 /// the experiment (appended in job order, whatever order the solvers finish in), while the
-/// progress bar runs and Cancel stops every solver. False when cancelled or when a solver
-/// failed (its message shown); the solutions made so far then stay in the experiment, which
-/// the caller discards.
-bool SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment* pExp, CVector2 vMin,
-                        CVector2 vMax, RunServices& services);
-
-/// CWaveObList::Construct: PrepareConstruct, SolveConstructPlan and, when every source was
-/// solved, the experiment's post-processing (FinishConstruct). True when the run may start.
-bool Construct(CWaveObList& objects, CWaveExperiment* pExp, CVector2 vMin, CVector2 vMax,
-               RunServices& services);
+/// progress bar runs and Cancel stops every solver. Cancelled, or the failure of a solver; the
+/// solutions made so far then stay in the experiment, which the caller discards.
+kw::Result<void> SolveConstructPlan(const ConstructPlan& plan, CWaveExperiment& exp,
+                                    RunServices& services);

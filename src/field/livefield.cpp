@@ -9,21 +9,7 @@
 #include <exception>
 #include <new>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
-
-// The solves of a live field allocate and free tens of megabytes several times a second. The
-// heap keeps what they free (up to these sizes) instead of handing it back to the system, so
-// that the next solve does not fault every page in anew (a third of a small solve's time).
-void KeepFreedMemoryForSolves() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-#endif
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,9 +17,9 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The first message of a failed update, on one line for the status bar.
-std::string OneLine(const std::vector<std::string>& messages) {
-    std::string text = messages.empty() ? std::string() : messages.front();
+// The first message of a failure, on one line for the status bar.
+std::string OneLine(const kw::Failure& failure) {
+    std::string text = failure.messages().empty() ? std::string() : failure.messages().front();
     for (char& c : text)
         if (c == '\n')
             c = ' ';
@@ -47,32 +33,31 @@ std::string OneLine(const std::vector<std::string>& messages) {
 struct LiveField::Update {
     std::unique_ptr<CWaveDoc> doc;
     std::unique_ptr<CViewCore> view;
-    CollectingMessageSink messages;
     std::unique_ptr<CWaveExperiment> experiment;
     std::unique_ptr<ConstructionRun> run;
-    std::vector<bool> shownBefore; // each object's name flag before validation
     bool draft = false;
     bool cancelled = false;
     LiveTimings timings;
     Clock::time_point solveStart;
     std::vector<std::shared_ptr<fem::SolveMemory>> memories; // the plan's, by source
-
-    // The names of the objects that the validation marked.
-    std::vector<std::string> MarkedNames() const {
-        std::vector<std::string> names;
-        const auto& objects = doc->GetObjects()->Objects();
-        for (std::size_t i = 0; i < objects.size() && i < shownBefore.size(); ++i)
-            if (objects[i]->m_bShowName && !shownBefore[i])
-                names.push_back(objects[i]->m_strName);
-        return names;
-    }
 };
+
+namespace {
+
+// The result of an update that failed: its first message and the objects it marked.
+LiveResult FailedResult(const kw::Failure& failure, const LiveTimings& timings) {
+    LiveResult result;
+    result.message = OneLine(failure);
+    result.markedNames = failure.subjects();
+    result.timings = timings;
+    return result;
+}
+
+} // namespace
 
 LiveField::LiveField(ObjectFactory factory, std::function<void()> notify)
     : m_factory(std::move(factory)), m_notify(std::move(notify)),
-      m_pCache(std::make_shared<SolutionCache>()) {
-    KeepFreedMemoryForSolves();
-}
+      m_pCache(std::make_shared<SolutionCache>()) {}
 
 LiveField::~LiveField() {
     Stop();
@@ -183,32 +168,21 @@ std::vector<std::shared_ptr<fem::SolveMemory>> LiveField::MemoriesFor(std::size_
 
 std::optional<LiveResult> LiveField::Collect() {
     std::unique_ptr<Update> update = std::move(m_pUpdate);
-    const kw::Result<void> solved = update->run->Finish();
-    std::string message = solved.ok() ? std::string() : solved.error();
+    update->run->Join();
     update->timings.solve = SecondsSince(update->solveStart);
-    update->run.reset();
     if (update->cancelled) {
+        update->run.reset();
         ++m_nCancelled;
         return std::nullopt;
     }
+    const auto start = Clock::now();
+    const kw::Result<void> finished = FinishRun(*update->run, *update->experiment);
+    update->run.reset();
+    update->timings.finish = SecondsSince(start);
+    if (!finished.ok())
+        return FailedResult(finished.failure(), update->timings);
     LiveResult result;
-    if (solved.ok()) {
-        const auto start = Clock::now();
-        try {
-            update->experiment->FinishConstruct();
-            result.experiment = std::move(update->experiment);
-        } catch (const std::bad_alloc& e) {
-            message = ConstructFailureMessage(e);
-        }
-        update->timings.finish = SecondsSince(start);
-    }
-    if (!result.experiment) {
-        std::vector<std::string> messages = update->messages.messages;
-        if (!message.empty())
-            messages.insert(messages.begin(), message);
-        result.message = OneLine(messages);
-        result.markedNames = update->MarkedNames();
-    }
+    result.experiment = std::move(update->experiment);
     result.timings = update->timings;
     for (const auto& memory : update->memories)
         result.reuse.push_back(memory->last);
@@ -224,89 +198,54 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
     update->timings.snapshot = request.snapshotSeconds;
     const LiveFrame& frame = request.frame;
 
-    LiveResult failure;
-    auto fail = [&](std::string text) {
-        if (text.empty())
-            text = OneLine(update->messages.messages);
-        failure.message = std::move(text);
-        if (update->doc)
-            failure.markedNames = update->MarkedNames();
-        failure.timings = update->timings;
-        return std::optional<LiveResult>(std::move(failure));
-    };
-
     auto start = Clock::now();
     try {
         update->doc = std::make_unique<CWaveDoc>(m_factory);
         if (!update->doc->LoadFromBytes(request.bytes).ok())
-            return fail("The experiment can't be copied for the live field.");
+            return FailedResult(kw::Fail("The experiment can't be copied for the live field."),
+                                update->timings);
         update->doc->m_dZoom = request.zoom;
         if (request.draft)
             update->doc->m_nAccuracy = 1;
         update->view = std::make_unique<CViewCore>(update->doc.get());
         update->view->m_rcWorkbench = frame.workbench;
-        update->view->m_pMessages = &update->messages;
         update->doc->SetView(update->view.get());
-        for (const auto& obj : update->doc->GetObjects()->Objects())
-            update->shownBefore.push_back(obj->m_bShowName);
         update->timings.snapshot += SecondsSince(start);
 
         start = Clock::now();
-        if (!update->doc->GetObjects()->CheckAllInWorkbench(frame.vMin, frame.vMax))
-            return fail({});
-        update->experiment =
-            MakeRunExperiment(*update->doc, frame.width, frame.height, frame.vMin, frame.vMax);
-        HeadlessRunServices services(&m_folder, &update->messages);
+        HeadlessRunServices services(&m_folder);
         services.SetCache(m_pCache);
-        std::optional<ConstructPlan> plan = PrepareConstruct(
-            *update->doc->GetObjects(), update->experiment.get(), frame.vMin, frame.vMax, services);
-        if (!plan)
-            return fail({});
-        plan->memories = MemoriesFor(plan->jobs.size(), plan->accuracyLevel);
-        update->memories = plan->memories;
+        kw::Result<PreparedRun> prepared = PrepareRun(
+            *update->doc->GetObjects(), MakeRunExperiment(*update->doc, frame), services);
+        if (!prepared.ok())
+            return FailedResult(prepared.failure(), update->timings);
+        prepared.value().plan.memories =
+            MemoriesFor(prepared.value().plan.jobs.size(), prepared.value().plan.accuracyLevel);
+        update->memories = prepared.value().plan.memories;
         update->timings.scripts = SecondsSince(start);
 
+        update->experiment = std::move(prepared.value().experiment);
         update->solveStart = Clock::now();
-        update->run = std::make_unique<ConstructionRun>(std::move(*plan), update->experiment.get(),
-                                                        frame.vMin, frame.vMax,
-                                                        services.WorkerThreads(), m_notify);
+        update->run =
+            std::make_unique<ConstructionRun>(std::move(prepared.value().plan), *update->experiment,
+                                              services.WorkerThreads(), m_notify);
     } catch (const std::exception& e) {
         update->run.reset();
-        return fail(ConstructFailureMessage(e));
+        return FailedResult(kw::Fail(ConstructFailureMessage(e)), update->timings);
     }
     const std::string key = LiveFieldKey(*update->experiment, update->run->SourceKeys());
-    update->experiment->m_strFieldKey = key;
-    if (current && current->m_strFieldKey == key) {
-        // The field shown is this one already (an observer moved, a text changed).
+    if (current && current->FieldKey() == key) {
+        // The field shown is this one already (an observer moved, a text changed): nothing is
+        // built, and a message of an earlier failed update no longer holds.
         update->run->Cancel();
         update->run->Join();
-        return std::nullopt;
+        LiveResult shown;
+        shown.timings = update->timings;
+        return shown;
     }
     ++m_nStarted;
     m_pUpdate = std::move(update);
     // A run whose sources were all cached may have ended already; the note comes from the
     // workers, so the owner polls again.
     return std::nullopt;
-}
-
-std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::string>& sourceKeys) {
-    char head[256];
-    std::snprintf(head, sizeof head, "%d x %d speed %.17g mode %d phase %.17g contours %d\n",
-                  exp.m_nWidth, exp.m_nHeight, exp.m_dWaveSpeed, exp.m_nDisplayMode,
-                  exp.m_dPhaseLevel, exp.m_nContourNumber);
-    std::string key = head;
-    const CVector2 a = exp.PixelToWorld(0, 0);
-    const CVector2 b = exp.PixelToWorld(exp.m_nWidth, exp.m_nHeight);
-    char corners[128];
-    std::snprintf(corners, sizeof corners, "%.17g %.17g %.17g %.17g\n", a.x, a.y, b.x, b.y);
-    key += corners;
-    const PictureScale& scale = exp.m_pictureScale;
-    char scaleText[160];
-    std::snprintf(scaleText, sizeof scaleText, "scale %d %.17g %.17g %.17g %.17g %.17g\n",
-                  static_cast<int>(scale.kind), scale.value, scale.regionMin.x, scale.regionMin.y,
-                  scale.regionMax.x, scale.regionMax.y);
-    key += scaleText;
-    for (const std::string& source : sourceKeys)
-        key += std::to_string(source.size()) + ":" + source;
-    return key;
 }

@@ -35,13 +35,9 @@
 class CWaveExperiment;
 class SolutionCache;
 
-/// The zoomed Workbench a field is built for: its size in pixels and its corners in metres,
-/// with the view's Workbench rectangle (the objects' device mapping).
-struct LiveFrame {
-    int width = 0;
-    int height = 0;
-    CVector2 vMin;
-    CVector2 vMax;
+/// The zoomed Workbench a field is built for, with the view's Workbench rectangle (the objects'
+/// device mapping).
+struct LiveFrame : RunFrame {
     CRect workbench;
     /// The zoom the field is built at (0: the document's). A run keeps building at the frame
     /// it started with, so that zooming its view changes no field.
@@ -56,11 +52,12 @@ struct LiveTimings {
     double finish = 0;   ///< merging, maxima, colour scales and contours
 };
 
-/// What an update brought: a new field, or why there is none.
+/// What an update brought: a new field, why there is none, or that the field shown is the
+/// field asked for (neither a field nor a message).
 struct LiveResult {
-    /// The experiment of the new field (null after a failure).
+    /// The experiment of the new field (null after a failure, or when the field shown stands).
     std::unique_ptr<CWaveExperiment> experiment;
-    /// A failure's message for the user ("" with a field).
+    /// A failure's first message for the user, on one line ("" otherwise).
     std::string message;
     /// The objects whose name the validation showed (the offending ones), by name.
     std::vector<std::string> markedNames;
@@ -91,8 +88,9 @@ public:
     void SetBaseline(CWaveDoc& doc, const LiveFrame& frame);
 
     /// Collects an update that has ended and starts the waiting request, if any. current is the
-    /// experiment shown: a request whose field would be the same as current's starts nothing.
-    /// Returns what a finished (not cancelled) update brought.
+    /// experiment shown: a request whose field would be the same as current's starts nothing
+    /// and says so (a result without field and message). Returns what a finished (not
+    /// cancelled) update brought.
     std::optional<LiveResult> Poll(const CWaveExperiment* current);
 
     /// Is an update in flight or waiting?
@@ -149,7 +147,3 @@ private:
     int m_nStarted = 0;
     int m_nCancelled = 0;
 };
-
-/// The field key of an experiment: its sources' cache keys with every setting that shapes its
-/// picture; two experiments of equal keys show the same field.
-std::string LiveFieldKey(const CWaveExperiment& exp, const std::vector<std::string>& sourceKeys);

@@ -1,22 +1,21 @@
 #include "field/pointamplitude.h"
 
-#include "field/experiment.h"
-#include "field/solution.h"
+#include "field/wavefield.h"
 #include "model/viewcore.h"
 
 #include <complex>
 
-CVector2 AmplitudeAtPoint(const CWaveExperiment& exp, CVector2 point, const CViewCore* pView) {
+CVector2 AmplitudeAtPoint(const WaveField& field, CVector2 point, const CViewCore* pView) {
     std::complex<double> sum(0, 0);
-    for (const auto& [frequency, amplitude] : exp.AmplitudesAt(point.x, point.y, pView))
+    for (const auto& [frequency, amplitude] : field.AmplitudesAt(point.x, point.y, pView))
         sum += amplitude;
     return CVector2(sum.real(), sum.imag());
 }
 
-std::vector<FrequencyComponent> ComponentsAtPoint(const CWaveExperiment& exp, CVector2 point,
+std::vector<FrequencyComponent> ComponentsAtPoint(const WaveField& field, CVector2 point,
                                                   const CViewCore* pView) {
     std::vector<FrequencyComponent> components;
-    for (const auto& [frequency, amplitude] : exp.AmplitudesAt(point.x, point.y, pView))
+    for (const auto& [frequency, amplitude] : field.AmplitudesAt(point.x, point.y, pView))
         if (frequency != 0)
             components.push_back({frequency, CVector2(amplitude.real(), amplitude.imag())});
     return components;

@@ -7,14 +7,14 @@
 #include <vector>
 
 class CViewCore;
-class CWaveExperiment;
+class WaveField;
 
-/// The complex amplitude (x real, y imaginary part) of the superposed field of exp at point
+/// The complex amplitude (x real, y imaginary part) of the superposed field at point
 /// (metres): the sum of the solutions' amplitudes there, meaningful for a run whose sources
 /// share one frequency (as every step of a frequency sweep does); pView (not owned) places the
 /// point on the grid of a run without finite-element fields. (0, 0) for a run without
 /// solutions or outside the field.
-CVector2 AmplitudeAtPoint(const CWaveExperiment& exp, CVector2 point, const CViewCore* pView);
+CVector2 AmplitudeAtPoint(const WaveField& field, CVector2 point, const CViewCore* pView);
 
 /// One frequency of a run's field at a point: the frequency in hertz and its complex amplitude.
 struct FrequencyComponent {
@@ -22,7 +22,7 @@ struct FrequencyComponent {
     CVector2 amplitude;
 };
 
-/// The field of exp at point (metres) split by frequency: one component per solution that was
+/// The field at point (metres) split by frequency: one component per solution that was
 /// not merged into another, in source order.
-std::vector<FrequencyComponent> ComponentsAtPoint(const CWaveExperiment& exp, CVector2 point,
+std::vector<FrequencyComponent> ComponentsAtPoint(const WaveField& field, CVector2 point,
                                                   const CViewCore* pView);

@@ -1,11 +1,20 @@
 #include "field/runservices.h"
 
 #include "model/runfolder.h"
+#include "model/safefile.h"
 
 #include <thread>
 
-HeadlessRunServices::HeadlessRunServices(RunFolder* folder, MessageSink* messages)
-    : m_pFolder(folder), m_pMessages(messages), m_nThreads(DefaultWorkerThreads()) {}
+kw::Result<void> RunServices::WriteWorkFile(const std::string& fileName, std::string_view bytes) {
+    const kw::Result<std::filesystem::path> folder = WorkFolder();
+    if (!folder.ok())
+        return kw::Fail(folder.error());
+    RecordWorkFile(fileName);
+    return WriteScratchFile(folder.value() / fileName, bytes);
+}
+
+HeadlessRunServices::HeadlessRunServices(RunFolder* folder)
+    : m_pFolder(folder), m_nThreads(DefaultWorkerThreads()) {}
 
 kw::Result<std::filesystem::path> HeadlessRunServices::WorkFolder() {
     if (!m_fixedFolder.empty())
@@ -18,6 +27,13 @@ kw::Result<std::filesystem::path> HeadlessRunServices::WorkFolder() {
 void HeadlessRunServices::RecordWorkFile(const std::string& fileName) {
     if (m_fixedFolder.empty() && m_pFolder)
         m_pFolder->Record(fileName);
+}
+
+kw::Result<void> HeadlessRunServices::WriteWorkFile(const std::string& fileName,
+                                                    std::string_view bytes) {
+    if (m_fixedFolder.empty() && m_pFolder)
+        return m_pFolder->WriteFile(fileName, bytes);
+    return RunServices::WriteWorkFile(fileName, bytes);
 }
 
 int HeadlessRunServices::DefaultWorkerThreads() {

@@ -1,6 +1,7 @@
 #pragma once
-// What a run needs of the program around it: a progress window with Cancel, the sounds of a
-// run, the message boxes, the working folder of the solver and the number of worker threads.
+// What a run needs of the program around it while the field is constructed: a progress window
+// with Cancel, the sounds of a run, the working folder of the solver and the number of worker
+// threads. A failed run start returns its messages; whoever started it shows them.
 // The desktop program implements these with its windows; headless code uses
 // HeadlessRunServices, which is silent.
 //
@@ -12,11 +13,11 @@
 // in the background (RunsInBackground), whose caller's event loop stays free.
 
 #include "base/result.h"
-#include "model/viewcore.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class RunFolder;
 class SolutionCache;
@@ -45,14 +46,14 @@ public:
     /// The system's notification sound, played when a run has been constructed.
     virtual void PlayNotification() = 0;
 
-    /// Where messages for the user go; null drops them.
-    virtual MessageSink* Messages() = 0;
-
     /// The folder for the solver's input files, made on first use; fails with a message for the
     /// user when it cannot be made.
     virtual kw::Result<std::filesystem::path> WorkFolder() = 0;
     /// Notes a file of this plain name written into the work folder, to be removed with it.
     virtual void RecordWorkFile(const std::string& fileName) = 0;
+    /// Writes a solver input file of this plain name into the work folder, recorded before it
+    /// is written (by default through WorkFolder and RecordWorkFile). Fails with the reason.
+    virtual kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes);
 
     /// The number of sources solved at once (at least 1).
     virtual int WorkerThreads() const = 0;
@@ -72,14 +73,13 @@ private:
     std::shared_ptr<SolutionCache> m_pCache;
 };
 
-/// Silent services for headless runs and tests: no window, no sound, messages to a sink (may
-/// be null), files in a RunFolder (not owned) or a given folder, one worker per core unless
-/// told otherwise.
+/// Silent services for headless runs and tests: no window, no sound, files in a RunFolder (not
+/// owned) or a given folder, one worker per core unless told otherwise.
 class HeadlessRunServices : public RunServices {
 public:
-    /// folder and messages are not owned and must outlive the services; either may be null (no
-    /// folder: files go into the current directory).
-    explicit HeadlessRunServices(RunFolder* folder = nullptr, MessageSink* messages = nullptr);
+    /// folder is not owned and must outlive the services; it may be null (files then go into
+    /// the current directory).
+    explicit HeadlessRunServices(RunFolder* folder = nullptr);
 
     void BeginProgress(int sources) override {}
     bool UpdateProgress(int barPosition) override { return true; }
@@ -87,9 +87,10 @@ public:
     void StartLoop(const std::string& soundFile) override {}
     void StopLoop() override {}
     void PlayNotification() override {}
-    MessageSink* Messages() override { return m_pMessages; }
     kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
+    /// Through the RunFolder, which holds itself while it writes (model/runfolder.h).
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) override;
     int WorkerThreads() const override { return m_nThreads; }
 
     /// Sets the number of worker threads; values below 1 count as 1.
@@ -101,8 +102,7 @@ public:
     static int DefaultWorkerThreads();
 
 private:
-    RunFolder* m_pFolder;     // not owned
-    MessageSink* m_pMessages; // not owned
+    RunFolder* m_pFolder; // not owned
     std::filesystem::path m_fixedFolder;
     int m_nThreads;
 };

@@ -61,7 +61,7 @@ void Solution::Init(int nWidth, int nHeight, double dFrequency, double dAmplitud
 }
 
 TimeFactor Solution::FactorAt(double t) const {
-    const double angle = -2 * kw::kPi * t * m_dFrequency;
+    const double angle = -2 * kw::kCompatiblePi * t * m_dFrequency;
     return {std::cos(angle), std::sin(angle)};
 }
 
@@ -144,7 +144,7 @@ double Solution::PhaseOf(CVector2 u) const {
         return kNoPhase;
     double p = CVector2::AngleBetween(u, CVector2(1, 0));
     if (u.y > 0)
-        p = kw::kTwoPi - p;
+        p = kw::kCompatibleTwoPi - p;
     return p;
 }
 
@@ -158,22 +158,24 @@ double Solution::PhaseAt(int px, int py) const {
     return PhaseOf(Interpolate(gx, gy, px % 8, py % 8));
 }
 
-void Solution::RenderFirst(int cx, int cy, int x0, int y0, double* pValues, double t) {
+void Solution::RenderFirst(int cx, int cy, int x0, int y0, double* pValues, double t) const {
     if (m_bMerged || m_pGrid.empty() || cx <= 0 || cy <= 0)
         return;
     const PixelArea area{x0, y0, cx, cy};
-    PrepareValues(area, FactorAt(t));
-    const Solution* self = this;
-    SumValueRows({&self, 1}, area, 0, cy, pValues, false);
+    SolutionFrame frame(*this);
+    frame.PrepareValues(area, FactorAt(t));
+    const SolutionFrame* frames = &frame;
+    SolutionFrame::SumValueRows({&frames, 1}, area, 0, cy, pValues, false);
 }
 
-void Solution::RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double t) {
+void Solution::RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double t) const {
     if (m_bMerged || m_pGrid.empty() || cx <= 0 || cy <= 0)
         return;
     const PixelArea area{x0, y0, cx, cy};
-    PrepareValues(area, FactorAt(t));
-    const Solution* self = this;
-    SumValueRows({&self, 1}, area, 0, cy, pValues, true);
+    SolutionFrame frame(*this);
+    frame.PrepareValues(area, FactorAt(t));
+    const SolutionFrame* frames = &frame;
+    SolutionFrame::SumValueRows({&frames, 1}, area, 0, cy, pValues, true);
 }
 
 void Solution::Merge(Solution* pOther) {
@@ -204,13 +206,14 @@ double Solution::ComputeMax() {
     return m_dMax;
 }
 
-void Solution::SetPhaseTime(double dPhaseLevel, double t, int x0, int y0, int cx, int cy) {
-    m_dTargetPhase = NormalizedAngle(dPhaseLevel - m_dFrequency * kw::kTwoPi * t);
+void SolutionFrame::SetPhaseTime(double dPhaseLevel, double t, int x0, int y0, int cx, int cy) {
+    m_dTargetPhase =
+        NormalizedAngle(dPhaseLevel - m_pSolution->m_dFrequency * kw::kCompatibleTwoPi * t);
     m_rcArea = {x0, y0, cx, cy};
 }
 
-bool Solution::IsCophase(int px, int py) const {
-    return std::abs(PhaseAt(px, py) - m_dTargetPhase) < kPhaseBand;
+bool SolutionFrame::IsCophase(int px, int py) const {
+    return std::abs(m_pSolution->PhaseAt(px, py) - m_dTargetPhase) < Solution::kPhaseBand;
 }
 
 void Solution::TraceContours(int nLevels) {
@@ -277,12 +280,14 @@ Solution::Window Solution::WindowFor(const PixelArea& area) const {
     return w;
 }
 
-void Solution::PrepareValues(const PixelArea& area, TimeFactor factor) {
-    m_valueWindow = WindowFor(area);
-    const Window& w = m_valueWindow;
+void SolutionFrame::PrepareValues(const PixelArea& area, TimeFactor factor) {
+    const Solution& solution = *m_pSolution;
+    m_valueWindow = solution.WindowFor(area);
+    const Solution::Window& w = m_valueWindow;
     m_windowValues.resize(static_cast<std::size_t>(w.cols) * w.rows);
     for (int r = 0; r < w.rows; ++r) {
-        const CVector2* src = &m_pGrid[static_cast<std::size_t>(w.gy0 + r) * m_nCols + w.gx0];
+        const CVector2* src =
+            &solution.m_pGrid[static_cast<std::size_t>(w.gy0 + r) * solution.m_nCols + w.gx0];
         double* dst = &m_windowValues[static_cast<std::size_t>(r) * w.cols];
         for (int c = 0; c < w.cols; ++c)
             dst[c] = src[c].x * factor.c - src[c].y * factor.s;
@@ -302,15 +307,15 @@ inline void CellValues(const RowWeights& w, double p, double q, double r, double
 
 } // namespace
 
-KW_VECTOR_CLONES void Solution::SumValueRows(std::span<const Solution* const> solutions,
-                                             const PixelArea& area, int rowBegin, int rowEnd,
-                                             double* values, bool add,
-                                             const std::function<void(int)>& rowDone) {
-    if (solutions.empty())
+KW_VECTOR_CLONES void SolutionFrame::SumValueRows(std::span<const SolutionFrame* const> frames,
+                                                  const PixelArea& area, int rowBegin, int rowEnd,
+                                                  double* values, bool add,
+                                                  const std::function<void(int)>& rowDone) {
+    if (frames.empty())
         return;
     // Every solution of a run has the same grid, so the first one's geometry serves all.
-    const Solution& geometry = *solutions.front();
-    const Window& w = geometry.m_valueWindow;
+    const Solution& geometry = *frames.front()->m_pSolution;
+    const Solution::Window& w = frames.front()->m_valueWindow;
     int kBegin = 0;
     int kEnd = 0;
     geometry.ColumnsOnGrid(area, kBegin, kEnd);
@@ -339,8 +344,8 @@ KW_VECTOR_CLONES void Solution::SumValueRows(std::span<const Solution* const> so
             double acc[8] = {};
             if (add)
                 std::copy(out + k, out + k + n, acc + ax0);
-            for (std::size_t s = 0; s < solutions.size(); ++s) {
-                const double* low = solutions[s]->m_windowValues.data() + cell;
+            for (std::size_t s = 0; s < frames.size(); ++s) {
+                const double* low = frames[s]->m_windowValues.data() + cell;
                 const double* high = low + w.cols;
                 // A whole cell at a time: a fixed trip count that the compiler vectorises;
                 // pixels of the cell outside the area are computed and dropped.
@@ -357,21 +362,22 @@ KW_VECTOR_CLONES void Solution::SumValueRows(std::span<const Solution* const> so
     }
 }
 
-void Solution::PrepareCophase(const PixelArea& area) {
-    m_phaseWindow = WindowFor(area);
-    const Window& w = m_phaseWindow;
-    const double floor = std::max(0.01 * m_dMax, 0.0005 * m_dAmplitude);
+void SolutionFrame::PrepareCophase(const PixelArea& area) {
+    const Solution& solution = *m_pSolution;
+    m_phaseWindow = solution.WindowFor(area);
+    const Solution::Window& w = m_phaseWindow;
+    const double floor = std::max(0.01 * solution.m_dMax, 0.0005 * solution.m_dAmplitude);
     // Without a positive floor even a zero amplitude has a phase (0): every pixel is tested.
     m_bCophaseCulling = floor > 0 && std::isfinite(floor);
     m_dCullWeakSquared = floor * floor * (1 - kFloorMargin);
     m_dSureStrongSquared = floor * floor * (1 + kFloorMargin);
-    const double wedge = kPhaseBand + kWedgeMargin;
+    const double wedge = Solution::kPhaseBand + kWedgeMargin;
     m_dWedgeTan = std::tan(wedge);
-    m_dSureWedgeTan = std::tan(kPhaseBand - kWedgeMargin);
+    m_dSureWedgeTan = std::tan(Solution::kPhaseBand - kWedgeMargin);
     // Well inside the band a pixel is marked without computing its phase, unless the band
     // touches 0 or two pi: there the comparison does not wrap around while the wedge does.
-    m_bSureMarks =
-        m_bCophaseCulling && m_dTargetPhase >= wedge && m_dTargetPhase <= kw::kTwoPi - wedge;
+    m_bSureMarks = m_bCophaseCulling && m_dTargetPhase >= wedge &&
+                   m_dTargetPhase <= kw::kCompatibleTwoPi - wedge;
     const double cosWedge = std::cos(wedge);
     const double sinWedge = std::sin(wedge);
     // Turning an amplitude by the target phase brings the matching directions to the wedge
@@ -383,10 +389,10 @@ void Solution::PrepareCophase(const PixelArea& area) {
     m_windowRotated.resize(count);
     m_windowOutside.resize(count);
     for (int r = 0; r < w.rows; ++r) {
-        const std::size_t src = static_cast<std::size_t>(w.gy0 + r) * m_nCols + w.gx0;
+        const std::size_t src = static_cast<std::size_t>(w.gy0 + r) * solution.m_nCols + w.gx0;
         const std::size_t dst = static_cast<std::size_t>(r) * w.cols;
         for (int c = 0; c < w.cols; ++c) {
-            const CVector2 u = m_pGrid[src + c];
+            const CVector2 u = solution.m_pGrid[src + c];
             const CVector2 v(u.x * turnC - u.y * turnS, u.x * turnS + u.y * turnC);
             std::uint8_t outside = 0;
             if (u.LengthSquared() < m_dCullWeakSquared)
@@ -403,17 +409,19 @@ void Solution::PrepareCophase(const PixelArea& area) {
     }
 }
 
-KW_VECTOR_CLONES void Solution::MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd,
-                                                Colour colour, Colour* layer) const {
-    if (m_bMerged || m_pGrid.empty())
+KW_VECTOR_CLONES void SolutionFrame::MarkCophaseRows(const PixelArea& area, int rowBegin,
+                                                     int rowEnd, Colour colour,
+                                                     Colour* layer) const {
+    const Solution& solution = *m_pSolution;
+    if (solution.m_bMerged || solution.m_pGrid.empty())
         return;
-    const Window& w = m_phaseWindow;
+    const Solution::Window& w = m_phaseWindow;
     int kBegin = 0;
     int kEnd = 0;
-    ColumnsOnGrid(area, kBegin, kEnd);
+    solution.ColumnsOnGrid(area, kBegin, kEnd);
     for (int r = rowBegin; r < rowEnd; ++r) {
         const int py = area.bottom + r;
-        if (!RowOnGrid(py))
+        if (!solution.RowOnGrid(py))
             continue;
         Colour* out = layer + static_cast<std::size_t>(r) * area.width;
         const int gy = py / 8;
@@ -432,8 +440,8 @@ KW_VECTOR_CLONES void Solution::MarkCophaseRows(const PixelArea& area, int rowBe
             const int n = std::min(8 - ax0, kEnd - k);
             if (!m_bCophaseCulling) {
                 for (int a = 0; a < n; ++a)
-                    if (std::abs(PhaseOf(Interpolate(gx, gy, ax0 + a, ay)) - m_dTargetPhase) <
-                        kPhaseBand)
+                    if (std::abs(solution.PhaseOf(solution.Interpolate(gx, gy, ax0 + a, ay)) -
+                                 m_dTargetPhase) < Solution::kPhaseBand)
                         out[k + a] = colour;
                 k += n;
                 continue;
@@ -467,8 +475,9 @@ KW_VECTOR_CLONES void Solution::MarkCophaseRows(const PixelArea& area, int rowBe
                     const int ax = ax0 + a;
                     if (verdict[ax] == 2)
                         out[k + a] = colour;
-                    else if (verdict[ax] == 1 && std::abs(PhaseOf(Interpolate(gx, gy, ax, ay)) -
-                                                          m_dTargetPhase) < kPhaseBand)
+                    else if (verdict[ax] == 1 &&
+                             std::abs(solution.PhaseOf(solution.Interpolate(gx, gy, ax, ay)) -
+                                      m_dTargetPhase) < Solution::kPhaseBand)
                         out[k + a] = colour;
                 }
             }

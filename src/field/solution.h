@@ -1,7 +1,10 @@
 #pragma once
 // The time-harmonic field of one solved wave source: its complex amplitude on the regular
 // sampling grid of the run, with the bilinear interpolation to Workbench pixels, the real field
-// at a time t, the cophase test and the contour lines traced from its modulus.
+// at a time t, the phase the cophase lines compare and the contour lines traced from its
+// modulus. A solution is filled by construction and immutable once the run's field is made;
+// the per-frame state of a picture (the cophase target, the grid window of the area on
+// screen) is a SolutionFrame of that picture.
 
 #include "field/contourtracer.h"
 #include "model/canvas.h"
@@ -43,8 +46,11 @@ struct ContourLine {
     CPoint to;
 };
 
+class SolutionFrame;
+
 /// One solved source: nx by ny complex amplitudes, grid point (i, j) at Workbench pixel
-/// (8 i, 8 j) from the lower-left corner. Owned by the experiment.
+/// (8 i, 8 j) from the lower-left corner. Owned by the experiment while it is constructed, then
+/// by the run's field (shared, const).
 class Solution {
 public:
     /// The value of a phase that has no use (the amplitude is too small to show a phase).
@@ -86,9 +92,9 @@ public:
 
     /// pValues[r * cx + k] := the field at pixel (x0 + k, y0 + r) at time t; nothing when merged.
     /// Pixels outside the grid get 0.
-    void RenderFirst(int cx, int cy, int x0, int y0, double* pValues, double t);
+    void RenderFirst(int cx, int cy, int x0, int y0, double* pValues, double t) const;
     /// As RenderFirst, adding the field to pValues instead of storing it.
-    void RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double t);
+    void RenderAdd(int cx, int cy, int x0, int y0, double* pValues, double t) const;
 
     /// Folds another solution of the same frequency into this one: grids and amplitudes add,
     /// the other is marked merged.
@@ -96,12 +102,6 @@ public:
     /// The largest modulus on the grid, at least 0.005 * amplitude; stored in m_dMax. 0 for a
     /// merged solution or one without grid.
     double ComputeMax();
-
-    /// The target phase of the cophase lines at time t: dPhaseLevel - 2 pi f t in [0, two pi);
-    /// also remembers the area that the next cophase drawing covers.
-    void SetPhaseTime(double dPhaseLevel, double t, int x0, int y0, int cx, int cy);
-    /// Is field pixel (px, py) on a cophase line at the current target phase?
-    bool IsCophase(int px, int py) const;
 
     /// Traces the contour lines of the modulus with nLevels levels up to m_dMax and keeps them
     /// as pixel segments (8 pixels per grid step). Nothing for a merged solution.
@@ -111,27 +111,6 @@ public:
     /// The index range [first, last) of GetContours() whose segments may touch rows
     /// yLow..yHigh (inclusive).
     std::pair<std::size_t, std::size_t> ContoursInRows(int yLow, int yHigh) const;
-
-    // Per-frame kernels used by the experiment. Prepare* reads the grid once for an area and
-    // must run before the row functions, which may then run on several threads at once for
-    // disjoint row ranges of the same area.
-
-    /// Computes the real field at time t of the grid points under area.
-    void PrepareValues(const PixelArea& area, TimeFactor factor);
-    /// The sum of the fields of several solutions of one run (each prepared with PrepareValues
-    /// for this area), in their order, over rows [rowBegin, rowEnd) of area into values
-    /// (area.width values per row, row r at values + r * area.width). Stores the sum, or adds
-    /// it to values when add is set; pixels outside the grid get 0 (nothing is added). Calls
-    /// rowDone(r) after each row, while the row is still in the cache.
-    static void SumValueRows(std::span<const Solution* const> solutions, const PixelArea& area,
-                             int rowBegin, int rowEnd, double* values, bool add,
-                             const std::function<void(int)>& rowDone = {});
-    /// Prepares the cophase test at the current target phase for the grid points under area.
-    void PrepareCophase(const PixelArea& area);
-    /// Sets colour in layer (area.width colours per row, as SumValueRows) at every pixel of rows
-    /// [rowBegin, rowEnd) that lies on a cophase line.
-    void MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, Colour colour,
-                         Colour* layer) const;
 
     int m_nCols = 0; ///< nx
     int m_nRows = 0; ///< ny
@@ -144,10 +123,10 @@ public:
     double m_dMax = 0;
     int m_nWidth = 0;  ///< field width in pixels
     int m_nHeight = 0; ///< field height in pixels
-    double m_dTargetPhase = 0;
-    PixelArea m_rcArea; ///< the area of the last SetPhaseTime
 
 private:
+    friend class SolutionFrame;
+
     // The grid points that an area needs: columns gx0 .. gx0 + cols - 1, rows gy0 .. .
     struct Window {
         int gx0 = 0;
@@ -168,11 +147,56 @@ private:
     std::vector<ContourLine> m_contours;
     std::vector<int> m_contourLow; // lower row of each contour segment, ascending
     int m_nContourSpan = 0;        // the largest row extent of one segment
+};
+
+/// The per-frame state of one solution in a picture: the target phase of its cophase lines at
+/// the current time and the grid window prepared for the area on screen. A picture owns one per
+/// solution, so that the solution itself stays immutable and may be shared; the solution must
+/// outlive it.
+class SolutionFrame {
+public:
+    /// The state of solution (not owned) before the first frame.
+    explicit SolutionFrame(const Solution& solution) : m_pSolution(&solution) {}
+
+    const Solution& GetSolution() const { return *m_pSolution; }
+
+    /// The target phase of the cophase lines at time t: dPhaseLevel - 2 pi f t in [0, two pi);
+    /// also remembers the area that the next cophase drawing covers.
+    void SetPhaseTime(double dPhaseLevel, double t, int x0, int y0, int cx, int cy);
+    /// Is field pixel (px, py) on a cophase line at the current target phase?
+    bool IsCophase(int px, int py) const;
+
+    // Per-frame kernels of the pictures. Prepare* reads the grid once for an area and must run
+    // before the row functions, which may then run on several threads at once for disjoint row
+    // ranges of the same area.
+
+    /// Computes the real field at time t of the grid points under area.
+    void PrepareValues(const PixelArea& area, TimeFactor factor);
+    /// The sum of the fields of several solutions of one run (each frame prepared with
+    /// PrepareValues for this area), in their order, over rows [rowBegin, rowEnd) of area into
+    /// values (area.width values per row, row r at values + r * area.width). Stores the sum, or
+    /// adds it to values when add is set; pixels outside the grid get 0 (nothing is added).
+    /// Calls rowDone(r) after each row, while the row is still in the cache.
+    static void SumValueRows(std::span<const SolutionFrame* const> frames, const PixelArea& area,
+                             int rowBegin, int rowEnd, double* values, bool add,
+                             const std::function<void(int)>& rowDone = {});
+    /// Prepares the cophase test at the current target phase for the grid points under area.
+    void PrepareCophase(const PixelArea& area);
+    /// Sets colour in layer (area.width colours per row, as SumValueRows) at every pixel of rows
+    /// [rowBegin, rowEnd) that lies on a cophase line.
+    void MarkCophaseRows(const PixelArea& area, int rowBegin, int rowEnd, Colour colour,
+                         Colour* layer) const;
+
+    double m_dTargetPhase = 0;
+    PixelArea m_rcArea; ///< the area of the last SetPhaseTime
+
+private:
+    const Solution* m_pSolution; // not owned
 
     // Per-frame scratch, reused between frames.
-    Window m_valueWindow;
+    Solution::Window m_valueWindow;
     std::vector<double> m_windowValues;
-    Window m_phaseWindow;
+    Solution::Window m_phaseWindow;
     std::vector<CVector2> m_windowRotated;     // grid amplitudes turned by the target phase
     std::vector<std::uint8_t> m_windowOutside; // why a grid point cannot make a cophase mark
     bool m_bCophaseCulling = false;
@@ -181,33 +205,4 @@ private:
     double m_dSureStrongSquared = 0;
     double m_dSureWedgeTan = 0;
     bool m_bSureMarks = false;
-};
-
-/// Keeps the cophase frame state of solutions (target phase and area of the last
-/// SetPhaseTime) and puts it back when it goes out of scope, also when drawing throws: a
-/// picture drawn at another time (printing) leaves the frame that Compute prepared for the
-/// screen as it was.
-class PhaseTimeRestorer {
-public:
-    explicit PhaseTimeRestorer(std::span<const std::unique_ptr<Solution>> solutions) {
-        m_saved.reserve(solutions.size());
-        for (const auto& solution : solutions)
-            m_saved.push_back({solution.get(), solution->m_dTargetPhase, solution->m_rcArea});
-    }
-    ~PhaseTimeRestorer() {
-        for (const Saved& saved : m_saved) {
-            saved.solution->m_dTargetPhase = saved.target;
-            saved.solution->m_rcArea = saved.area;
-        }
-    }
-    PhaseTimeRestorer(const PhaseTimeRestorer&) = delete;
-    PhaseTimeRestorer& operator=(const PhaseTimeRestorer&) = delete;
-
-private:
-    struct Saved {
-        Solution* solution;
-        double target;
-        PixelArea area;
-    };
-    std::vector<Saved> m_saved;
 };

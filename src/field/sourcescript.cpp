@@ -1,6 +1,6 @@
 #include "field/sourcescript.h"
 
-#include "field/experiment.h"
+#include "field/runparameters.h"
 #include "model/scripttext.h"
 #include "model/waveobj.h"
 #include "model/waveoblist.h"
@@ -28,10 +28,11 @@ bool IsWaveSource(const CWaveObj& obj) {
     return obj.GetType() == kTypePlane || obj.GetType() == kTypeSphere;
 }
 
-kw::Result<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
-                                            CVector2 vMax) {
-    const int stepsX = exp.m_nWidth / kPixelsPerGridStep;
-    const int stepsY = exp.m_nHeight / kPixelsPerGridStep;
+kw::Result<ConstructGrid> MakeConstructGrid(const RunParameters& parameters) {
+    const CVector2 vMin = parameters.WorldMin();
+    const CVector2 vMax = parameters.WorldMax();
+    const int stepsX = parameters.m_nWidth / kPixelsPerGridStep;
+    const int stepsY = parameters.m_nHeight / kPixelsPerGridStep;
     if (stepsX <= 0 || stepsY <= 0)
         return kw::Fail("The Workbench is too small at this zoom to compute a field!");
     ConstructGrid grid;
@@ -41,8 +42,8 @@ kw::Result<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2
     grid.x1 = vMax.x + 0.05 * width;
     grid.y0 = vMin.y - 0.05 * height;
     grid.y1 = vMax.y + 0.05 * height;
-    grid.borderPointsX = BorderPoints(grid.x1 - grid.x0, exp.m_dBorderStep);
-    grid.borderPointsY = BorderPoints(grid.y1 - grid.y0, exp.m_dBorderStep);
+    grid.borderPointsX = BorderPoints(grid.x1 - grid.x0, parameters.m_dBorderStep);
+    grid.borderPointsY = BorderPoints(grid.y1 - grid.y0, parameters.m_dBorderStep);
     grid.cols = stepsX + 2;
     grid.rows = stepsY + 2;
     grid.dx = width / stepsX;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-class CWaveExperiment;
+struct RunParameters;
 class CWaveObj;
 class CWaveObList;
 
@@ -29,11 +29,10 @@ struct ConstructGrid {
     CVector2 origin;       ///< grid point (0, 0): the Workbench's lower-left corner
 };
 
-/// The grid of a run of the experiment (its zoomed pixel size and border step) on the
-/// Workbench vMin .. vMax (metres). Fails with a message for the user when the field is
-/// narrower or lower than one grid step (8 pixels).
-kw::Result<ConstructGrid> MakeConstructGrid(const CWaveExperiment& exp, CVector2 vMin,
-                                            CVector2 vMax);
+/// The grid of a run of these parameters (its zoomed pixel size and border step, on the
+/// Workbench corners of Setup). Fails with a message for the user when the field is narrower
+/// or lower than one grid step (8 pixels).
+kw::Result<ConstructGrid> MakeConstructGrid(const RunParameters& parameters);
 
 /// The four edges of the outer border (label 1), counter-clockwise from the bottom edge.
 std::string OuterBorderScript(const ConstructGrid& grid);

@@ -1,14 +1,15 @@
 #pragma once
 // The run of a document: the experiment that a run start makes from the document's objects,
 // holds while the run goes on and deletes at its end. The document itself knows nothing of
-// runs; whoever runs it (the desktop view, the command-line tool, a test) owns a WaveRun.
+// runs; whoever runs it (the desktop view, the command-line tool, a test) owns a WaveRun and
+// shows the messages of a failed start.
 
-#include "model/geometry.h"
+#include "base/result.h"
+#include "field/construct.h"
 
 #include <functional>
 #include <memory>
 
-class ConstructionRun;
 class CWaveDoc;
 class CWaveExperiment;
 class RunServices;
@@ -25,20 +26,20 @@ public:
 
     CWaveDoc& Doc() const { return *m_pDoc; }
 
-    /// The run start: validates every object, makes the experiment for the zoomed Workbench of
-    /// nWidth by nHeight pixels with corners vMin, vMax (metres) and constructs its field.
-    /// False, after the messages, when the run cannot start (then no experiment is kept).
-    bool Start(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax, RunServices& services);
+    /// The run start: validates every object, makes the experiment for frame and constructs
+    /// its field, waiting for the solvers. Fails (with the messages for the user) or is
+    /// cancelled when the run cannot start; then no experiment is kept.
+    kw::Result<void> Start(const RunFrame& frame, RunServices& services);
     /// The run start for a caller whose thread must stay free (the desktop program): as Start,
     /// but the sources are solved on worker threads after it returns (changed: see
-    /// ConstructionRun). The caller shows the progress, then calls Complete. Null, after the
-    /// messages, when the run cannot start (then no experiment is kept).
-    std::unique_ptr<ConstructionRun> Begin(int nWidth, int nHeight, CVector2 vMin, CVector2 vMax,
-                                           RunServices& services, std::function<void()> changed);
-    /// Ends a run start of Begin: waits for the solvers (at once after they have finished),
-    /// shows a failure's message and post-processes the field. True when the run may start;
-    /// false after a failure or Cancel, with the experiment deleted.
-    bool Complete(ConstructionRun& run, RunServices& services);
+    /// ConstructionRun). The caller shows the progress, then calls Complete. Fails when the
+    /// run cannot start (then no experiment is kept).
+    kw::Result<std::unique_ptr<ConstructionRun>> Begin(const RunFrame& frame, RunServices& services,
+                                                       std::function<void()> changed);
+    /// Ends a run start of Begin: waits for the solvers (at once after they have finished) and
+    /// post-processes the field. Success when the run may start; a failure or Cancel deletes
+    /// the experiment.
+    kw::Result<void> Complete(ConstructionRun& run, RunServices& services);
     /// The run end: every object returns to its state before the run and the experiment is
     /// deleted.
     void End();
@@ -47,11 +48,12 @@ public:
     void Replace(std::unique_ptr<CWaveExperiment> exp);
 
     /// The running experiment, or null while editing.
-    CWaveExperiment* Experiment() const { return m_pExperiment.get(); }
+    const CWaveExperiment* Experiment() const { return m_pExperiment.get(); }
+    CWaveExperiment* Experiment() { return m_pExperiment.get(); }
 
 private:
-    /// The end of a run start, constructed (ok) or not; returns ok.
-    bool EndStart(RunServices& services, bool ok);
+    /// The end of a run start, constructed or not; returns how it went.
+    kw::Result<void> EndStart(RunServices& services, kw::Result<void> constructed);
 
     CWaveDoc* m_pDoc; // not owned
     std::unique_ptr<CWaveExperiment> m_pExperiment;

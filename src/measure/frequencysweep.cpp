@@ -11,19 +11,15 @@
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
 #include "objects/radiatingsource.h"
+#include "objects/scriptformat.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <new>
 
 namespace {
-
-// The wave length a source may have, metres.
-constexpr double kShortestWave = 0.2;
-constexpr double kLongestWave = 10.0;
 
 bool IsSoundingSource(const CWaveObj& obj) {
     if (!obj.m_bValid || !IsWaveSource(obj))
@@ -38,10 +34,23 @@ std::string Number(double value) {
     return std::string(text, result.ptr);
 }
 
+// value with this many significant digits, as printf's "%g" writes it in the "C" locale.
+std::string Digits(double value, int digits) {
+    char text[40];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, result.ptr);
+}
+
 std::string Hz(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
+    return Digits(value, 4);
+}
+
+// The number a text of Digits stands for.
+double ReadBack(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 } // namespace
@@ -64,12 +73,45 @@ std::vector<double> SweepFrequencies(const SweepSettings& settings) {
     return frequencies;
 }
 
+namespace {
+
+// The last frequency beyond the estimate (towards outwards) that the sources accept at
+// waveSpeed: c / 10 and c / 0.2 may land a rounding step or two to either side of it, the
+// check itself decides.
+double AcceptedEnd(double estimate, double waveSpeed, double outwards) {
+    constexpr int kSteps = 8;
+    double f = estimate;
+    for (int step = 0; step < kSteps && !IsSolvableWaveLength(waveSpeed, f); ++step)
+        f = std::nextafter(f, -outwards);
+    if (!IsSolvableWaveLength(waveSpeed, f))
+        return estimate;
+    for (int step = 0;
+         step < kSteps && IsSolvableWaveLength(waveSpeed, std::nextafter(f, outwards)); ++step)
+        f = std::nextafter(f, outwards);
+    return f;
+}
+
+} // namespace
+
 double LowestSourceFrequency(double waveSpeed) {
-    return waveSpeed / kLongestWave;
+    return AcceptedEnd(waveSpeed / kLongestSourceWave, waveSpeed, -HUGE_VAL);
 }
 
 double HighestSourceFrequency(double waveSpeed) {
-    return waveSpeed / kShortestWave;
+    return AcceptedEnd(waveSpeed / kShortestSourceWave, waveSpeed, HUGE_VAL);
+}
+
+std::string SweepHzText(double hz, double waveSpeed) {
+    const std::string shown = Hz(hz);
+    const double typed = ReadBack(shown);
+    if (!IsSolvableWaveLength(waveSpeed, hz) || IsSolvableWaveLength(waveSpeed, typed))
+        return shown;
+    // Rounded out of the range at one of its ends: four digits rounded inwards instead, or
+    // every digit.
+    const double unit = std::pow(10.0, std::floor(std::log10(hz)) - 3);
+    const double inward = typed > hz ? std::floor(hz / unit) * unit : std::ceil(hz / unit) * unit;
+    const std::string rounded = Hz(inward);
+    return IsSolvableWaveLength(waveSpeed, ReadBack(rounded)) ? rounded : Digits(hz, 17);
 }
 
 kw::Result<void> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
@@ -87,12 +129,14 @@ kw::Result<void> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
         return kw::Fail("The number of steps must lie between 2 and " +
                         std::to_string(SweepSettings::kMaxSteps) + "!");
     const double c = doc.m_dWaveSpeed;
-    const double low = LowestSourceFrequency(c);
-    const double high = HighestSourceFrequency(c);
-    // A small tolerance, so that the limits themselves (typed as shown) are accepted.
-    const double slack = 1e-9 * high;
-    if (!(settings.fromHz >= low - slack) || !(settings.toHz <= high + slack))
-        return kw::Fail("The sweep must stay between " + Hz(low) + " Hz and " + Hz(high) +
+    // Every frequency of the sweep is checked as the sources will check it, so that a sweep
+    // that starts also solves every step.
+    bool solvable = true;
+    for (const double f : SweepFrequencies(settings))
+        solvable = solvable && IsSolvableWaveLength(c, f);
+    if (!solvable)
+        return kw::Fail("The sweep must stay between " + SweepHzText(LowestSourceFrequency(c), c) +
+                        " Hz and " + SweepHzText(HighestSourceFrequency(c), c) +
                         " Hz: at the wave speed of " + Hz(c) +
                         " m/s the sources' wave length must lie between 0.2 and 10 m!");
     if (!(settings.fromHz < settings.toHz))
@@ -109,21 +153,23 @@ std::string SweepCsv(const std::vector<SweepPoint>& points) {
     return text;
 }
 
-/// One frequency being solved: its copy of the objects, its experiment and its construction.
+/// One frequency being solved: its copy of the objects, its experiment and its construction,
+/// and the numbers of its point files.
 struct FrequencySweep::Step {
     int index = 0;
+    int firstSphereFile = 0;
+    int endSphereFile = 0;
     std::unique_ptr<CWaveObList> objects;
     std::unique_ptr<CWaveExperiment> experiment;
     std::unique_ptr<ConstructionRun> run;
 };
 
 FrequencySweep::FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWaveObj& observer,
-                               SweepSettings settings, MessageSink* messages, int workerThreads,
+                               SweepSettings settings, int workerThreads,
                                std::function<void()> changed)
     : m_doc(doc), m_view(view), m_vObserver(observer.m_vPos),
       m_frequencies(SweepFrequencies(settings)),
-      m_pServices(std::make_unique<HeadlessRunServices>(&doc.GetRunFolder(), messages)),
-      m_changed(std::move(changed)) {
+      m_pServices(std::make_unique<HeadlessRunServices>(&m_folder)), m_changed(std::move(changed)) {
     m_pObjects = doc.GetObjects()->Clone(const_cast<CViewCore*>(&view), doc.GetFactory());
     m_dWaveSpeed = doc.m_dWaveSpeed;
     m_dPhaseLevel = doc.m_dPhaseLevel;
@@ -149,8 +195,14 @@ FrequencySweep::FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWave
 }
 
 FrequencySweep::~FrequencySweep() {
-    // Each construction cancels and joins its workers as it goes.
+    // Each construction cancels and joins its workers as it goes, before the folder goes.
     m_running.clear();
+}
+
+void FrequencySweep::DropStep(Step& step) {
+    step.run.reset();
+    for (int n = step.firstSphereFile; n < step.endSphereFile; ++n)
+        m_folder.Remove("sphere" + std::to_string(n) + ".dta");
 }
 
 void FrequencySweep::Note() {
@@ -173,26 +225,32 @@ bool FrequencySweep::StartStep(int index) {
             if (auto* source = dynamic_cast<RadiatingSource*>(obj.get()))
                 source->m_dFrequency = frequency;
         // Greyness: the steps need the field's values only, no phase map or contour picture.
-        step->experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
-                                                             CWaveExperiment::kGreyness,
-                                                             m_dPhaseLevel, m_nContourNumber);
-        step->experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
+        auto experiment = std::make_unique<CWaveExperiment>(m_nWidth, m_nHeight, m_dWaveSpeed,
+                                                            CWaveExperiment::kGreyness,
+                                                            m_dPhaseLevel, m_nContourNumber);
+        experiment->Setup(m_nAccuracy, m_vMin, m_vMax, m_dZoom);
         // Steps that run at once write their point files under numbers of their own.
-        step->experiment->m_nSphereFileCount = m_nNextSphereFile;
-        std::optional<ConstructPlan> plan =
-            PrepareConstruct(*step->objects, step->experiment.get(), m_vMin, m_vMax, *m_pServices);
-        m_nNextSphereFile = step->experiment->m_nSphereFileCount;
-        if (!plan) {
+        ScriptContext context;
+        context.m_nSphereFileCount = m_nNextSphereFile;
+        step->firstSphereFile = step->endSphereFile = m_nNextSphereFile;
+        kw::Result<PreparedRun> prepared =
+            PrepareRun(*step->objects, std::move(experiment), *m_pServices, context);
+        if (!prepared.ok()) {
+            // A refused step's point files (if any) go with the sweep's folder.
+            m_stepMessages = prepared.failure().messages();
             m_strError = "The field at " + Hz(frequency) + " Hz can't be computed!";
             return false;
         }
+        ConstructPlan& plan = prepared.value().plan;
+        m_nNextSphereFile = step->endSphereFile = plan.context.m_nSphereFileCount;
+        step->experiment = std::move(prepared.value().experiment);
         // The steps that run at once share the machine's memory.
-        plan->memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
-        step->run =
-            std::make_unique<ConstructionRun>(std::move(*plan), step->experiment.get(), m_vMin,
-                                              m_vMax, m_nThreadsPerStep, [this] { Note(); });
+        plan.memoryLimit = fem::MachineMemoryLimit() / m_nConcurrentSteps;
+        step->run = std::make_unique<ConstructionRun>(std::move(plan), *step->experiment,
+                                                      m_nThreadsPerStep, [this] { Note(); });
     } catch (const std::exception& e) {
         m_strError = ConstructFailureMessage(e);
+        DropStep(*step);
         return false;
     }
     m_running.push_back(std::move(step));
@@ -200,17 +258,16 @@ bool FrequencySweep::StartStep(int index) {
 }
 
 void FrequencySweep::FinishStep(Step& step) {
-    const kw::Result<void> solved = step.run->Finish();
-    if (!solved.ok()) {
+    const kw::Result<void> finished = FinishRun(*step.run, *step.experiment);
+    if (!finished.ok()) {
         if (!m_bFailed && !m_bCancelled)
-            m_strError = solved.error().empty() ? "The field can't be computed!" : solved.error();
+            m_strError = finished.cancelled() ? "The field can't be computed!" : finished.error();
         m_bFailed = true;
         return;
     }
-    step.experiment->FinishConstruct();
     SweepPoint point;
     point.frequency = m_frequencies[static_cast<std::size_t>(step.index)];
-    point.amplitude = AmplitudeAtPoint(*step.experiment, m_vObserver, &m_view);
+    point.amplitude = AmplitudeAtPoint(*step.experiment->Field(), m_vObserver, &m_view);
     // Steps end in any order; the points stay in ascending frequency.
     const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequency,
                                      [](const SweepPoint& p, double f) { return p.frequency < f; });
@@ -234,6 +291,7 @@ void FrequencySweep::Poll() {
             m_strError = ConstructFailureMessage(e);
             m_bFailed = true;
         }
+        DropStep(**it);
         it = m_running.erase(it);
     }
     if (m_bFailed || m_bCancelled) {

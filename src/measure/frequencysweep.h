@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "model/geometry.h"
+#include "model/runfolder.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +29,6 @@ class CWaveDoc;
 class CWaveObList;
 class CWaveObj;
 class HeadlessRunServices;
-class MessageSink;
 
 /// The range of a sweep: steps frequencies evenly spaced from fromHz to toHz (both included).
 struct SweepSettings {
@@ -55,14 +55,20 @@ struct SweepPoint {
 std::vector<double> SweepFrequencies(const SweepSettings& settings);
 
 /// The frequencies a source may radiate at wave speed c (m/s): the wave length c / f must lie
-/// in [0.2, 10] m, so f in [c / 10, c / 0.2] Hz.
+/// in [0.2, 10] m, so f in [c / 10, c / 0.2] Hz, taken exactly as the sources check it (the
+/// ends are the lowest and highest frequencies that IsSolvableWaveLength accepts).
 double LowestSourceFrequency(double waveSpeed);
 double HighestSourceFrequency(double waveSpeed);
+/// A frequency of the sweep as the user reads and types it: four significant digits, rounded
+/// towards the inside of the range the sources allow at waveSpeed (more digits where four
+/// cannot say it), so that the text typed back is a frequency the sources accept.
+std::string SweepHzText(double hz, double waveSpeed);
 
 /// Can the document's observer be swept over settings? A message for the user when not: the
 /// object is no valid observer, the document has no valid source of non-zero amplitude, the
-/// range or the number of steps is out of bounds, or a frequency of the range lies outside
-/// what the sources allow at the document's wave speed. Success when the sweep may start.
+/// range or the number of steps is out of bounds, or a frequency of the sweep lies outside
+/// what the sources allow at the document's wave speed (each frequency is checked as the
+/// sources will check it). Success when the sweep may start.
 kw::Result<void> CheckSweep(const CWaveDoc& doc, const CWaveObj* observer,
                             const SweepSettings& settings);
 
@@ -74,20 +80,18 @@ std::string SweepCsv(const std::vector<SweepPoint>& points);
 class FrequencySweep {
 public:
     /// Sweeps observer (not owned, its position is read now) of doc (not owned; its objects and
-    /// settings are copied now, so later edits do not reach the sweep; its work folder takes
-    /// the solver's files) as shown by view
+    /// settings are copied now, so later edits do not reach the sweep) as shown by view
     /// (not owned; the run's field size and the metres-to-pixels mapping). CheckSweep must have
-    /// passed. messages (not owned, may be null) receive the messages of the steps; up to
-    /// workerThreads solves run at once. Nothing is solved before the first Poll.
+    /// passed; up to workerThreads solves run at once. Nothing is solved before the first Poll.
     FrequencySweep(CWaveDoc& doc, const CViewCore& view, const CWaveObj& observer,
-                   SweepSettings settings, MessageSink* messages, int workerThreads,
-                   std::function<void()> changed = {});
+                   SweepSettings settings, int workerThreads, std::function<void()> changed = {});
     ~FrequencySweep();
     FrequencySweep(const FrequencySweep&) = delete;
     FrequencySweep& operator=(const FrequencySweep&) = delete;
 
-    /// Finishes the steps that have ended and starts new ones while cores are free. Call it on
-    /// the owner's thread after each note of `changed` (or now and then).
+    /// Finishes the steps that have ended (their point files are removed at once) and starts
+    /// new ones while cores are free. Call it on the owner's thread after each note of
+    /// `changed` (or now and then).
     void Poll();
     /// Waits until a step's progress changes or timeout passes (for a caller without an event
     /// loop), then polls.
@@ -101,6 +105,9 @@ public:
     bool Failed() const { return m_bFailed; }
     /// Why a step failed (empty after Cancel or while none has failed).
     const std::string& Error() const { return m_strError; }
+    /// The messages of a step whose run start failed (an object's reason), shown before Error;
+    /// empty otherwise.
+    const std::vector<std::string>& StepMessages() const { return m_stepMessages; }
 
     /// Progress in 0 .. ProgressRange(): 20 per solved source, partial steps included.
     int Progress() const;
@@ -116,6 +123,8 @@ private:
     /// Prepares and starts step index; false (with m_strError) when it could not start.
     bool StartStep(int index);
     void FinishStep(Step& step);
+    /// Ends a step: joins its workers and removes its point files.
+    void DropStep(Step& step);
     void Note();
 
     CWaveDoc& m_doc;
@@ -129,6 +138,8 @@ private:
     CVector2 m_vObserver;
     std::vector<double> m_frequencies;
     std::vector<SweepPoint> m_points;
+    /// The steps' point files: a folder of the sweep's own, so that they never meet a run's.
+    RunFolder m_folder;
     std::unique_ptr<HeadlessRunServices> m_pServices;
     std::function<void()> m_changed;
     int m_nWidth = 0;
@@ -144,6 +155,7 @@ private:
     bool m_bFailed = false;
     bool m_bCancelled = false;
     std::string m_strError;
+    std::vector<std::string> m_stepMessages;
     std::vector<std::unique_ptr<Step>> m_running;
     std::mutex m_mutex; // guards m_bNoted for WaitAndPoll
     std::condition_variable m_noted;

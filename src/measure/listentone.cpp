@@ -1,15 +1,14 @@
 #include "measure/listentone.h"
 
+#include "base/numbers.h"
 #include "measure/signalanalysis.h"
 #include "objects/waveobserver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Tones and loudness glide to a new frame's values with this time constant, seconds.
 constexpr double kGlideTime = 0.02;
 // The sum of all voices stays below full scale.
@@ -99,9 +98,9 @@ void ListenTone::Render(float* out, std::size_t count, double volume) {
         for (Voice& voice : m_voices) {
             voice.glideTone += (voice.tone - voice.glideTone) * glide;
             voice.glideLevel += (voice.level - voice.glideLevel) * glide;
-            voice.phase += kTwoPi * voice.glideTone / m_dSampleRate;
-            if (voice.phase > kTwoPi)
-                voice.phase -= kTwoPi;
+            voice.phase += kw::kFullTwoPi * voice.glideTone / m_dSampleRate;
+            if (voice.phase > kw::kFullTwoPi)
+                voice.phase -= kw::kFullTwoPi;
             value += voice.glideLevel * std::sin(voice.phase);
             sounding = sounding || voice.glideLevel > kQuietLevel;
         }
@@ -131,7 +130,7 @@ bool ListenTone::HasFrames() const {
     return m_bHasFrame;
 }
 
-void AddObserverFrame(ListenTone& tone, const CWaveExperiment& exp, const CWaveObj& observer,
+void AddObserverFrame(ListenTone& tone, const WaveField& field, const CWaveObj& observer,
                       const CViewCore* view, double t, double step) {
     if (!tone.HasFrames() && step > 0) {
         CVector2 velocity;
@@ -141,7 +140,7 @@ void AddObserverFrame(ListenTone& tone, const CWaveExperiment& exp, const CWaveO
         const int count = static_cast<int>(std::ceil(kPhaseWindow / step));
         for (int k = count; k >= 1; --k)
             tone.AddFrame(t - k * step,
-                          ComponentsAtPoint(exp, observer.m_vPos - velocity * (k * step), view));
+                          ComponentsAtPoint(field, observer.m_vPos - velocity * (k * step), view));
     }
-    tone.AddFrame(t, ComponentsAtPoint(exp, observer.m_vPos, view));
+    tone.AddFrame(t, ComponentsAtPoint(field, observer.m_vPos, view));
 }

@@ -77,12 +77,12 @@ private:
 };
 
 class CViewCore;
-class CWaveExperiment;
+class WaveField;
 class CWaveObj;
 
 /// One frame of an observer (not owned) at run time t (seconds), frames step seconds apart: the
 /// field's components at its place. A tone that has no frame yet first hears the frames of the
 /// observer's straight path before t (the field stands still in space), so that it sounds at
 /// once at the pitch the observer meets.
-void AddObserverFrame(ListenTone& tone, const CWaveExperiment& exp, const CWaveObj& observer,
+void AddObserverFrame(ListenTone& tone, const WaveField& field, const CWaveObj& observer,
                       const CViewCore* view, double t, double step);

@@ -53,10 +53,10 @@ MeasureRecord::MeasureRecord(CWaveObj& detector, const WaveRun* run)
     }
 }
 
-const CWaveExperiment* MeasureRecord::Experiment() const {
-    if (!m_pRun || !m_pDetector || !m_pDetector->m_pView)
+const WaveField* MeasureRecord::Field() const {
+    if (!m_pRun || !m_pDetector || !m_pDetector->m_pView || !m_pRun->Experiment())
         return nullptr;
-    return m_pRun->Experiment();
+    return m_pRun->Experiment()->Field();
 }
 
 const CUnitSystem& MeasureRecord::Units() const {
@@ -140,21 +140,21 @@ void MeasureRecord::RecordObserver(double t) {
     // A full record stops recording: neither the plot nor the read-outs change any more.
     if (m_nSamples >= kCapacity)
         return;
-    const CWaveExperiment* experiment = Experiment();
+    const WaveField* field = Field();
     const int n = m_nSamples;
     const auto k = static_cast<std::size_t>(n);
     const CVector2 position = m_pDetector->m_vPos;
     m_dValue[kChannelX][k] = position.x;
     m_dValue[kChannelY][k] = position.y;
     m_dValue[kChannelP][k] =
-        experiment ? experiment->ValueAt(position.x, position.y, m_pDetector->m_pView, t) : 0.0;
+        field ? field->ValueAt(position.x, position.y, m_pDetector->m_pView, t) : 0.0;
     m_dTime[k] = t;
     // The strongest frequency's complex amplitude: the phase a moving observer meets.
     m_amplitude[k] = {};
     m_dAmplitudeFrequency[k] = 0;
-    if (experiment)
+    if (field)
         for (const auto& [frequency, a] :
-             experiment->AmplitudesAt(position.x, position.y, m_pDetector->m_pView))
+             field->AmplitudesAt(position.x, position.y, m_pDetector->m_pView))
             if (std::abs(a) > m_amplitude[k].Length()) {
                 m_amplitude[k] = CVector2(a.real(), a.imag());
                 m_dAmplitudeFrequency[k] = frequency;
@@ -193,13 +193,13 @@ void MeasureRecord::RecordObserver(double t) {
 }
 
 void MeasureRecord::SampleScreen(double t) {
-    const CWaveExperiment* experiment = Experiment();
+    const WaveField* field = Field();
     for (int i = 0; i < m_nSamples; ++i) {
         const auto k = static_cast<std::size_t>(i);
         m_dValue[kChannelP][k] =
-            experiment ? experiment->ValueAt(m_dValue[kChannelX][k], m_dValue[kChannelY][k],
-                                             m_pDetector->m_pView, t)
-                       : 0.0;
+            field ? field->ValueAt(m_dValue[kChannelX][k], m_dValue[kChannelY][k],
+                                   m_pDetector->m_pView, t)
+                  : 0.0;
         m_dTime[k] = t;
     }
     m_bSampled = true;
@@ -355,9 +355,9 @@ void MeasureRecord::AnalyseObserver() {
     std::vector<SourceSight> sources;
     if (doc)
         sources = CollectSources(*doc->GetObjects());
-    const CWaveExperiment* experiment = Experiment();
+    const WaveField* field = Field();
     const double waveSpeed =
-        experiment ? experiment->m_dWaveSpeed : (doc ? doc->m_dWaveSpeed : 0.0);
+        field ? field->Parameters().m_dWaveSpeed : (doc ? doc->m_dWaveSpeed : 0.0);
     CVector2 velocity;
     if (const auto* observer = dynamic_cast<const CWaveObserver*>(m_pDetector))
         velocity = CVector2(observer->m_dVelocity, 0).Rotate(observer->m_dAngle);
@@ -459,16 +459,16 @@ bool MeasureRecord::OnWorkbench(CVector2 p) const {
 }
 
 void MeasureRecord::UpdateIntensity() {
-    const CWaveExperiment* experiment = Experiment();
-    if (!experiment || !m_pDetector)
+    const WaveField* field = Field();
+    if (!field || !m_pDetector)
         return;
     // One frequency: the average over one period is exact and stands still from the first
     // frame. Several: the average over the frames seen so far.
     double frequency = 0;
     bool single = true;
     int live = 0;
-    for (int i = 0; i < experiment->GetSize(); ++i) {
-        const Solution* solution = experiment->GetAt(i);
+    for (int i = 0; i < field->GetSize(); ++i) {
+        const Solution* solution = field->GetAt(i);
         if (solution->m_bMerged)
             continue;
         if (live++ == 0)
@@ -483,9 +483,8 @@ void MeasureRecord::UpdateIntensity() {
                 const auto k = static_cast<std::size_t>(i);
                 double sum = 0;
                 for (int j = 0; j < kIntensityInstants; ++j) {
-                    const double v =
-                        experiment->ValueAt(m_dValue[kChannelX][k], m_dValue[kChannelY][k], view,
-                                            j / (kIntensityInstants * frequency));
+                    const double v = field->ValueAt(m_dValue[kChannelX][k], m_dValue[kChannelY][k],
+                                                    view, j / (kIntensityInstants * frequency));
                     sum += v * v;
                 }
                 m_dIntensity[k] = sum / kIntensityInstants;
@@ -567,9 +566,9 @@ void MeasureRecord::UpdateTheory() {
     if (!m_bTheory || !screen || !m_pDetector->m_pView || !m_pDetector->m_pView->GetDocument())
         return;
     const CWaveDoc* doc = m_pDetector->m_pView->GetDocument();
-    const CWaveExperiment* experiment = Experiment();
+    const WaveField* field = Field();
     m_theory = ScreenTheory(*doc->GetObjects(), *screen,
-                            experiment ? experiment->m_dWaveSpeed : doc->m_dWaveSpeed);
+                            field ? field->Parameters().m_dWaveSpeed : doc->m_dWaveSpeed);
     if (!m_theory.ok) {
         m_strTheory.push_back(m_theory.message);
         return;
@@ -694,8 +693,8 @@ void MeasureRecord::SetValueFit(bool fit) {
 void MeasureRecord::ApplyValueRange() {
     // P runs between minus and plus the sum of the sources' maxima, or the largest recorded
     // value when fitted.
-    const CWaveExperiment* experiment = Experiment();
-    double bound = experiment ? experiment->m_dTotalMax : 0.0;
+    const WaveField* field = Field();
+    double bound = field ? field->TotalMax() : 0.0;
     if (m_bFit && m_bSampled) {
         double peak = 0;
         for (int i = 0; i < m_nSamples; ++i) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 class CUnitSystem;
-class CWaveExperiment;
+class WaveField;
 class WaveRun;
 
 /// What a panel measures.
@@ -268,8 +268,8 @@ public:
 private:
     /// Is p strictly inside the Workbench (always, without a view)?
     bool OnWorkbench(CVector2 p) const;
-    /// The running experiment while the detector is shown by a view, or null.
-    const CWaveExperiment* Experiment() const;
+    /// The running field while the detector is shown by a view, or null.
+    const WaveField* Field() const;
     /// The document's units (the defaults without a document).
     const CUnitSystem& Units() const;
     /// Screen: the point count from the length at the current zoom (held to the capacity) and

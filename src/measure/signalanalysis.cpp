@@ -1,5 +1,6 @@
 #include "measure/signalanalysis.h"
 
+#include "base/numbers.h"
 #include "model/waveobj.h"
 #include "model/waveoblist.h"
 #include "objects/radiatingsource.h"
@@ -7,11 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The least-squares fit of offset + a cos(w s) + b sin(w s) to the samples, s = t - t0.
 struct SineFit {
@@ -91,9 +89,9 @@ bool FramesEnoughFor(double frequency, double timeStep) {
 double WrapPhase(double radians) {
     if (!std::isfinite(radians))
         return 0;
-    double wrapped = std::remainder(radians, kTwoPi);
-    if (wrapped <= -std::numbers::pi)
-        wrapped += kTwoPi;
+    double wrapped = std::remainder(radians, kw::kFullTwoPi);
+    if (wrapped <= -kw::kFullPi)
+        wrapped += kw::kFullTwoPi;
     return wrapped;
 }
 
@@ -135,7 +133,7 @@ SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> 
     // The fit is best at the signal's frequency: scan about the first estimate, then narrow
     // the best bracket down by golden sections.
     const auto residual = [&](double f) {
-        const SineFit fit = FitSine(tw, vw, t0, kTwoPi * f);
+        const SineFit fit = FitSine(tw, vw, t0, kw::kFullTwoPi * f);
         return fit.ok ? fit.residual : HUGE_VAL;
     };
     constexpr int kScan = 80;
@@ -174,7 +172,7 @@ SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> 
         }
     }
     const double frequency = (a + b) / 2;
-    const SineFit fit = FitSine(tw, vw, t0, kTwoPi * frequency);
+    const SineFit fit = FitSine(tw, vw, t0, kw::kFullTwoPi * frequency);
     if (!fit.ok)
         return estimate;
 
@@ -182,7 +180,7 @@ SignalEstimate AnalyseSignal(std::span<const double> t, std::span<const double> 
     estimate.valid = true;
     estimate.frequency = frequency;
     estimate.amplitude = std::hypot(fit.a, fit.b);
-    estimate.phase = WrapPhase(std::atan2(-fit.b, fit.a) - kTwoPi * frequency * t0);
+    estimate.phase = WrapPhase(std::atan2(-fit.b, fit.a) - kw::kFullTwoPi * frequency * t0);
     estimate.offset = fit.c;
     estimate.first = static_cast<int>(first);
     estimate.last = static_cast<int>(n - 1);
@@ -247,14 +245,14 @@ double MetFrequency(double f, std::span<const double> t, std::span<const CVector
     }
     if (!(variance > 0))
         return f;
-    return f - covariance / variance / kTwoPi;
+    return f - covariance / variance / kw::kFullTwoPi;
 }
 
 double DopplerFrequencyAlong(const SourceSight& source, std::span<const double> t,
                              std::span<const CVector2> path, double waveSpeed) {
     if (!(waveSpeed > 0))
         return source.frequency;
-    const double k = kTwoPi * source.frequency / waveSpeed;
+    const double k = kw::kFullTwoPi * source.frequency / waveSpeed;
     // The wave Re(a e^(-i w t)) with a = e^(i k rho): rho the distance the wave has come.
     std::vector<CVector2> phases;
     phases.reserve(path.size());

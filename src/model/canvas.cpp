@@ -26,8 +26,8 @@ void DrawArrow(Canvas& canvas, CPoint from, CPoint to) {
     // The head: two strokes of 8 pixels, 30 degrees either side of the shaft.
     const CVector2 tip(to);
     const CVector2 back = (CVector2(from) - tip).Normalized() * 8.0;
-    const CVector2 p1 = tip + back.Rotate(kw::kSixthPi);
-    const CVector2 p2 = tip + back.Rotate(-kw::kSixthPi);
+    const CVector2 p1 = tip + back.Rotate(kw::kCompatibleSixthPi);
+    const CVector2 p2 = tip + back.Rotate(-kw::kCompatibleSixthPi);
 
     canvas.MoveTo(to);
     canvas.LineTo(CPoint(static_cast<int>(p1.x), static_cast<int>(p1.y)));

@@ -6,16 +6,19 @@
 #include <cmath>
 #include <cstdint>
 
-/// The shortened angle constants used wherever an angle is normalised, snapped, compared or
-/// converted. Full-precision pi is deliberately not used: saved files and solver scripts
-/// depend on these exact values.
+/// The shortened pi (3.1415926535) and its parts, kept short for compatibility: angles are
+/// normalised, snapped, compared and converted with them, the solver scripts and the run's time
+/// factors are computed with them, so the bytes of saved files and scripts depend on these
+/// exact values. The full-precision constants are in base/numbers.h.
 namespace kw {
-inline constexpr double kTwoPi = 6.283185307;
-inline constexpr double kPi = 3.1415926535;
-inline constexpr double kHalfPi = 1.57079632675;
-inline constexpr double kQuarterPi = 0.785398163375;
-inline constexpr double kSixthPi = kPi / 6; ///< arrow heads: 0.5235987755833333
-inline constexpr double kDegreesPerRadian = 180 / kPi;
+inline constexpr double kCompatibleTwoPi = 6.283185307;
+inline constexpr double kCompatiblePi = 3.1415926535;
+inline constexpr double kCompatibleHalfPi = 1.57079632675;
+inline constexpr double kCompatibleQuarterPi = 0.785398163375;
+/// Arrow heads: 0.5235987755833333.
+inline constexpr double kCompatibleSixthPi = kCompatiblePi / 6;
+/// Degrees per radian with the shortened pi.
+inline constexpr double kDegreesPerRadian = 180 / kCompatiblePi;
 } // namespace kw
 
 /// Device offset in logical pixels.

@@ -1,5 +1,7 @@
 #include "model/runfolder.h"
 
+#include "model/safefile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -49,6 +51,25 @@ extern "C" void OnEndingSignal(int signo) {
     errno = savedErrno;
 }
 
+} // namespace
+
+/// The signal path's access to the folders.
+class RunFolderSignalPath {
+public:
+    // Removes every live folder and keeps the locks (never unlocked: the process ends), so
+    // that no write starts in a folder after its removal.
+    static void RemoveAndHold() {
+        LiveFolders& live = TheLiveFolders();
+        live.mutex.lock();
+        for (RunFolder* folder : live.folders) {
+            folder->m_mutex.lock();
+            folder->RemoveFilesLocked();
+        }
+    }
+};
+
+namespace {
+
 // Waits for a signal's number, removes the live folders and ends the process by that signal.
 void CleanupOnSignal() {
     unsigned char signo = 0;
@@ -60,7 +81,7 @@ void CleanupOnSignal() {
             continue;
         return;
     }
-    RemoveLiveRunFolders();
+    RunFolderSignalPath::RemoveAndHold();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
@@ -228,13 +249,40 @@ bool RunFolder::Exists() const {
     return !m_path.empty();
 }
 
-void RunFolder::Record(const std::string& fileName) {
+namespace {
+
+// A name of a file in the folder itself: no folder part, not "." or "..".
+bool IsPlainFileName(const std::string& fileName) {
     const fs::path name(fileName);
-    if (fileName.empty() || name.has_parent_path() || name != name.filename() || fileName == "." ||
-        fileName == "..")
+    return !fileName.empty() && !name.has_parent_path() && name == name.filename() &&
+           fileName != "." && fileName != "..";
+}
+
+} // namespace
+
+void RunFolder::Record(const std::string& fileName) {
+    if (!IsPlainFileName(fileName))
         return;
     std::lock_guard lock(m_mutex);
     m_files.insert(fileName);
+}
+
+kw::Result<void> RunFolder::WriteFile(const std::string& fileName, std::string_view bytes) {
+    if (!IsPlainFileName(fileName))
+        return kw::Fail("'" + fileName + "' is no plain file name");
+    const kw::Result<fs::path> folder = Path();
+    if (!folder.ok())
+        return kw::Fail(folder.error());
+    std::lock_guard lock(m_mutex);
+    m_files.insert(fileName);
+    return WriteScratchFile(folder.value() / fileName, bytes);
+}
+
+void RunFolder::Remove(const std::string& fileName) {
+    std::lock_guard lock(m_mutex);
+    if (m_path.empty() || m_files.erase(fileName) == 0)
+        return;
+    ::unlink((m_path / fileName).c_str());
 }
 
 std::set<std::string> RunFolder::RecordedFiles() const {

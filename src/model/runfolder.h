@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 /// A folder made on first use under the system's temporary directory, named
 /// "kestro-waves-PID-XXXXXX" (the process id and six random characters), with access for the
@@ -20,7 +21,10 @@
 /// When the process is ended by SIGINT, SIGTERM or SIGHUP (whose disposition was the default
 /// when the first folder was made), the live folders are removed the same way before the
 /// process ends by that signal. The signal handler only writes the signal's number to a
-/// pipe; a thread of its own reads it and removes the folders with the ordinary locks.
+/// pipe; a thread of its own reads it and removes the folders with the ordinary locks, which
+/// it then keeps until the process has ended: a write through WriteFile either ends before
+/// the removal or waits for the end of the process, so no file is left behind and no write
+/// fails for want of the folder.
 ///
 /// The first folder a process makes also removes the stale folders that earlier processes
 /// of the same user left in the same place (RemoveStaleRunFolders).
@@ -41,11 +45,18 @@ public:
     /// Notes that a file of this plain name (no folder part) has been written into the folder,
     /// so that it is removed with the folder. Names with a folder part are ignored.
     void Record(const std::string& fileName);
+    /// Writes a file of this plain name into the folder (made first if need be) as a scratch
+    /// file of the safe writer, recorded for removal before it is written, while holding the
+    /// folder (see the signal path above). Fails with the reason for the user.
+    kw::Result<void> WriteFile(const std::string& fileName, std::string_view bytes);
+    /// Removes a recorded file now, when its run no longer needs it, and forgets it.
+    void Remove(const std::string& fileName);
     /// The names recorded so far.
     std::set<std::string> RecordedFiles() const;
 
 private:
     friend void RemoveLiveRunFolders();
+    friend class RunFolderSignalPath;
     /// Removes the recorded files and the folder (if empty); m_mutex must be held.
     void RemoveFilesLocked();
 

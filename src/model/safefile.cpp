@@ -140,8 +140,10 @@ kw::Result<void> SafeFileWriter::Open(const fs::path& path) {
         // A file that is replaced keeps its owner, group and permissions where it can.
         struct stat old {};
         if (::stat(m_target.c_str(), &old) == 0) {
-            if (::fchown(m_fd, old.st_uid, old.st_gid) != 0)
-                (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
+            if (::fchown(m_fd, old.st_uid, old.st_gid) != 0 &&
+                ::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+                // Neither the owner nor the group can be kept: the file is the writer's.
+            }
             (void)::fchmod(m_fd, old.st_mode & 07777);
         }
         return {};

@@ -179,8 +179,11 @@ void CheckSettings(const SavedSettings& s) {
         RequireSetting(s.units.m_nUnit[q] >= 0 && s.units.m_nUnit[q] < kUnitCounts[q],
                        "m_units.m_nUnit");
     }
-    RequireSetting(std::isfinite(s.timeStep), "m_dTimeStep");
+    // The run counts frames and divides by the time step: a step of 0 or below makes time
+    // stand still or run backwards, a denormal one overflows every division by it.
+    RequireSetting(s.timeStep >= kMinTimeStep && s.timeStep <= kMaxTimeStep, "m_dTimeStep");
     RequireSetting(s.accuracy >= 1 && s.accuracy <= 3, "m_nAccuracy");
+    RequireSetting(s.framesPerStep <= kMaxFramesPerStep, "m_nFramesPerStep");
     RequireSetting(std::isfinite(s.waveSpeed), "m_dWaveSpeed");
     // Modes 3 to 5 are the colour pictures (Colour, Intensity, Phase).
     RequireSetting(s.displayMode >= 0 && s.displayMode <= 5, "m_nDisplayMode");

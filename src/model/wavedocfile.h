@@ -32,6 +32,18 @@ inline constexpr double kMaxZoom = 16;
 /// is 100 micrometres, written to 0.5 %), so the field would no longer be computed faithfully.
 inline constexpr double kMinWorldScale = 0.005;
 inline constexpr double kMaxWorldScale = 1;
+/// The time steps a file may hold, seconds. A run's time is its frame number times the step.
+/// The top is the Running Display dialog's 1000 s. The bottom, 1 ns, is the smallest step
+/// its eleven characters hold without an exponent (0.000000001): 200,000 frames to a period
+/// of the fastest wave a source can radiate (200 microseconds at 1000 m/s). It keeps every
+/// division by the step finite (a denormal step makes 1 / step infinite).
+inline constexpr double kMinTimeStep = 1e-9;
+inline constexpr double kMaxTimeStep = 1000;
+/// The most frames a step of the animation may advance. No command sets the frames per step
+/// (a new document has 0, and values below 1 count as 1). A step comes at most every 100 ms,
+/// so 1000 is 10,000 frames per second of watching, more than any animation shows; at that
+/// pace a run's frame count, a 64-bit number, would take 29 million years to overflow.
+inline constexpr int kMaxFramesPerStep = 1000;
 
 inline constexpr const char* kWrongFormatMessage = "Wrong format file!\nCan't open file.";
 inline constexpr const char* kWrongVersionMessage = "Wrong version!\nCan't open file.";

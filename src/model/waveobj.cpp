@@ -104,10 +104,13 @@ void CWaveObj::NormalizeAngle() {
     m_dAngle = NormalizedAngle(m_dAngle);
 }
 
-void CWaveObj::ReportOutsideWorkbench() {
-    if (m_pView)
-        m_pView->ShowMessage("'" + m_strName + "' is outside the Workbench!");
+kw::Failure CWaveObj::Refuse(std::string message) {
     m_bShowName = true;
+    return kw::Fail(std::move(message)).About(m_strName);
+}
+
+kw::Failure CWaveObj::ReportOutsideWorkbench() {
+    return Refuse("'" + m_strName + "' is outside the Workbench!");
 }
 
 bool CWaveObj::IsStrictlyInsideWorkbench(CVector2 v) const {
@@ -122,9 +125,9 @@ bool CWaveObj::IsStrictlyInsideWorkbench(CVector2 v) const {
 double NormalizedAngle(double angle) {
     // Whole turns are taken off with the shortened pi; truncation happens in doubles so that
     // an absurd angle from a damaged file cannot overflow an integer.
-    const double turns = std::trunc(angle / kw::kTwoPi);
-    double result = angle - 2 * turns * kw::kPi;
+    const double turns = std::trunc(angle / kw::kCompatibleTwoPi);
+    double result = angle - 2 * turns * kw::kCompatiblePi;
     if (result < 0)
-        result += kw::kTwoPi;
+        result += kw::kCompatibleTwoPi;
     return result;
 }

@@ -3,6 +3,7 @@
 // code, selection, the four solver-script pieces, and the virtual interface through which the
 // view edits objects, the document validates and runs them and Construct collects the script.
 
+#include "base/result.h"
 #include "model/canvas.h"
 #include "model/geometry.h"
 
@@ -11,7 +12,7 @@
 
 class CArchive;
 class CViewCore;
-class CWaveExperiment;
+struct ScriptContext;
 
 /// Type codes; they also fix the drawing and hit-testing groups (1-3, 4-6, 7-9).
 enum WaveObjType {
@@ -85,17 +86,18 @@ public:
     }
     virtual bool MoveBy(const CSize& delta);
     virtual bool IntersectsRect(const CRect& rc) const { return false; }
-    /// Fills the four script pieces for Construct; false after a message when the object's
-    /// parameters cannot be solved.
-    virtual bool PrepareScript(CWaveExperiment* pExp) { return true; }
+    /// Fills the four script pieces for Construct, reading and advancing the run's context;
+    /// fails (see Refuse) when the object's parameters cannot be solved.
+    virtual kw::Result<void> PrepareScript(ScriptContext& context) { return {}; }
     /// For a wave source (types 1 and 2): its frequency, amplitude and wave colour; nothing
     /// for every other object.
     virtual std::optional<SourceWave> GetSourceWave() const { return std::nullopt; }
     /// For a refracting body (types 4, 5 and 6): its refraction index; nothing for every other
     /// object.
     virtual std::optional<double> GetRefraction() const { return std::nullopt; }
-    /// Validation before a run: does the valid object lie inside the Workbench (metres)?
-    virtual bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) { return true; }
+    /// Validation before a run: does the valid object lie inside the Workbench (metres)? Fails
+    /// with ReportOutsideWorkbench when not.
+    virtual kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) { return {}; }
     virtual void ResetRun();
     virtual void OnRunPaused() {}
     virtual void OnRunResumed() {}
@@ -115,8 +117,11 @@ public:
     CVector2 LocalToWorld(CVector2 v) const { return m_vPos + v.Rotate(m_dAngle); }
     /// Brings m_dAngle into [0, two pi) with the shortened constants.
     void NormalizeAngle();
-    /// The message for a failed Workbench check: shown, and the name turned on.
-    void ReportOutsideWorkbench();
+    /// A check of this object failed: its name label turns on, and the failure with message
+    /// names it.
+    kw::Failure Refuse(std::string message);
+    /// The failure of the Workbench check: "'name' is outside the Workbench!" (see Refuse).
+    kw::Failure ReportOutsideWorkbench();
 
     CViewCore* m_pView = nullptr; // not owned
     bool m_bSelected = false;

@@ -3,6 +3,7 @@
 #include "model/viewcore.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -95,18 +96,23 @@ void CWaveObList::DrawAll(Canvas& dc) const {
                 obj->Draw(dc);
 }
 
-bool CWaveObList::CheckAllInWorkbench(CVector2 vMin, CVector2 vMax) {
-    if (m_items.empty()) {
-        if (m_pView)
-            m_pView->ShowMessage("There are no objects!");
-        return false;
+kw::Result<void> CWaveObList::CheckAllInWorkbench(CVector2 vMin, CVector2 vMax) {
+    if (m_items.empty())
+        return kw::Fail("There are no objects!");
+    // Every object is checked, so that each offending one says why.
+    std::optional<kw::Failure> failure;
+    for (const auto& obj : m_items) {
+        const kw::Result<void> inside = obj->CheckInWorkbench(vMin, vMax);
+        if (inside.ok())
+            continue;
+        if (failure)
+            failure->Add(inside.failure());
+        else
+            failure = inside.failure();
     }
-    // Every object is checked, so that each offending one shows its message.
-    bool allInside = true;
-    for (const auto& obj : m_items)
-        if (!obj->CheckInWorkbench(vMin, vMax))
-            allInside = false;
-    return allInside;
+    if (failure)
+        return *failure;
+    return {};
 }
 
 void CWaveObList::ResetRunAll() {

@@ -2,6 +2,7 @@
 // The ordered list of Workbench objects a document owns, with the group operations the view
 // and the document apply to all objects at once.
 
+#include "base/result.h"
 #include "model/archive.h"
 #include "model/waveobj.h"
 
@@ -10,8 +11,9 @@
 
 /// Owns its objects; head first. Drawing goes bodies, then sources and slits, then detectors
 /// and text; hit testing goes the other way round, each group from the tail.
-/// Construct (build and solve the scripts of a run) lives in the field layer as the free
-/// function Construct(CWaveObList&, ...) of field/construct.h, since it needs the solver.
+/// Construct (build and solve the scripts of a run) lives in the field layer
+/// (field/construct.h: PrepareConstruct, ConstructionRun, FinishRun), since it needs the
+/// solver.
 class CWaveObList {
 public:
     CWaveObList() = default;
@@ -39,8 +41,10 @@ public:
     void DeleteSelected();
     CWaveObj* HitTestAll(CPoint point) const;
     void DrawAll(Canvas& dc) const;
-    /// "There are no objects!" on an empty list; every object is checked, all must pass.
-    bool CheckAllInWorkbench(CVector2 vMin, CVector2 vMax);
+    /// The validation before a run: fails with "There are no objects!" on an empty list; every
+    /// object is checked, all must pass, and the failure holds the message of each that did not
+    /// (in list order).
+    kw::Result<void> CheckAllInWorkbench(CVector2 vMin, CVector2 vMax);
     void ResetRunAll();
     void PauseAll();
     void ResumeAll();

@@ -6,7 +6,7 @@
 double AngleFromAxis(CVector2 v, CVector2 axis) {
     const double angle = CVector2::AngleBetween(v, axis);
     // Clockwise of the axis (negative cross product) the angle is counted the long way round.
-    return axis.x * v.y - axis.y * v.x < 0 ? kw::kTwoPi - angle : angle;
+    return axis.x * v.y - axis.y * v.x < 0 ? kw::kCompatibleTwoPi - angle : angle;
 }
 
 CVector2 SnapDirectionDown(CVector2 v) {
@@ -15,8 +15,8 @@ CVector2 SnapDirectionDown(CVector2 v) {
         return v;
     double angle = std::acos(std::clamp(v.x / length, -1.0, 1.0));
     if (v.y < 0)
-        angle = kw::kTwoPi - angle;
-    const double snapped = std::trunc(angle / kw::kQuarterPi) * kw::kQuarterPi;
+        angle = kw::kCompatibleTwoPi - angle;
+    const double snapped = std::trunc(angle / kw::kCompatibleQuarterPi) * kw::kCompatibleQuarterPi;
     return CVector2(length, 0).Rotate(snapped);
 }
 

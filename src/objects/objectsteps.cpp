@@ -18,9 +18,8 @@ bool PointStrictlyInside(CVector2 p, CVector2 vMin, CVector2 vMax) {
     return vMin.x < p.x && p.x < vMax.x && vMin.y < p.y && p.y < vMax.y;
 }
 
-bool PassesWorkbenchCheck(CWaveObj& obj, bool bInside) {
+kw::Result<void> PassesWorkbenchCheck(CWaveObj& obj, bool bInside) {
     if (!obj.m_bValid || bInside)
-        return true;
-    obj.ReportOutsideWorkbench();
-    return false;
+        return {};
+    return obj.ReportOutsideWorkbench();
 }

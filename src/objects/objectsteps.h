@@ -18,5 +18,5 @@ void DrawNameLabel(Canvas& dc, const CWaveObj& obj);
 bool PointStrictlyInside(CVector2 p, CVector2 vMin, CVector2 vMax);
 
 /// The verdict of obj's Workbench check: an invalid object, or one found inside, passes;
-/// otherwise obj reports that it is outside the Workbench (message, name turned on) and fails.
-bool PassesWorkbenchCheck(CWaveObj& obj, bool bInside);
+/// otherwise it fails with obj's ReportOutsideWorkbench (name turned on).
+kw::Result<void> PassesWorkbenchCheck(CWaveObj& obj, bool bInside);

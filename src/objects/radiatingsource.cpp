@@ -1,8 +1,7 @@
 #include "objects/radiatingsource.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
-#include "model/viewcore.h"
+#include "model/scriptcontext.h"
 #include "objects/scriptformat.h"
 
 void RadiatingSource::SerializeWave(CArchive& ar) {
@@ -19,20 +18,16 @@ void RadiatingSource::SerializeWave(CArchive& ar) {
     }
 }
 
-bool RadiatingSource::PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp) {
+kw::Result<void> RadiatingSource::PrepareSourceScript(CWaveObj& source, ScriptContext& context) {
     if (!source.m_bValid || m_dAmplitude == 0)
-        return true;
-    if (!IsSolvableWaveLength(exp.m_dWaveSpeed, m_dFrequency)) {
-        if (source.m_pView)
-            source.m_pView->ShowMessage(source.m_strName + "'s wave length is out of range!");
-        source.m_bShowName = true;
-        return false;
-    }
-    if (!PrepareSourceBorder(exp))
-        return false;
+        return {};
+    if (!IsSolvableWaveLength(context.m_dWaveSpeed, m_dFrequency))
+        return source.Refuse(source.m_strName + "'s wave length is out of range!");
+    if (const kw::Result<void> border = PrepareSourceBorder(context); !border.ok())
+        return border;
     source.m_strScriptCoef =
-        SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, exp.m_dWaveSpeed);
+        SourceCoefScript(m_dFrequency, m_dAmplitude, m_dPhase, context.m_dWaveSpeed);
     source.m_strScriptPrelude.clear();
-    ++exp.m_nSourceCount;
-    return true;
+    ++context.m_nSourceCount;
+    return {};
 }

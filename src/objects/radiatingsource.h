@@ -6,7 +6,7 @@
 #include "model/waveobj.h"
 
 class CArchive;
-class CWaveExperiment;
+struct ScriptContext;
 
 /// The wave of a source object, as its property page edits it and the file keeps it, and the
 /// steps of PrepareScript that every source takes alike. A source class derives from
@@ -28,10 +28,10 @@ protected:
     SourceWave GetWave() const { return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor}; }
     /// PrepareScript of the source object `source` (this same object): an invalid or silent
     /// (amplitude exactly 0) source adds nothing and succeeds; a wave length outside
-    /// [0.2, 10] m fails after the message "<name>'s wave length is out of range!" with the
-    /// name turned on; otherwise PrepareSourceBorder fills the border and boundary pieces, then
-    /// the k and f definitions follow and exp counts one more source.
-    bool PrepareSourceScript(CWaveObj& source, CWaveExperiment& exp);
-    /// The source's border and boundary script pieces; false (after a message) stops the run.
-    virtual bool PrepareSourceBorder(CWaveExperiment& exp) = 0;
+    /// [0.2, 10] m fails with "<name>'s wave length is out of range!" and the name turned on;
+    /// otherwise PrepareSourceBorder fills the border and boundary pieces, then the k and f
+    /// definitions follow and the context counts one more source.
+    kw::Result<void> PrepareSourceScript(CWaveObj& source, ScriptContext& context);
+    /// The source's border and boundary script pieces; a failure stops the run.
+    virtual kw::Result<void> PrepareSourceBorder(ScriptContext& context) = 0;
 };

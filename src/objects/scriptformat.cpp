@@ -9,12 +9,13 @@ int BorderPointCount(double ratio, int minimum) {
 
 bool IsSolvableWaveLength(double dWaveSpeed, double dFrequency) {
     const double waveLength = dWaveSpeed / dFrequency;
-    return waveLength >= 0.2 && waveLength <= 10.0;
+    return waveLength >= kShortestSourceWave && waveLength <= kLongestSourceWave;
 }
 
 std::string SourceCoefScript(double dFrequency, double dAmplitude, double dPhase,
                              double dWaveSpeed) {
     // The phase enters with a minus sign in both places.
     return FormatScript("k:=%f;\n\tf=%f*(cos(%f)+I*sin(%f));\n\t",
-                        dFrequency * 2 * kw::kPi / dWaveSpeed, dAmplitude, -dPhase, -dPhase);
+                        dFrequency * 2 * kw::kCompatiblePi / dWaveSpeed, dAmplitude, -dPhase,
+                        -dPhase);
 }

@@ -12,8 +12,13 @@
 /// is below it (or not a number); capped so that an absurd ratio cannot overflow.
 int BorderPointCount(double ratio, int minimum);
 
+/// The wave lengths a source may have, metres.
+inline constexpr double kShortestSourceWave = 0.2;
+inline constexpr double kLongestSourceWave = 10.0;
+
 /// Can a source of this frequency be solved at wave speed c (m/s)? Its wave length c / f must
-/// lie in [0.2, 10] m; a wave length that is not a number is refused as well.
+/// lie in [kShortestSourceWave, kLongestSourceWave]; a wave length that is not a number is
+/// refused as well.
 bool IsSolvableWaveLength(double dWaveSpeed, double dFrequency);
 
 /// A source's definitions of the wave number k = 2 pi f / c and the source value

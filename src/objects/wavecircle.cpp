@@ -1,8 +1,8 @@
 #include "objects/wavecircle.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -87,12 +87,12 @@ CWaveCircle::DeviceShape CWaveCircle::ComputeDeviceShape() const {
     shape.pos = DevicePosition();
     shape.radiusPx = m_pView->MetresToPixels(m_dRadius);
     if (m_nShape == kShapeSemi) {
-        shape.rim1 = RimPoint(m_dAngle - kw::kHalfPi);
-        shape.rim2 = RimPoint(m_dAngle + kw::kHalfPi);
+        shape.rim1 = RimPoint(m_dAngle - kw::kCompatibleHalfPi);
+        shape.rim2 = RimPoint(m_dAngle + kw::kCompatibleHalfPi);
         shape.rim3 = RimPoint(m_dAngle);
     } else if (m_nShape == kShapeQuarter) {
         shape.rim1 = RimPoint(m_dAngle);
-        shape.rim2 = RimPoint(m_dAngle + kw::kHalfPi);
+        shape.rim2 = RimPoint(m_dAngle + kw::kCompatibleHalfPi);
     }
     return shape;
 }
@@ -244,11 +244,14 @@ int CWaveCircle::HitTest(CPoint point, bool bSelected) const {
     const CVector2 v = m_pView->DeviceToWorld(point) - m_vPos;
     double direction = CVector2::AngleBetween(v, CVector2(1, 0));
     if (v.y < 0)
-        direction = kw::kTwoPi - direction;
+        direction = kw::kCompatibleTwoPi - direction;
     const double relative = NormalizedAngle(direction - m_dAngle);
     if (m_nShape == kShapeSemi)
-        return (relative < kw::kHalfPi || relative > kw::kTwoPi - kw::kHalfPi) ? 1 : 0;
-    return (relative > 0 && relative < kw::kHalfPi) ? 1 : 0;
+        return (relative < kw::kCompatibleHalfPi ||
+                relative > kw::kCompatibleTwoPi - kw::kCompatibleHalfPi)
+                   ? 1
+                   : 0;
+    return (relative > 0 && relative < kw::kCompatibleHalfPi) ? 1 : 0;
 }
 
 bool CWaveCircle::MoveHandleTo(int nHandle, CPoint point) {
@@ -309,25 +312,25 @@ bool CWaveCircle::IntersectsRect(const CRect& rc) const {
     return common.IntersectRect(BoundsOf(ComputeDeviceShape()), rc);
 }
 
-bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {
+kw::Result<void> CWaveCircle::PrepareScript(ScriptContext& context) {
     m_strScriptBorder.clear();
     m_strScriptBoundary.clear();
     m_strScriptCoef.clear();
     m_strScriptPrelude.clear();
     if (!m_bValid)
-        return true;
+        return {};
 
     const double R = m_dRadius;
     const double cx = m_vPos.x;
     const double cy = m_vPos.y;
     const double theta = m_dAngle;
-    const int n = RadiusSteps(R, pExp->m_dMeshStep);
+    const int n = RadiusSteps(R, context.m_dMeshStep);
     const CVector2 radius(R, 0);
 
     switch (m_nShape) {
     case kShapeSemi: {
-        const CVector2 a = m_vPos + radius.Rotate(theta - kw::kHalfPi);
-        const CVector2 b = m_vPos + radius.Rotate(theta + kw::kHalfPi);
+        const CVector2 a = m_vPos + radius.Rotate(theta - kw::kCompatibleHalfPi);
+        const CVector2 b = m_vPos + radius.Rotate(theta + kw::kCompatibleHalfPi);
         m_strScriptBorder =
             FormatScript("border(0,%f-pi/2,%f+pi/2,%i){x:=%f+(%f)*cos(t); y:=%f+(%f)*sin(t)};\n\t",
                          theta, theta, 3 * n, cx, R, cy, R) +
@@ -341,7 +344,7 @@ bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {
     }
     case kShapeQuarter: {
         const CVector2 a = m_vPos + radius.Rotate(theta);
-        const CVector2 b = m_vPos + radius.Rotate(theta + kw::kHalfPi);
+        const CVector2 b = m_vPos + radius.Rotate(theta + kw::kCompatibleHalfPi);
         m_strScriptBorder =
             FormatScript("border(0,%f,%f+pi/2,%i){x:=%f+%f*cos(t); y:=%f+%f*sin(t)};\n\t", theta,
                          theta, 2 * n, cx, R, cy, R) +
@@ -350,7 +353,7 @@ bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {
             FormatScript("border(0,0,1,%i){x:=%f+(%f)*t; y:=%f+(%f)*t};\n\t", n, cx, (a - m_vPos).x,
                          cy, (a - m_vPos).y);
         m_strScriptPrelude =
-            DirectionPrelude(m_vPos, CVector2(1, 0).Rotate(theta + kw::kQuarterPi));
+            DirectionPrelude(m_vPos, CVector2(1, 0).Rotate(theta + kw::kCompatibleQuarterPi));
         m_strScriptCoef = FormatScript(
             "-(1-1*%f)*one( ((x-(%f))*(x-(%f))+(y-(%f))*(y-(%f))<%f^2) and (temp<pi/4) )",
             m_dRefraction, cx, cx, cy, cy, R);
@@ -363,21 +366,20 @@ bool CWaveCircle::PrepareScript(CWaveExperiment* pExp) {
                                        m_dRefraction, cx, cx, cy, cy, R);
         break;
     }
-    return true;
+    return {};
 }
 
-bool CWaveCircle::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWaveCircle::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     if (!m_bValid)
-        return true;
+        return {};
     if (m_pView) {
         UpdateDevicePoints();
         const CRect workbench = DeviceWorkbench(vMin, vMax);
         const CRect bounds = GetDeviceBounds();
         if (workbench.PtInRect(bounds.TopLeft()) && workbench.PtInRect(bounds.BottomRight()))
-            return true;
+            return {};
     }
-    ReportOutsideWorkbench();
-    return false;
+    return ReportOutsideWorkbench();
 }
 
 bool CWaveCircle::CreateFromPoints(CViewCore* pView, CPoint ptCentre, CPoint ptEdge) {

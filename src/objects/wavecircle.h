@@ -38,9 +38,9 @@ public:
     /// Does the device bounding rectangle touch rc?
     bool IntersectsRect(const CRect& rc) const override;
     /// The body's border (label 0) and the term that raises g to the refraction index inside.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// The device bounding rectangle must lie on the Workbench (checked in pixels).
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Caches the centre, radius and rim points in device pixels.
     void UpdateDevicePoints() override;
 

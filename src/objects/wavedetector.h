@@ -8,8 +8,6 @@
 
 #include <memory>
 
-class CWaveExperiment;
-
 /// A detector object on top of Base (CWaveObj for the observer, CWaveLine for the screen),
 /// with the Measure panel it owns. A detector that does more in a hook calls this one's too.
 template <class Base> class CWaveDetector : public Base {
@@ -24,10 +22,10 @@ public:
     }
 
     /// Clears the panel at the start of a run; no script text.
-    bool PrepareScript(CWaveExperiment* pExp) override {
+    kw::Result<void> PrepareScript(ScriptContext& context) override {
         if (m_pMeasureWnd)
             m_pMeasureWnd->Reset();
-        return true;
+        return {};
     }
     /// The panel hides its time cursor; the script pieces are emptied.
     void ResetRun() override {

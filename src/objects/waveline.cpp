@@ -75,7 +75,7 @@ bool CWaveLine::IntersectsRect(const CRect& rc) const {
     return overlap.IntersectRect(DeviceSegmentRect(end1, end2), rc);
 }
 
-bool CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWaveLine::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     return PassesWorkbenchCheck(*this, SegmentStrictlyInside(m_vEnd1, m_vEnd2, vMin, vMax));
 }
 

@@ -36,7 +36,7 @@ public:
     /// Does the rectangle spanned by the device ends touch rc?
     bool IntersectsRect(const CRect& rc) const override;
     /// A valid line must lie with both ends strictly inside vMin..vMax (metres).
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Caches the midpoint and ends in device pixels.
     void UpdateDevicePoints() override;
     /// The device ends as UpdateDevicePoints caches them (the cached ones without a view).

@@ -5,6 +5,8 @@
 #include "objects/objectsteps.h"
 #include "objects/observerpicture.h"
 
+#include <cmath>
+
 CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
     m_nType = kTypeObserver;
     m_nColor = 0; // black
@@ -12,10 +14,16 @@ CWaveObserver::CWaveObserver() : m_pPicture(&ObserverPicture()) {
 
 void CWaveObserver::Serialize(CArchive& ar) {
     CWaveObj::Serialize(ar);
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar.WriteDouble(m_dVelocity);
-    else
-        m_dVelocity = ar.ReadDouble();
+        return;
+    }
+    // The run moves the observer by velocity times time: a velocity that is no number or
+    // beyond any the page takes sends it to infinity.
+    const double velocity = ar.ReadDouble();
+    if (!(std::abs(velocity) <= kMaxVelocity))
+        throw ArchiveError("the setting m_dVelocity of '" + m_strName + "' is out of range");
+    m_dVelocity = velocity;
 }
 
 void CWaveObserver::UpdateDevicePoints() {
@@ -83,13 +91,13 @@ bool CWaveObserver::IntersectsRect(const CRect& rc) const {
     return common.IntersectRect(picture, rc);
 }
 
-bool CWaveObserver::PrepareScript(CWaveExperiment* pExp) {
+kw::Result<void> CWaveObserver::PrepareScript(ScriptContext& context) {
     m_vStartPos = m_vPos;
     m_bRunStarted = true;
-    return CWaveDetector::PrepareScript(pExp);
+    return CWaveDetector::PrepareScript(context);
 }
 
-bool CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWaveObserver::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     return PassesWorkbenchCheck(*this, PointStrictlyInside(m_vPos, vMin, vMax));
 }
 

@@ -10,12 +10,18 @@
 /// A point detector (type 7). m_dAngle is the direction of motion, counter-clockwise from +x.
 class CWaveObserver : public CWaveDetector<CWaveObj> {
 public:
+    /// The fastest an observer may move, metres per second: the property page's limit. A file
+    /// whose observer is faster (or whose velocity is no number) is damaged. A negative
+    /// velocity moves backwards; the page refuses it but files may hold it.
+    static constexpr double kMaxVelocity = 1000;
+
     /// A new observer at (0, 0) that moves at 0.1 m/s towards +x, with a black arrow.
     CWaveObserver();
 
     /// The saved class name.
     const char* GetClassName() const override { return "CWaveObserver"; }
-    /// Base record, then the velocity.
+    /// Base record, then the velocity; a velocity beyond kMaxVelocity either way makes the
+    /// record damaged.
     void Serialize(CArchive& ar) override;
 
     /// The picture, and while editing the velocity arrow.
@@ -29,9 +35,9 @@ public:
     /// Does the picture touch rc?
     bool IntersectsRect(const CRect& rc) const override;
     /// Remembers the start position of the run and clears the panel; no script text.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// A valid observer must stand strictly inside the Workbench.
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Back to the position where the run started; the panel hides its time cursor.
     void ResetRun() override;
     /// Moves to start + velocity * t along m_dAngle and records a sample (t in seconds).

@@ -1,7 +1,7 @@
 #include "objects/waveplane.h"
 
-#include "field/experiment.h"
 #include "model/canvas.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -33,7 +33,7 @@ void CWavePlane::Draw(Canvas& dc) {
         // A parallel line on the wave's side, 0.45 times the line's length away, joined to
         // the source line by two arrows.
         dc.SelectPen(Pen{Pen::Style::Solid, 1, TableColour(m_nWaveColor)});
-        const CVector2 d = 0.9 * (m_vEnd1 - m_vPos).Rotate(-kw::kHalfPi);
+        const CVector2 d = 0.9 * (m_vEnd1 - m_vPos).Rotate(-kw::kCompatibleHalfPi);
         const CPoint a = m_pView->WorldToDevice(m_vEnd1 + d);
         const CPoint b = m_pView->WorldToDevice(m_vEnd2 + d);
         dc.MoveTo(a);
@@ -58,17 +58,17 @@ bool CWavePlane::SetAngleLength(double dAngle, double dLength) {
     return true;
 }
 
-bool CWavePlane::PrepareScript(CWaveExperiment* pExp) {
-    return PrepareSourceScript(*this, *pExp);
+kw::Result<void> CWavePlane::PrepareScript(ScriptContext& context) {
+    return PrepareSourceScript(*this, context);
 }
 
-bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
-    const double h = exp.m_dMeshStep;
-    const int label = exp.m_nNextBorderLabel;
+kw::Result<void> CWavePlane::PrepareSourceBorder(ScriptContext& context) {
+    const double h = context.m_dMeshStep;
+    const int label = context.m_nNextBorderLabel;
     const double length = (m_vEnd1 - m_vEnd2).Length();
     const int points = BorderPointCount(2 * length / h, 11);
     // The box behind the line has the depth of one grid step, away from the wave side.
-    const CVector2 back = CVector2(exp.m_dGridStep, 0).Rotate(m_dAngle + kw::kPi);
+    const CVector2 back = CVector2(context.m_dGridStep, 0).Rotate(m_dAngle + kw::kCompatiblePi);
     const CVector2 q1 = m_vEnd1 + back;
     const CVector2 q2 = m_vEnd2 + back;
 
@@ -87,6 +87,6 @@ bool CWavePlane::PrepareSourceBorder(CWaveExperiment& exp) {
                                      q1.x, up.x, q1.y, up.y);
     m_strScriptBoundary =
         "onbdy(" + std::to_string(label) + ") id(u)*I*k+dnu(u)=0;\n\tonbdy(2) u=f;\n\t";
-    ++exp.m_nNextBorderLabel;
-    return true;
+    ++context.m_nNextBorderLabel;
+    return {};
 }

@@ -25,7 +25,7 @@ public:
     void Draw(Canvas& dc) override;
     /// The emitting line (label 2) and the box behind it, the boundary conditions and the k
     /// and f definitions; false after a message for a wave length outside [0.2, 10] m.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// Frequency, amplitude and wave colour, for the solution of this source.
     std::optional<SourceWave> GetSourceWave() const override { return GetWave(); }
 
@@ -37,5 +37,5 @@ public:
 
 protected:
     /// The emitting line from end 1 to end 2 and the box behind it, under a new label.
-    bool PrepareSourceBorder(CWaveExperiment& exp) override;
+    kw::Result<void> PrepareSourceBorder(ScriptContext& context) override;
 };

@@ -1,8 +1,8 @@
 #include "objects/wavepolygon.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -261,7 +261,7 @@ bool CWavePolygon::IntersectsRect(const CRect& rc) const {
     return overlap.IntersectRect(bounds, rc);
 }
 
-bool CWavePolygon::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWavePolygon::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     CVector2 lo;
     CVector2 hi;
     GetWorldBounds(CVector2(), lo, hi);
@@ -387,13 +387,13 @@ bool CWavePolygon::Triangulate(std::span<const CVector2> vertices,
         const CVector2 e2 = at(i + 2) - at(i + 1);
         double corner = CVector2::AngleBetween(-e1, e2);
         if (CVector2::Cross(e1, e2) < 0)
-            corner = kw::kTwoPi - corner;
+            corner = kw::kCompatibleTwoPi - corner;
         angleSum += corner;
     }
     bool counterClockwise;
-    if (std::fabs(angleSum - (n - 2) * kw::kPi) < 0.001 * angleSum)
+    if (std::fabs(angleSum - (n - 2) * kw::kCompatiblePi) < 0.001 * angleSum)
         counterClockwise = true;
-    else if (std::fabs(angleSum - (n + 2) * kw::kPi) < 0.001 * angleSum)
+    else if (std::fabs(angleSum - (n + 2) * kw::kCompatiblePi) < 0.001 * angleSum)
         counterClockwise = false;
     else
         return false;
@@ -441,10 +441,10 @@ bool CWavePolygon::Triangulate(std::span<const CVector2> vertices,
     return true;
 }
 
-bool CWavePolygon::PrepareScript(CWaveExperiment* pExp) {
+kw::Result<void> CWavePolygon::PrepareScript(ScriptContext& context) {
     if (!m_bValid)
-        return true;
-    const double h = pExp->m_dMeshStep;
+        return {};
+    const double h = context.m_dMeshStep;
     const int n = static_cast<int>(m_pVertices.size());
 
     // Every edge in both directions with label 0: an inner line of the mesh without a
@@ -485,5 +485,5 @@ bool CWavePolygon::PrepareScript(CWaveExperiment* pExp) {
     }
     m_strScriptCoef += ")";
     m_strScriptBoundary.clear();
-    return true;
+    return {};
 }

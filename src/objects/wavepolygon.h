@@ -49,8 +49,8 @@ public:
     bool IntersectsRect(const CRect& rc) const override;
     /// The edges as inner mesh lines (label 0) and the term that makes g the refraction index
     /// inside the triangles. Never fails.
-    bool PrepareScript(CWaveExperiment* pExp) override;
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     /// Caches m_ptPos and the vertices' device points (m_pDevPoints).
     void UpdateDevicePoints() override;
     /// The vertices' device points as UpdateDevicePoints caches them (the cached ones without

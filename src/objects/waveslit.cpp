@@ -1,8 +1,8 @@
 #include "objects/waveslit.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -135,15 +135,15 @@ bool CWaveSlit::SetGeometry(CVector2 vPos, double dLength, int nSlits, double dW
     return true;
 }
 
-bool CWaveSlit::PrepareScript(CWaveExperiment* pExp) {
+kw::Result<void> CWaveSlit::PrepareScript(ScriptContext& context) {
     if (!m_bValid)
-        return true;
-    CWaveExperiment& exp = *pExp;
-    const double h = exp.m_dMeshStep;
-    const int label = exp.m_nNextBorderLabel;
+        return {};
+    const double h = context.m_dMeshStep;
+    const int label = context.m_nNextBorderLabel;
     const bool coarse = m_nTexture == kTextureCoarse;
     // Coarse walls are boxes of the grid step's thickness, perpendicular to the barrier.
-    const CVector2 thickness = CVector2(exp.m_dGridStep, 0).Rotate(m_dAngle + kw::kHalfPi);
+    const CVector2 thickness =
+        CVector2(context.m_dGridStep, 0).Rotate(m_dAngle + kw::kCompatibleHalfPi);
     const double a = EndWallLength();
 
     m_strScriptBorder.clear();
@@ -185,6 +185,6 @@ bool CWaveSlit::PrepareScript(CWaveExperiment* pExp) {
         "onbdy(" + std::to_string(label) + (coarse ? ") id(u)*I*k+dnu(u)=0;\n\t" : ") u=0;\n\t");
     m_strScriptCoef.clear();
     m_strScriptPrelude.clear();
-    ++exp.m_nNextBorderLabel;
-    return true;
+    ++context.m_nNextBorderLabel;
+    return {};
 }

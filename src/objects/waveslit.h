@@ -33,7 +33,7 @@ public:
     void Draw(Canvas& dc) override;
     /// The borders of the wall pieces (closed into boxes when coarse) and their boundary
     /// condition, all under one label of their own. Never fails.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// Midpoint, ends and the wall points in device pixels.
     void UpdateDevicePoints() override;
 

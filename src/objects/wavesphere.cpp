@@ -1,9 +1,8 @@
 #include "objects/wavesphere.h"
 
-#include "field/experiment.h"
 #include "model/archive.h"
 #include "model/canvas.h"
-#include "model/safefile.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "objects/objectsteps.h"
 #include "objects/scriptformat.h"
@@ -22,7 +21,7 @@ constexpr int kSectorRadiusPixels = 50;
 CWaveSphere::CWaveSphere() {
     m_nType = kTypeSphere;
     m_nColor = 0;
-    m_dAngle = kw::kPi;
+    m_dAngle = kw::kCompatiblePi;
 }
 
 void CWaveSphere::Serialize(CArchive& ar) {
@@ -35,7 +34,7 @@ void CWaveSphere::Serialize(CArchive& ar) {
 }
 
 bool CWaveSphere::IsFull() const {
-    return std::fabs(m_dAperture - kw::kTwoPi) < 0.001;
+    return std::fabs(m_dAperture - kw::kCompatibleTwoPi) < 0.001;
 }
 
 void CWaveSphere::UpdateDevicePoints() {
@@ -106,7 +105,7 @@ bool CWaveSphere::IntersectsRect(const CRect& rc) const {
     return overlap.IntersectRect(CRect(pos.x - 4, pos.y - 4, pos.x + 4, pos.y + 4), rc);
 }
 
-bool CWaveSphere::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
+kw::Result<void> CWaveSphere::CheckInWorkbench(CVector2 vMin, CVector2 vMax) {
     return PassesWorkbenchCheck(*this, PointStrictlyInside(m_vPos, vMin, vMax));
 }
 
@@ -120,54 +119,51 @@ bool CWaveSphere::SetSector(double dStart, double dEnd) {
     m_dAngle = (dStart + dEnd) / 2;
     NormalizeAngle();
     m_dAperture = std::fabs(dEnd - dStart);
-    if (m_dAperture > kw::kTwoPi)
-        m_dAperture = kw::kTwoPi;
+    if (m_dAperture > kw::kCompatibleTwoPi)
+        m_dAperture = kw::kCompatibleTwoPi;
     return true;
 }
 
-bool CWaveSphere::PrepareScript(CWaveExperiment* pExp) {
-    return PrepareSourceScript(*this, *pExp);
+kw::Result<void> CWaveSphere::PrepareScript(ScriptContext& context) {
+    return PrepareSourceScript(*this, context);
 }
 
-bool CWaveSphere::PrepareSourceBorder(CWaveExperiment& exp) {
+kw::Result<void> CWaveSphere::PrepareSourceBorder(ScriptContext& context) {
     if (IsFull())
-        return PrepareFullBorder(exp);
-    PrepareSectorBorder(exp);
-    return true;
+        return PrepareFullBorder(context);
+    PrepareSectorBorder(context);
+    return {};
 }
 
-bool CWaveSphere::PrepareFullBorder(CWaveExperiment& exp) {
-    const std::string fileName = "sphere" + std::to_string(exp.m_nSphereFileCount) + ".dta";
-    ++exp.m_nSphereFileCount;
+kw::Result<void> CWaveSphere::PrepareFullBorder(ScriptContext& context) {
+    const std::string fileName = "sphere" + std::to_string(context.m_nSphereFileCount) + ".dta";
+    ++context.m_nSphereFileCount;
     // The solver reads the source as a closed polygon of label 2 whose two points are both the
     // source point. The script names the file relative to the work folder.
-    const std::filesystem::path path = exp.GetWorkFolder().empty() ? std::filesystem::path(fileName)
-                                                                   : exp.GetWorkFolder() / fileName;
     const std::string line = FormatScript("%.4g  %.4g\n", m_vPos.x, m_vPos.y);
-    if (!WriteScratchFile(path, line + line).ok()) {
-        if (m_pView)
-            m_pView->ShowMessage(m_strName + ": the point file '" + path.string() +
-                                 "' can't be written!");
-        m_bShowName = true;
-        return false;
+    if (!context.WriteWorkFile(fileName, line + line).ok()) {
+        const std::filesystem::path path = context.m_workFolder.empty()
+                                               ? std::filesystem::path(fileName)
+                                               : context.m_workFolder / fileName;
+        return Refuse(m_strName + ": the point file '" + path.string() + "' can't be written!");
     }
     m_strScriptBorder = "polygon(2,'" + fileName + "');\n\t";
     m_strScriptBoundary = "onbdy(2) u=f;\n\t";
-    return true;
+    return {};
 }
 
-void CWaveSphere::PrepareSectorBorder(CWaveExperiment& exp) {
+void CWaveSphere::PrepareSectorBorder(ScriptContext& context) {
     const CViewCore defaultView;
     const CViewCore& view = m_pView ? *m_pView : defaultView;
     const double r = view.PixelsToMetres(kSectorRadiusPixels);
-    const double h = exp.m_dMeshStep;
+    const double h = context.m_dMeshStep;
     const double startAngle = m_dAngle - m_dAperture / 2;
     const double endAngle = m_dAngle + m_dAperture / 2;
     const CVector2 p1 = m_vPos + CVector2(r, 0).Rotate(startAngle);
     const CVector2 p2 = m_vPos + CVector2(r, 0).Rotate(endAngle);
     const int segments = BorderPointCount(2 * r / h, 4);
     const int arcPoints = BorderPointCount(2 * segments * m_dAperture, 3);
-    const int label = exp.m_nNextBorderLabel;
+    const int label = context.m_nNextBorderLabel;
 
     // The arc runs clockwise from P2 down to P1, then the radii lead from P1 to the source
     // point and out to P2: a clockwise contour, which the mesh leaves out.
@@ -182,5 +178,5 @@ void CWaveSphere::PrepareSectorBorder(CWaveExperiment& exp) {
     // The arc carries the source value, the radii absorb.
     m_strScriptBoundary =
         "onbdy(2) u=f;\n\tonbdy(" + std::to_string(label) + ") id(u)*I*k+dnu(u)=0;\n\t";
-    ++exp.m_nNextBorderLabel;
+    ++context.m_nNextBorderLabel;
 }

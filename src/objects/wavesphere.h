@@ -31,10 +31,10 @@ public:
     /// The source's border (a point file or a sector contour), its boundary conditions and its
     /// k and f definitions; false after a message for a wave length outside [0.2, 10] m or a
     /// point file that cannot be written.
-    bool PrepareScript(CWaveExperiment* pExp) override;
+    kw::Result<void> PrepareScript(ScriptContext& context) override;
     /// Frequency, amplitude and wave colour, for the solution of this source.
     std::optional<SourceWave> GetSourceWave() const override { return GetWave(); }
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override;
     void UpdateDevicePoints() override;
 
     /// The Spherical Wave tool: the source at the clicked device point.
@@ -45,7 +45,7 @@ public:
     /// Does the source radiate in all directions (aperture within 0.001 of two pi)?
     bool IsFull() const;
 
-    double m_dAperture = kw::kTwoPi; ///< opening angle, radians, 0 to two pi
+    double m_dAperture = kw::kCompatibleTwoPi; ///< opening angle, radians, 0 to two pi
 
     CPoint m_ptArcStart[3]; ///< start points of the aperture arcs of radius 0.2, 0.4, 0.6 m
     CPoint m_ptArcEnd[3];   ///< end points of those arcs
@@ -54,11 +54,11 @@ public:
 protected:
     /// The point file of a full source or the contour of a sector; false (after a message)
     /// when the point file cannot be written.
-    bool PrepareSourceBorder(CWaveExperiment& exp) override;
+    kw::Result<void> PrepareSourceBorder(ScriptContext& context) override;
 
 private:
     /// Writes the point file of a full source and names it in the border piece.
-    bool PrepareFullBorder(CWaveExperiment& exp);
+    kw::Result<void> PrepareFullBorder(ScriptContext& context);
     /// The clockwise contour of the sector (arc of label 2, radii of a label of their own).
-    void PrepareSectorBorder(CWaveExperiment& exp);
+    void PrepareSectorBorder(ScriptContext& context);
 };

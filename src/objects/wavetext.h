@@ -32,7 +32,7 @@ public:
     /// Always moves, also off the Workbench.
     bool MoveBy(const CSize& delta) override;
     /// A label is never tested against the Workbench.
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override { return true; }
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override { return {}; }
     /// Caches the box (m_rcText) measured from the text and the zoomed font.
     void UpdateDevicePoints() override;
     /// The box as UpdateDevicePoints caches it (the cached one without a view).

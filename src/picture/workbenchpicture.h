@@ -23,7 +23,7 @@ struct WorkbenchPictureRequest {
     QSize pixels;
     /// The running experiment whose field is drawn under the objects (not owned); null: no
     /// field.
-    CWaveExperiment* experiment = nullptr;
+    const CWaveExperiment* experiment = nullptr;
     /// The time (seconds) at which the experiment's field is drawn; none: no field.
     std::optional<double> fieldTime;
     /// Are the objects drawn?

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -176,7 +177,7 @@ PrintPicture RenderPrintPicture(CWaveView& view, double minimumLineWidth) {
     request.range = picture.size;
     request.pixels = QSize(imageWidth, imageHeight);
     request.minimumLineWidth = minimumLineWidth;
-    CWaveExperiment* experiment = view.GetExperiment();
+    const CWaveExperiment* experiment = std::as_const(view).GetExperiment();
     if (view.RunState() != kEditing && experiment) {
         request.experiment = experiment;
         request.fieldTime = view.RunTime();

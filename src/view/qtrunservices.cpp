@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-QtRunServices::QtRunServices(CWaveDoc& doc, QWidget* parent, MessageSink* messages, bool sounds)
-    : m_doc(doc), m_pParent(parent), m_pMessages(messages), m_bSounds(sounds) {}
+QtRunServices::QtRunServices(CWaveDoc& doc, QWidget* parent, bool sounds)
+    : m_doc(doc), m_pParent(parent), m_bSounds(sounds) {}
 
 QtRunServices::~QtRunServices() {
     StopLoop();
@@ -62,6 +62,10 @@ kw::Result<std::filesystem::path> QtRunServices::WorkFolder() {
 
 void QtRunServices::RecordWorkFile(const std::string& fileName) {
     m_doc.GetRunFolder().Record(fileName);
+}
+
+kw::Result<void> QtRunServices::WriteWorkFile(const std::string& fileName, std::string_view bytes) {
+    return m_doc.GetRunFolder().WriteFile(fileName, bytes);
 }
 
 int QtRunServices::WorkerThreads() const {

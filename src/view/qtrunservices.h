@@ -1,6 +1,6 @@
 #pragma once
 // The desktop program's side of a run: the modal progress window with Cancel, the sounds of a
-// run, message boxes, the document's private run folder and one worker thread per core.
+// run, the document's private run folder and one worker thread per core.
 //
 // Threading: every member runs on the user-interface thread. The run start returns to the
 // event loop while the solvers work (RunsInBackground), and the view hands their progress to
@@ -22,9 +22,8 @@ class QWidget;
 class QtRunServices : public RunServices {
 public:
     /// doc (not owned) must outlive the services; parent (not owned) is the progress window's
-    /// parent; messages (not owned, may be null) receive the run's messages. Without sounds
-    /// the run is silent (as in tests).
-    QtRunServices(CWaveDoc& doc, QWidget* parent, MessageSink* messages, bool sounds = true);
+    /// parent. Without sounds the run is silent (as in tests).
+    QtRunServices(CWaveDoc& doc, QWidget* parent, bool sounds = true);
     ~QtRunServices() override;
 
     void BeginProgress(int sources) override;
@@ -36,11 +35,9 @@ public:
     void StopLoop() override;
     /// The program's chime ("chime.wav"), when sounds are on; never blocks.
     void PlayNotification() override;
-    MessageSink* Messages() override { return m_pMessages; }
-    /// Where the run's messages go from now on (not owned; null drops them).
-    void SetMessages(MessageSink* messages) { m_pMessages = messages; }
     kw::Result<std::filesystem::path> WorkFolder() override;
     void RecordWorkFile(const std::string& fileName) override;
+    kw::Result<void> WriteWorkFile(const std::string& fileName, std::string_view bytes) override;
     int WorkerThreads() const override;
     bool RunsInBackground() const override { return true; }
 
@@ -50,7 +47,6 @@ public:
 private:
     CWaveDoc& m_doc;
     QPointer<QWidget> m_pParent; // not owned
-    MessageSink* m_pMessages;    // not owned
     bool m_bSounds;
     QPointer<CCalcProgressDialog> m_pProgress; // owned while construction runs
     std::unique_ptr<QObject> m_pLoop;          // the looping sound, when one plays

@@ -156,7 +156,7 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_pDefaultMessages = std::make_unique<MessageBoxSink>(this);
     m_core.m_pMessages = m_pDefaultMessages.get();
     if (m_pDoc) {
-        m_pServices = std::make_unique<QtRunServices>(*m_pDoc, this, m_core.m_pMessages);
+        m_pServices = std::make_unique<QtRunServices>(*m_pDoc, this);
         m_pRun = std::make_unique<WaveRun>(*m_pDoc);
     }
     m_question = [this](const QString& title, const QString& text) {
@@ -184,7 +184,11 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     UpdateRunBar();
 }
 
-CWaveExperiment* CWaveView::GetExperiment() const {
+const CWaveExperiment* CWaveView::GetExperiment() const {
+    return m_pRun ? m_pRun->Experiment() : nullptr;
+}
+
+CWaveExperiment* CWaveView::GetExperiment() {
     return m_pRun ? m_pRun->Experiment() : nullptr;
 }
 
@@ -521,8 +525,11 @@ void CWaveView::SetStatusText(const QString& text) {
 
 void CWaveView::SetMessageSink(MessageSink* sink) {
     m_core.m_pMessages = sink;
-    if (auto* services = dynamic_cast<QtRunServices*>(m_pServices.get()))
-        services->SetMessages(sink);
+}
+
+void CWaveView::ShowFailure(const kw::Failure& failure) const {
+    for (const std::string& message : failure.messages())
+        m_core.ShowMessage(message);
 }
 
 void CWaveView::SetRunServices(std::unique_ptr<RunServices> services) {

@@ -15,6 +15,7 @@
 // pixels are device pixels shifted by the scroll positions (h, v), v zero or negative. The
 // objects draw and hit-test in logical pixels.
 
+#include "base/result.h"
 #include "model/viewcore.h"
 
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ enum class ViewCommand {
     Plot,
 };
 
-/// Enabled and checked state of a command, for the main window's updateMenus().
+/// Enabled and checked state of a command, for the main window's UpdateMenus().
 struct CommandState {
     bool enabled = true;
     bool checked = false;
@@ -153,9 +154,11 @@ public:
     /// The document shown (not owned).
     CWaveDoc* GetDocument() const { return m_pDoc; }
     /// The document's run, which holds the running experiment (null without a document).
-    WaveRun* GetRun() const { return m_pRun.get(); }
+    WaveRun* GetRun() { return m_pRun.get(); }
+    const WaveRun* GetRun() const { return m_pRun.get(); }
     /// The running experiment, or null while editing.
-    CWaveExperiment* GetExperiment() const;
+    const CWaveExperiment* GetExperiment() const;
+    CWaveExperiment* GetExperiment();
     /// The mapping and states the objects read (owned).
     CViewCore& Core() { return m_core; }
     const CViewCore& Core() const { return m_core; }
@@ -265,8 +268,9 @@ public:
 
     // --- running -----------------------------------------------------------------------------
 
-    /// The frames advanced since the run started.
-    int Frame() const { return m_nFrame; }
+    /// The frames advanced since the run started (64 bits: a long run at many frames per step
+    /// never overflows it).
+    long long Frame() const { return m_nFrame; }
     /// Simulated time of the current frame, seconds.
     double RunTime() const;
     /// How a run start went: started at once, refused (after its messages), or constructing
@@ -302,6 +306,8 @@ public:
     RunServices& GetRunServices() { return *m_pServices; }
     /// Where messages for the user go (not owned); the view shows message boxes by default.
     void SetMessageSink(MessageSink* sink);
+    /// Shows each message of a failure (none for a Cancel).
+    void ShowFailure(const kw::Failure& failure) const;
 
     /// A settings dialog (Workbench Size, Units, Running Display, Wave Speed, Print Size) on
     /// this view:
@@ -478,7 +484,7 @@ protected:
     int m_cyHScroll = 16;
     RunBar* m_pRunBar = nullptr;     // owned by the widget tree
     QLabel* m_pStatusText = nullptr; // owned by the widget tree
-    int m_nFrame = 0;
+    long long m_nFrame = 0;
     bool m_bSnapToGrid = false;
     bool m_bRulers = true;
     bool m_bGrid = false;

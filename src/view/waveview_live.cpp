@@ -117,7 +117,9 @@ void CWaveView::ApplyLiveResult(LiveResult& result) {
     if (m_core.m_runState == kEditing || !GetExperiment())
         return; // the run ended meanwhile
     if (!result.experiment) {
-        // The last good field stays; the offending objects show their names.
+        // The last good field stays: after a failure the offending objects show their names
+        // and the status says why; when the field shown is the one asked for, the status
+        // clears.
         for (const std::string& name : result.markedNames)
             for (const auto& obj : m_pDoc->GetObjects()->Objects())
                 if (obj->m_strName == name)

@@ -157,7 +157,8 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
                           std::min(logicalWorkbench.right, bottomRight.x),
                           std::min(logicalWorkbench.bottom, bottomRight.y));
         if (shown.right > shown.left && shown.bottom > shown.top)
-            GetExperiment()->DrawColourBar(&dc, shown);
+            if (const FieldPicture* picture = GetExperiment()->Picture())
+                picture->DrawColourBar(&dc, shown);
     }
 
     // 5, 6: grid and objects.

@@ -41,7 +41,7 @@ std::function<void()> CWaveView::QueuedNote(std::atomic<bool>& pending,
 }
 
 double CWaveView::RunTime() const {
-    return m_nFrame * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
+    return static_cast<double>(m_nFrame) * (m_pDoc ? m_pDoc->m_dTimeStep : 0.0);
 }
 
 CWaveView::StartResult CWaveView::StartRun(bool step) {
@@ -60,20 +60,23 @@ CWaveView::StartResult CWaveView::StartRun(bool step) {
     m_bStartStep = step;
     emit commandStatesChanged();
     if (!m_pServices->RunsInBackground()) {
-        const bool started =
-            m_pRun->Start(frame.width, frame.height, frame.vMin, frame.vMax, *m_pServices);
+        const kw::Result<void> started = m_pRun->Start(frame, *m_pServices);
         m_bStarting = false;
-        return started ? StartResult::Started : StartResult::Failed;
+        if (started.ok())
+            return StartResult::Started;
+        ShowFailure(started.failure());
+        return StartResult::Failed;
     }
     // The workers only set a flag and queue one call to this view; the event loop stays free.
     m_bConstructionNote = false;
-    m_pConstruction =
-        m_pRun->Begin(frame.width, frame.height, frame.vMin, frame.vMax, *m_pServices,
-                      QueuedNote(m_bConstructionNote, &CWaveView::OnConstructionChanged));
-    if (!m_pConstruction) {
+    kw::Result<std::unique_ptr<ConstructionRun>> begun = m_pRun->Begin(
+        frame, *m_pServices, QueuedNote(m_bConstructionNote, &CWaveView::OnConstructionChanged));
+    if (!begun.ok()) {
         m_bStarting = false;
+        ShowFailure(begun.failure());
         return StartResult::Failed;
     }
+    m_pConstruction = std::move(begun).value();
     m_pServices->BeginProgress(m_pConstruction->SourceCount());
     // The workers' notes drive the window; a slow look of its own is the backstop should a
     // note be lost.
@@ -102,10 +105,11 @@ void CWaveView::CompleteStart() {
     m_pConstructionWatch->stop();
     m_pServices->UpdateProgress(20 * run->SourceCount());
     m_pServices->EndProgress();
-    const bool started = m_pRun->Complete(*run, *m_pServices);
+    const kw::Result<void> started = m_pRun->Complete(*run, *m_pServices);
     run.reset();
     m_bStarting = false;
-    if (!started) {
+    if (!started.ok()) {
+        ShowFailure(started.failure());
         FailedStart();
         return;
     }
@@ -121,8 +125,9 @@ void CWaveView::CompleteStart() {
 }
 
 void CWaveView::ApplyRunSettings(CWaveExperiment& experiment) const {
-    experiment.m_colourScale = static_cast<DivergingScale>(
-        std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1));
+    if (FieldPicture* picture = experiment.Picture())
+        picture->SetColourScale(static_cast<DivergingScale>(
+            std::clamp(QSettings().value(QLatin1String(kColourScaleSetting), 0).toInt(), 0, 1)));
 }
 
 void CWaveView::CancelStart() {
@@ -167,7 +172,8 @@ bool CWaveView::ComputeFrame(bool advanceObjects) {
     const CRect workbench = GetWorkbenchRect();
     try {
         if (CWaveExperiment* experiment = GetExperiment()) {
-            experiment->SetPixelRatio(qRound(devicePixelRatioF()));
+            if (FieldPicture* picture = experiment->Picture())
+                picture->SetPixelRatio(qRound(devicePixelRatioF()));
             experiment->Compute(RunTime(), position.x, -position.y, workbench.Width(),
                                 workbench.Height());
         }

@@ -3,6 +3,7 @@
 #include "app/childframe.h"
 #include "app/mainframe.h"
 #include "app/waveapp.h"
+#include "appstart.h"
 #include "model/wavedoc.h"
 #include "view/waveview.h"
 
@@ -20,14 +21,10 @@
 
 namespace {
 
-QString Example(const char* name) {
-    return QString(KW_EXAMPLES_DIR) + "/" + name;
-}
-
 TEST(AppStart, WithoutFileGivesOneUntitledDocumentAtFullSize) {
     CWaveApp app;
     QString error;
-    ASSERT_EQ(app.InitInstance(AppOptions{}, &error), -1) << error.toStdString();
+    ASSERT_EQ(StartStatus(app, AppOptions{}, &error), -1) << error.toStdString();
     const auto children = app.MainFrame()->Children();
     ASSERT_EQ(children.size(), 1);
     const QString title = children[0]->windowTitle();
@@ -55,7 +52,7 @@ TEST(AppStart, OpensANamedExample) {
     AppOptions options;
     options.file = Example("double-slit.wve");
     QString error;
-    ASSERT_EQ(app.InitInstance(options, &error), -1);
+    ASSERT_EQ(StartStatus(app, options, &error), -1);
     const auto children = app.MainFrame()->Children();
     ASSERT_EQ(children.size(), 1);
     EXPECT_TRUE(children[0]->windowTitle().startsWith("double-slit.wve"));
@@ -71,9 +68,9 @@ TEST(AppFiles, OpenFailureGivesTheLoadersMessage) {
     file.write("not an experiment at all");
     file.close();
     CMainFrame frame;
-    QString error;
-    EXPECT_EQ(frame.OpenFile(path, &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    const kw::Result<CChildFrame*> opened = frame.TryOpenFile(path);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.error().empty());
     EXPECT_TRUE(frame.Children().isEmpty());
 }
 
@@ -140,9 +137,9 @@ TEST(AppMenus, ActionsFollowTheActiveView) {
 TEST(AppCommandLine, ParsesGoodLines) {
     AppOptions options;
     QString error;
-    ASSERT_TRUE(CWaveApp::ParseCommandLine(
-        {"a.wve", "--snapshot", "o.png", "--run-frames", "7", "--size", "640x480"}, &options,
-        &error))
+    ASSERT_TRUE(
+        ParseArguments({"a.wve", "--snapshot", "o.png", "--run-frames", "7", "--size", "640x480"},
+                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.file, "a.wve");
     EXPECT_EQ(options.snapshot, "o.png");
@@ -170,7 +167,7 @@ TEST(AppCommandLine, ParsesHelpVersionAndPrinting) {
     for (const auto& c : cases) {
         AppOptions options;
         QString error;
-        ASSERT_TRUE(CWaveApp::ParseCommandLine(c.args, &options, &error))
+        ASSERT_TRUE(ParseArguments(c.args, &options, &error))
             << c.args.join(' ').toStdString() << ": " << error.toStdString();
         EXPECT_EQ(options.help, c.help);
         EXPECT_EQ(options.version, c.version);
@@ -188,7 +185,7 @@ TEST(AppCommandLine, ParsesHelpVersionAndPrinting) {
 TEST(AppCommandLine, OpensEveryNamedFile) {
     AppOptions options;
     QString error;
-    ASSERT_TRUE(CWaveApp::ParseCommandLine({"a.wve", "b.wve", "c.wve"}, &options, &error))
+    ASSERT_TRUE(ParseArguments({"a.wve", "b.wve", "c.wve"}, &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.file, "a.wve");
     EXPECT_EQ(options.moreFiles, QStringList({"b.wve", "c.wve"}));
@@ -197,7 +194,7 @@ TEST(AppCommandLine, OpensEveryNamedFile) {
     options = AppOptions{};
     options.file = Example("glass-disc.wve");
     options.moreFiles = {Example("double-slit.wve")};
-    ASSERT_EQ(app.InitInstance(options, &error), -1) << error.toStdString();
+    ASSERT_EQ(StartStatus(app, options, &error), -1) << error.toStdString();
     const auto children = app.MainFrame()->Children();
     ASSERT_EQ(children.size(), 2);
     EXPECT_TRUE(children[1]->windowTitle().startsWith("double-slit.wve"));
@@ -231,8 +228,7 @@ TEST(AppCommandLine, RefusesBadLines) {
     for (const QStringList& args : bad) {
         AppOptions options;
         QString error;
-        EXPECT_FALSE(CWaveApp::ParseCommandLine(args, &options, &error))
-            << args.join(' ').toStdString();
+        EXPECT_FALSE(ParseArguments(args, &options, &error)) << args.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
 }
@@ -256,7 +252,7 @@ TEST_P(AppSnapshot, WritesAPictureOfTheRequestedSize) {
     options.size = QSize(640, 480);
     CWaveApp app;
     QString error;
-    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    ASSERT_EQ(StartStatus(app, options, &error), 0) << error.toStdString();
     QImage picture(options.snapshot);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(640, 480));
@@ -275,7 +271,7 @@ TEST(AppSnapshotFailure, MissingFileExitsWithOne) {
     options.snapshot = dir.filePath("out.png");
     CWaveApp app;
     QString error;
-    EXPECT_EQ(app.InitInstance(options, &error), 1);
+    EXPECT_EQ(StartStatus(app, options, &error), 1);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(options.snapshot));
 }
@@ -287,7 +283,7 @@ TEST(AppPrint, PrintsTheNamedFileIntoAPdfAndEnds) {
     options.printToPdf = dir.filePath("out.pdf");
     CWaveApp app;
     QString error;
-    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    ASSERT_EQ(StartStatus(app, options, &error), 0) << error.toStdString();
     QFile pdf(options.printToPdf);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
@@ -298,7 +294,7 @@ TEST(AppPrint, PrintsTheNamedFileIntoAPdfAndEnds) {
     missing.file = dir.filePath("missing.wve");
     missing.printToPdf = dir.filePath("missing.pdf");
     CWaveApp other;
-    EXPECT_EQ(other.InitInstance(missing, &error), 1);
+    EXPECT_EQ(StartStatus(other, missing, &error), 1);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(missing.printToPdf));
 }
@@ -342,7 +338,7 @@ TEST(AppSnapshotFailure, RunWithoutSourcesExitsWithOne) {
     options.runFrames = 2;
     CWaveApp app;
     QString error;
-    EXPECT_EQ(app.InitInstance(options, &error), 1);
+    EXPECT_EQ(StartStatus(app, options, &error), 1);
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // status bar; dropped files; the caption.
 #include "app/childframe.h"
 #include "app/mainframe.h"
+#include "appstart.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
@@ -34,10 +35,6 @@
 #include <set>
 
 namespace {
-
-QString Example(const char* name) {
-    return QString(KW_EXAMPLES_DIR) + "/" + name;
-}
 
 /// A shown, active main window; documents are closed without questions at the end.
 class ClassroomTest : public ::testing::Test {
@@ -239,7 +236,7 @@ TEST_P(ClassroomShortcutTest, EveryMenuShortcutTriggersItsOwnCommandOnly) {
         // A second document: its window menu must not take shortcuts either.
         ASSERT_NE(OpenCopy("double-slit.wve"), nullptr);
     }
-    frame.updateMenus();
+    frame.UpdateMenus();
 
     // One owner per key sequence among all actions of the window (sub-window menus included).
     std::map<QString, QStringList> owners;
@@ -324,7 +321,7 @@ TEST_F(ClassroomTest, MnemonicsAreUniqueInTheMenuBarAndEveryMenu) {
     ExpectUniqueMnemonics(frame.menuBar()->actions(), "menu bar without documents");
     ASSERT_NE(OpenCopy("glass-disc.wve"), nullptr);
     ASSERT_NE(OpenCopy("double-slit.wve"), nullptr);
-    frame.updateWindowMenu();
+    frame.UpdateWindowMenu();
     ExpectUniqueMnemonics(frame.menuBar()->actions(), "menu bar");
 }
 
@@ -376,7 +373,7 @@ TEST_F(ClassroomTest, NewWindowsCascadeAndTheWindowMenuActivatesThem) {
     EXPECT_EQ(corners.size(), 3u) << "no window lies exactly on another";
     EXPECT_GT(second->pos().x(), first->pos().x());
 
-    frame.updateWindowMenu();
+    frame.UpdateWindowMenu();
     QAction* entry = nullptr;
     int entries = 0;
     for (QAction* action : frame.WindowMenu()->actions()) {

@@ -7,6 +7,7 @@
 #include "app/splash.h"
 #include "app/toolbaricons.h"
 #include "app/waveapp.h"
+#include "appstart.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
@@ -35,10 +36,6 @@
 #include <memory>
 
 namespace {
-
-QString Example(const char* name) {
-    return QString(KW_EXAMPLES_DIR) + "/" + name;
-}
 
 template <class T> T* FindTopLevel(const QString& name) {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -221,7 +218,7 @@ TEST(FrameSplash, StartShowsTheSplashThenTheMainWindow) {
     AppOptions options;
     options.splash = true;
     QString error;
-    ASSERT_EQ(app.InitInstance(options, &error), -1);
+    ASSERT_EQ(StartStatus(app, options, &error), -1);
     EXPECT_NE(FindTopLevel<CSplashDialog>("SplashDialog"), nullptr);
     EXPECT_FALSE(app.MainFrame()->isVisible());
     // The main window follows after a second; the event loop runs meanwhile.
@@ -330,7 +327,7 @@ TEST(FrameRevert, EnabledOnlyForAModifiedDocument) {
     CChildFrame* child = frame.NewDocument();
     EXPECT_FALSE(frame.RevertAction()->isEnabled());
     child->GetDocument()->SetModifiedFlag(true);
-    frame.updateMenus();
+    frame.UpdateMenus();
     EXPECT_TRUE(frame.RevertAction()->isEnabled());
     child->GetDocument()->SetModifiedFlag(false);
     frame.close();
@@ -348,7 +345,7 @@ TEST(FrameSettings, SnapshotLeavesTheUsersSettingsAlone) {
     options.snapshot = dir.filePath("out.png");
     CWaveApp app;
     QString error;
-    ASSERT_EQ(app.InitInstance(options, &error), 0) << error.toStdString();
+    ASSERT_EQ(StartStatus(app, options, &error), 0) << error.toStdString();
     const QSettings settings("Kestro", "Kestro Orvendale Waves");
     EXPECT_TRUE(settings.allKeys().isEmpty()) << settings.allKeys().join(' ').toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/examplegallery.h"
 #include "app/mainframe.h"
 #include "app/waveapp.h"
+#include "appstart.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
@@ -136,9 +137,9 @@ TEST(ExampleGallery, FileExamplesOpensAnUntitledCopyOfTheChosenExample) {
 
     EXPECT_TRUE(child->isMaximized()) << "the only window";
 
-    QString error;
-    EXPECT_EQ(frame.OpenExample("missing.wve", &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    const kw::Result<CChildFrame*> missing = frame.TryOpenExample("missing.wve");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
     // A document in use stays: the next example opens beside it.
     CChildFrame* second = frame.OpenExample("point-source.wve");
     ASSERT_NE(second, nullptr);
@@ -177,7 +178,7 @@ TEST(ExampleGallery, TheFirstStartWithoutAFileShowsItOnce) {
             options.file = QString(KW_EXAMPLES_DIR) + "/point-source.wve";
         CWaveApp app;
         QString error;
-        ASSERT_EQ(app.InitInstance(options, &error), -1) << error.toStdString();
+        ASSERT_EQ(StartStatus(app, options, &error), -1) << error.toStdString();
         QWidget* gallery = app.MainFrame()->ExampleGallery();
         EXPECT_EQ(gallery != nullptr && gallery->isVisible(), start.shows);
         for (CChildFrame* c : app.MainFrame()->Children())

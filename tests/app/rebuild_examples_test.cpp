@@ -72,7 +72,7 @@ constexpr double kAngleTolerance = 0.02;
 
 /// The distance of two angles on the circle, radians (0 to pi).
 double AngleDifference(double a, double b) {
-    const double d = std::remainder(a - b, kw::kTwoPi);
+    const double d = std::remainder(a - b, kw::kCompatibleTwoPi);
     return std::fabs(d);
 }
 
@@ -593,9 +593,9 @@ TEST_P(RebuildExampleTest, HandMadeCopyMatchesTheFileSavesReopensAndPrintsOnOneP
     EXPECT_FALSE(doc->IsModified());
     CMainFrame again;
     again.SetFitNewWindows(false);
-    QString error;
-    CChildFrame* reopened = again.OpenFile(path, &error);
-    ASSERT_NE(reopened, nullptr) << error.toStdString();
+    const kw::Result<CChildFrame*> opened = again.TryOpenFile(path);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    CChildFrame* reopened = opened.value();
     {
         SCOPED_TRACE("reopened against the saved document");
         ExpectSameDocument(*reopened->GetDocument(), *doc, 0.0, 0.0);

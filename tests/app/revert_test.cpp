@@ -101,7 +101,7 @@ protected:
 
     // Triggers Revert through the File menu's action with answers for the boxes it shows.
     std::vector<SeenBox> Revert(std::vector<QMessageBox::StandardButton> answers) {
-        frame.updateMenus();
+        frame.UpdateMenus();
         QAction* revert = RevertAction(frame);
         EXPECT_NE(revert, nullptr);
         if (!revert)

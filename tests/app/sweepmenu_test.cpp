@@ -34,7 +34,7 @@ TEST(FrameMeasureMenu, FrequencySweepOpensTheDialogOfTheSelectedObserver) {
     ASSERT_NE(sweep, nullptr);
     CWaveObList& objects = *child->GetView()->GetDocument()->GetObjects();
     objects.SetSelectedAll(false);
-    frame.updateMenus();
+    frame.UpdateMenus();
     EXPECT_FALSE(sweep->isEnabled());
 
     CWaveObj* observer = nullptr;
@@ -43,7 +43,7 @@ TEST(FrameMeasureMenu, FrequencySweepOpensTheDialogOfTheSelectedObserver) {
             observer = obj.get();
     ASSERT_NE(observer, nullptr);
     observer->m_bSelected = true;
-    frame.updateMenus();
+    frame.UpdateMenus();
     EXPECT_TRUE(sweep->isEnabled());
 
     // The dialog is modal: look for it from its own event loop, then close it.

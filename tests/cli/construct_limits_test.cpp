@@ -68,14 +68,18 @@ public:
     }
     bool Start() {
         const CVector2 extent = Extent();
-        return run.Start(400, 300, {0, 0}, extent, services);
+        const kw::Result<void> started = run.Start({400, 300, {0, 0}, extent}, services);
+        if (!started.ok())
+            for (const std::string& message : started.failure().messages())
+                messages.ShowMessage(message);
+        return started.ok();
     }
 
     CollectingMessageSink messages;
     CWaveDoc doc{WaveObjectFactory()};
     WaveRun run{doc};
     CViewCore view;
-    HeadlessRunServices services{&doc.GetRunFolder(), &messages};
+    HeadlessRunServices services{&doc.GetRunFolder()};
 };
 
 struct HostileCase {
@@ -154,11 +158,10 @@ TEST_F(ConstructLimitsTest, TheEstimateMatchesTheMeshWithinAFewPerCent) {
     // mesh is made: the two counts agree.
     AddSphere({1, 1.5}, 1);
     AddDisc({2.5, 1.5}, 0.6, 3);
-    auto exp = MakeRunExperiment(doc, 400, 300, {0, 0}, Extent());
-    std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), {0, 0}, Extent(), services);
+    auto exp = MakeRunExperiment(doc, {400, 300, {0, 0}, Extent()});
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     ASSERT_TRUE(plan);
-    fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, {0, 0}, Extent(), 1);
+    fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, 1);
     options.memoryLimit = 1;
     const fem::SolverResult refused = fem::RunScript(plan->jobs[0].script, options);
     ASSERT_TRUE(refused.tooLarge);
@@ -169,18 +172,17 @@ TEST_F(ConstructLimitsTest, TheEstimateMatchesTheMeshWithinAFewPerCent) {
     // Stop at the factorisation: the mesh is what is compared.
     options.progress = [](int, int stage) { return stage == 0; };
     const fem::SolverResult meshed = fem::RunScript(plan->jobs[0].script, options);
-    ASSERT_GT(meshed.unknownCount, 0) << meshed.error;
+    ASSERT_GT(meshed.unknownCount, 0) << meshed.status.error();
     EXPECT_NEAR(refused.tooLarge->unknowns / meshed.unknownCount, 1.0, 0.1);
 }
 
 TEST_F(ConstructLimitsTest, WithoutADenseBodyTheSourceIsNamed) {
     AddSphere({2, 1.5}, 1);
     AddDisc({3.5, 1.5}, 0.2, 1); // a body, but no denser than the space around it
-    auto exp = MakeRunExperiment(doc, 400, 300, {0, 0}, Extent());
-    std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), {0, 0}, Extent(), services);
+    auto exp = MakeRunExperiment(doc, {400, 300, {0, 0}, Extent()});
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     ASSERT_TRUE(plan);
-    fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, {0, 0}, Extent(), 1);
+    fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, 1);
     options.memoryLimit = 1;
     const fem::SolverResult refused = fem::RunScript(plan->jobs[0].script, options);
     ASSERT_TRUE(refused.tooLarge);
@@ -204,16 +206,16 @@ TEST_F(ConstructLimitsTest, EachAccuracyLevelHasItsOwnMeshDensityAtEveryWorldSca
         int previous = 0;
         for (int level = 1; level <= 3; ++level) {
             doc.m_nAccuracy = level;
-            auto exp = MakeRunExperiment(doc, 400, 300, {0, 0}, extent);
-            std::optional<ConstructPlan> plan =
-                PrepareConstruct(*doc.GetObjects(), exp.get(), {0, 0}, extent, services);
+            auto exp = MakeRunExperiment(doc, {400, 300, {0, 0}, extent});
+            const kw::Result<ConstructPlan> plan =
+                PrepareConstruct(*doc.GetObjects(), *exp, services);
             ASSERT_TRUE(plan);
             EXPECT_EQ(plan->accuracyLevel, level);
-            fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, {0, 0}, extent, 1);
+            fem::SolverOptions options = ConstructSolverOptions(*plan, *exp, 1);
             options.progress = [](int, int stage) { return stage == 0; };
             const fem::SolverResult result = fem::RunScript(plan->jobs[0].script, options);
             EXPECT_EQ(result.accuracyLevel, level);
-            ASSERT_GT(result.vertexCount, 0) << result.error;
+            ASSERT_GT(result.vertexCount, 0) << result.status.error();
             EXPECT_GT(result.vertexCount, previous * 1.2) << "level " << level;
             previous = result.vertexCount;
             doc.GetObjects()->ResetRunAll();

@@ -48,21 +48,25 @@ protected:
         sphere->m_dFrequency = frequency;
         return Add(std::move(sphere));
     }
-    std::optional<ConstructPlan> Prepare() {
-        exp = MakeRunExperiment(doc, 400, 300, {0, 0}, {4, 3});
-        return PrepareConstruct(*doc.GetObjects(), exp.get(), {0, 0}, {4, 3}, services);
+    kw::Result<ConstructPlan> Prepare() {
+        exp = MakeRunExperiment(doc, {400, 300, {0, 0}, {4, 3}});
+        kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
+        if (!plan.ok())
+            for (const std::string& message : plan.failure().messages())
+                messages.ShowMessage(message);
+        return plan;
     }
 
     CollectingMessageSink messages;
     CWaveDoc doc{WaveObjectFactory()};
     CViewCore view;
-    HeadlessRunServices services{&doc.GetRunFolder(), &messages};
+    HeadlessRunServices services{&doc.GetRunFolder()};
     std::unique_ptr<CWaveExperiment> exp;
 };
 
 TEST_F(ConstructScriptTest, OneSphericalSourceOnTheDefaultWorkbenchByteForByte) {
     AddSphere({2, 1.5});
-    std::optional<ConstructPlan> plan = Prepare();
+    kw::Result<ConstructPlan> plan = Prepare();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->jobs.size(), 1u);
     const char* expected = "{nowait;\n\t"
@@ -94,19 +98,19 @@ TEST_F(ConstructScriptTest, OneSphericalSourceOnTheDefaultWorkbenchByteForByte) 
                            "end;\n\t"
                            "}";
     EXPECT_EQ(plan->jobs[0].script, expected);
-    EXPECT_EQ(ReadFile(exp->GetWorkFolder() / "sphere1.dta"), "2  1.5\n2  1.5\n");
+    EXPECT_EQ(ReadFile(plan->workFolder / "sphere1.dta"), "2  1.5\n2  1.5\n");
     EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ConstructScriptTest, EachSourcesScriptHoldsOnlyItsOwnSourcePieces) {
     AddSphere({1, 1});
     CWaveSphere* sector = AddSphere({3, 2}, 2.0);
-    sector->m_dAperture = kw::kPi; // a sector: its radii take border label 3
+    sector->m_dAperture = kw::kCompatiblePi; // a sector: its radii take border label 3
     auto slit = std::make_unique<CWaveSlit>();
     ASSERT_TRUE(slit->SetGeometry({2, 1.5}, 2.0, 2, 0.2, 0.3, 0.0));
     Add(std::move(slit)); // the next label, 4
 
-    std::optional<ConstructPlan> plan = Prepare();
+    kw::Result<ConstructPlan> plan = Prepare();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->jobs.size(), 2u);
     const std::string& full = plan->jobs[0].script;

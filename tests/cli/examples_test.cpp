@@ -26,8 +26,6 @@ using namespace owave_runner;
 
 namespace {
 
-const fs::path kExamples = KW_EXAMPLES_DIR;
-
 std::vector<std::string> ExampleNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(kExamples)) {
@@ -38,19 +36,19 @@ std::vector<std::string> ExampleNames() {
     return names;
 }
 
+// The angle a line-shaped object keeps from its end 1, measured from the axis ref.
+double LineAngle(CVector2 end1, CVector2 pos, CVector2 ref, bool flip) {
+    const double angle = CVector2::AngleBetween(end1 - pos, ref);
+    return flip ? kw::kCompatibleTwoPi - angle : angle;
+}
+
+} // namespace
+
 class Example : public testing::TestWithParam<std::string> {
 protected:
     fs::path Json() const { return kExamples / (GetParam() + ".json"); }
     fs::path Wve() const { return kExamples / (GetParam() + ".wve"); }
 };
-
-// The angle a line-shaped object keeps from its end 1, measured from the axis ref.
-double LineAngle(CVector2 end1, CVector2 pos, CVector2 ref, bool flip) {
-    const double angle = CVector2::AngleBetween(end1 - pos, ref);
-    return flip ? kw::kTwoPi - angle : angle;
-}
-
-} // namespace
 
 TEST(Examples, TheDocumentedSetIsPresent) {
     const auto names = ExampleNames();
@@ -100,7 +98,8 @@ TEST_P(Example, IsASensibleExperiment) {
     view.GetWorldExtent(vMin, vMax);
     EXPECT_EQ(doc.m_sizeWorkbench, CSize(400, 300));
     EXPECT_EQ(doc.m_dWaveSpeed, 0.5);
-    EXPECT_TRUE(doc.GetObjects()->CheckAllInWorkbench(vMin, vMax));
+    const kw::Result<void> inside = doc.GetObjects()->CheckAllInWorkbench(vMin, vMax);
+    EXPECT_TRUE(inside.ok()) << inside.error();
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
 
     int sources = 0;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,6 @@ using namespace owave_runner;
 
 const char* const kCommands[] = {"dump",   "build",   "run-script", "script", "solve",
                                  "render", "animate", "probe",      "sweep"};
-
-std::string Example(const char* name) {
-    return std::string(KW_EXAMPLES_DIR) + "/" + name;
-}
 
 TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     ScratchDir scratch("help");
@@ -45,7 +43,7 @@ TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     for (const char* command : kCommands) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{command, "--help"},
-              {command, Example("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
+              {command, ExampleFile("point-source.wve"), "-o", (scratch / "x").string(), "-h"}}) {
             const Result r = RunOwave(args, scratch.Path());
             EXPECT_EQ(r.exitCode, 0) << command;
             EXPECT_TRUE(r.err.empty()) << command << ": " << r.err;
@@ -58,7 +56,7 @@ TEST(OwaveCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
 TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
     ScratchDir scratch("usage-errors");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -84,12 +82,28 @@ TEST(OwaveCommandLine, UsageErrorsHintOnStandardErrorWithStatusTwo) {
     }
 }
 
+// A usage error of any command ends with that command's own usage line, not the program's.
+TEST(OwaveCommandLine, UsageErrorsShowTheCommandsOwnUsageLine) {
+    ScratchDir scratch("own-usage");
+    for (const char* command : kCommands) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command},
+              {command, ExampleFile("point-source.wve"), "--bogus"}}) {
+            const Result r = RunOwave(args, scratch.Path());
+            EXPECT_EQ(r.exitCode, 2) << command;
+            EXPECT_NE(r.err.find(std::string("\nusage: owave ") + command + " "), std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("usage: owave COMMAND"), std::string::npos) << r.err;
+        }
+    }
+}
+
 // -o and --out name the same output everywhere; the older --values of run-script still works.
 TEST(OwaveCommandLine, DashOAndDashDashOutWriteTheSameFile) {
     ScratchDir scratch("out");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const std::string json = (scratch / "in.json").string();
-    WriteText(json, ReadText(Example("point-source.json")));
+    WriteText(json, ReadText(ExampleFile("point-source.json")));
     const std::string script = (scratch / "s.txt").string();
     WriteText(script, "{v:=1+2*I;\n\tsave('temp.dta',v);\n\t}");
     const struct {
@@ -169,6 +183,55 @@ TEST(OwaveCommandLine, TheManualPagesDescribeEveryCommand) {
     const std::string cmake = ReadText(std::string(KW_SOURCE_DIR) + "/CMakeLists.txt");
     EXPECT_NE(cmake.find("res/man/orvendale-waves.1 res/man/owave.1"), std::string::npos);
     EXPECT_NE(cmake.find("${CMAKE_INSTALL_MANDIR}/man1"), std::string::npos);
+}
+
+// What the bash completion offers for a command line whose last word is being typed, one
+// word a line; owave is found on the PATH beside the built program.
+std::string Completions(const std::vector<std::string>& words, const fs::path& scratch) {
+    std::string array;
+    for (const std::string& word : words)
+        array += " " + Quote(word);
+    const std::string script =
+        "PATH=" + Quote(fs::path(KW_OWAVE).parent_path().string()) + ":$PATH; source " +
+        Quote(std::string(KW_SOURCE_DIR) + "/res/completion/owave") + "; COMP_WORDS=(" + array +
+        "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+        "; _owave; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const fs::path out = scratch / "completions";
+    const std::string command = "cd " + Quote(KW_EXAMPLES_DIR) + " && bash -c " + Quote(script) +
+                                " >" + Quote(out.string()) + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return "\n" + ReadText(out);
+}
+
+// The completion offers every command, every option that a command's help names, the display
+// modes and the observers of the file on the line.
+TEST(OwaveCommandLine, TheBashCompletionOffersWhatTheHelpNames) {
+    ScratchDir scratch("completion");
+    const std::string commands = Completions({"owave", ""}, scratch.Path());
+    for (const char* command : kCommands)
+        EXPECT_NE(commands.find(std::string("\n") + command + "\n"), std::string::npos) << command;
+    for (const char* command : kCommands) {
+        const Result help = RunOwave({command, "--help"}, scratch.Path());
+        const std::string offered = Completions({"owave", command, "x.wve", "-"}, scratch.Path());
+        // Each option of the help's option lines ("  -o, --out OUT  ...").
+        std::istringstream lines(help.out.substr(help.out.find("options:")));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            for (std::string word; words >> word && word[0] == '-';) {
+                if (word.back() == ',')
+                    word.pop_back();
+                EXPECT_NE(offered.find("\n" + word + "\n"), std::string::npos)
+                    << command << " " << word << offered;
+            }
+        }
+    }
+    const std::string modes =
+        Completions({"owave", "render", "x.wve", "--mode", ""}, scratch.Path());
+    for (const char* mode : {"greyness", "cophaseline", "contour", "colour", "intensity", "phase"})
+        EXPECT_NE(modes.find(std::string("\n") + mode + "\n"), std::string::npos) << modes;
+    EXPECT_EQ(Completions({"owave", "probe", "doppler.wve", "--observer", "Obs"}, scratch.Path()),
+              "\nObserver1\nObserver2\n");
+    EXPECT_EQ(Completions({"owave", "sweep", "doppler.w"}, scratch.Path()), "\ndoppler.wve\n");
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 
 #include "cli/owave_runner.h"
 #include "model/wavedoc.h"
+#include "model/wavedocfile.h"
 #include "objects/registry.h"
 #include "objects/waveobserver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,64 @@ TEST(OwaveHostile, EveryCaseEndsWithAMessageAndNoAbort) {
     const Result solved = RunOwave({"run-script", inside, "-o", "-"}, scratch.Path(), kTwoGiB);
     EXPECT_EQ(solved.exitCode, 0) << solved.err;
     EXPECT_NE(solved.out, "0 0\n");
+}
+
+// Settings that the run counts or divides with are refused when the file is opened, by every
+// command, with the setting's name: no run shows time standing still or running backwards,
+// and no observer is sent to infinity.
+TEST(OwaveHostile, SettingsThatBreakTheRunAreRefusedAtOpen) {
+    ScratchDir scratch("run-settings");
+    const fs::path example = fs::path(KW_EXAMPLES_DIR) / "point-source.wve";
+    const auto damaged = [&](const std::string& name, const auto& damage) {
+        CWaveDoc doc(WaveObjectFactory());
+        EXPECT_TRUE(LoadWaveDocFile(doc, example).ok());
+        damage(doc);
+        const std::vector<std::uint8_t> bytes = doc.SaveToBytes();
+        WriteText(scratch / name, std::string(bytes.begin(), bytes.end()));
+        return (scratch / name).string();
+    };
+    const auto observer = [](CWaveDoc& doc) -> CWaveObserver& {
+        for (const auto& obj : doc.GetObjects()->Objects())
+            if (auto* o = dynamic_cast<CWaveObserver*>(obj.get()))
+                return *o;
+        throw std::runtime_error("the example has no observer");
+    };
+    const struct {
+        std::string file;
+        const char* setting;
+    } cases[] = {
+        {damaged("frames.wve", [](CWaveDoc& d) { d.m_nFramesPerStep = 2147483647; }),
+         "m_nFramesPerStep"},
+        {damaged("zero.wve", [](CWaveDoc& d) { d.m_dTimeStep = 0; }), "m_dTimeStep"},
+        {damaged("back.wve", [](CWaveDoc& d) { d.m_dTimeStep = -0.1; }), "m_dTimeStep"},
+        {damaged("denormal.wve", [](CWaveDoc& d) { d.m_dTimeStep = 5e-324; }), "m_dTimeStep"},
+        {damaged("nan.wve", [&](CWaveDoc& d) { observer(d).m_dVelocity = std::nan(""); }),
+         "m_dVelocity of 'Observer1'"},
+        {damaged("inf.wve", [&](CWaveDoc& d) { observer(d).m_dVelocity = -INFINITY; }),
+         "m_dVelocity of 'Observer1'"},
+        {damaged("fast.wve", [&](CWaveDoc& d) { observer(d).m_dVelocity = 1e308; }),
+         "m_dVelocity of 'Observer1'"},
+    };
+    const std::string png = (scratch / "out.png").string();
+    for (const auto& c : cases) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"render", c.file, "--time", "0", "--out", png},
+            {"probe", c.file, "--at", "3,1.5", "--frames", "10"},
+            {"sweep", c.file, "--observer", "Observer1", "--from", "1", "--to", "2", "--steps",
+             "2"},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(c.file + " " + args[0]);
+            const Result r = RunOwave(args, scratch.Path());
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find("Damaged file: the setting " + std::string(c.setting) +
+                                 " is out of range"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists(png));
 }
 
 // A file of many objects is dumped piece by piece, not as one JSON tree in memory.

@@ -5,6 +5,7 @@
 #include "fem/script/script_interpreter.h"
 #include "field/experiment.h"
 #include "field/imagefile.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
@@ -30,8 +31,6 @@ namespace fs = std::filesystem;
 using namespace owave_runner;
 
 namespace {
-
-const fs::path kExamples = KW_EXAMPLES_DIR;
 
 std::vector<std::string> ExampleNames() {
     std::vector<std::string> names;
@@ -70,12 +69,16 @@ std::string AssembleScripts(const fs::path& wve, const fs::path& pointFolder) {
     const int height = static_cast<int>(doc.m_sizeWorkbench.cy * doc.m_dZoom);
     const CVector2 vMin(0, 0);
     const CVector2 vMax(width / pixelsPerMetre, height / pixelsPerMetre);
-    CWaveExperiment exp(width, height, doc.m_dWaveSpeed, doc.m_nDisplayMode, doc.m_dPhaseLevel,
-                        doc.m_nContourNumber);
+    RunParameters exp(width, height, doc.m_dWaveSpeed, doc.m_nDisplayMode, doc.m_dPhaseLevel,
+                      doc.m_nContourNumber);
     exp.Setup(1, vMin, vMax, doc.m_dZoom);
-    exp.SetWorkFolder(pointFolder);
+    ScriptContext context;
+    context.m_dMeshStep = exp.m_dMeshStep;
+    context.m_dGridStep = exp.m_dGridStep;
+    context.m_dWaveSpeed = exp.m_dWaveSpeed;
+    context.m_workFolder = pointFolder;
     for (const auto& obj : doc.GetObjects()->Objects())
-        EXPECT_TRUE(obj->PrepareScript(&exp)) << obj->m_strName;
+        EXPECT_TRUE(obj->PrepareScript(context).ok()) << obj->m_strName;
 
     const double x0 = vMin.x - 0.05 * (vMax.x - vMin.x);
     const double x1 = vMax.x + 0.05 * (vMax.x - vMin.x);
@@ -288,6 +291,9 @@ TEST(OwaveRun, UsageErrorsExitWith2) {
         {"probe", f, "--at", "1", "--frames", "2"},
         {"probe", f, "--at", "1,2", "--frames", "0"},
         {"probe", f, "--at", "1,nan", "--frames", "2"},
+        {"probe", f, "--frames", "2"},
+        {"probe", f, "--at", "1,2", "--observer", "Observer1", "--frames", "2"},
+        {"probe", f, "--observer", "Observer1", "--frames", "4097"},
     };
     for (const auto& args : cases) {
         std::string line;
@@ -359,8 +365,6 @@ TEST_F(PointSourceRun, SolveWritesEveryGridPointAtItsWorldPoint) {
     ASSERT_EQ(solveResult->exitCode, 0) << solveResult->err;
     EXPECT_EQ(header, "solution,i,j,x,y,re,im");
     EXPECT_EQ(grid->size(), 52u * 39u);
-    EXPECT_NE(solveResult->err.find("solution 0: frequency 1.5 Hz, amplitude 1"), std::string::npos)
-        << solveResult->err;
     for (const auto& [key, p] : *grid) {
         const auto [s, i, j] = key;
         ASSERT_EQ(s, 0);
@@ -381,7 +385,7 @@ TEST_F(PointSourceRun, ProbeGivesTheRealAndThenTheTurnedFieldAtAGridPoint) {
                               scratch->Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
-    const double omega = 2 * kw::kPi * 1.5;
+    const double omega = 2 * kw::kCompatiblePi * 1.5;
     for (int n = 0; n < 3; ++n) {
         double t = -1, value = 0;
         lines >> t >> value;
@@ -421,6 +425,21 @@ TEST_F(PointSourceRun, ProbeMeasuresTheFrequencyOfTheFieldOrSaysWhyNot) {
     EXPECT_EQ(few.exitCode, 1);
     EXPECT_NE(few.err.find("too few periods"), std::string::npos) << few.err;
     EXPECT_TRUE(few.out.empty());
+
+    // Where the field is zero no number of frames helps: the probe says so, with the point.
+    const struct {
+        const char* at;
+        const char* message;
+    } silent[] = {{"5,1", "there is no signal at 5, 1 m: the field is zero there"},
+                  {"1.5,1.5", "there is no signal at 1.5, 1.5 m: the field is zero there"}};
+    for (const auto& c : silent) {
+        const Result none = RunOwave(
+            {"probe", File(), "--at", c.at, "--frames", "60", "--frequency", "--accuracy", "1"},
+            scratch->Path());
+        EXPECT_EQ(none.exitCode, 1) << c.at;
+        EXPECT_NE(none.err.find(c.message), std::string::npos) << none.err;
+        EXPECT_EQ(none.err.find("too few periods"), std::string::npos) << none.err;
+    }
 }
 
 TEST_F(PointSourceRun, RenderShowsTheFieldWithWorldYZeroInTheBottomRow) {

@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace owave_runner;
-
-std::string Example(const char* name) {
-    return std::string(KW_EXAMPLES_DIR) + "/" + name;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -27,7 +30,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(OwaveSweep, WritesOneLinePerFrequency) {
     ScratchDir scratch("sweep");
-    const Result r = RunOwave({"sweep", Example("point-source.wve"), "--observer", "Observer1",
+    const Result r = RunOwave({"sweep", ExampleFile("point-source.wve"), "--observer", "Observer1",
                                "--from", "1", "--to", "2", "--steps", "3", "--accuracy", "1"},
                               scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -52,7 +55,7 @@ TEST(OwaveSweep, WritesOneLinePerFrequency) {
 
 TEST(OwaveSweep, RefusesWhatCannotBeSwept) {
     ScratchDir scratch("sweep-refusals");
-    const std::string f = Example("point-source.wve");
+    const std::string f = ExampleFile("point-source.wve");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -86,6 +89,53 @@ TEST(OwaveSweep, RefusesWhatCannotBeSwept) {
         EXPECT_EQ(r.exitCode, c.status) << c.message << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(OwaveSweep, ARangeOnlyARelativeSlackAcceptedIsRefusedBeforeTheFirstStep) {
+    ScratchDir scratch("sweep-slack");
+    const Result r = RunOwave({"sweep", ExampleFile("point-source.wve"), "--observer", "Observer1",
+                               "--from", "0.0499999999999", "--to", "2.5000000001", "--steps", "2"},
+                              scratch.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("The sweep must stay between 0.05 Hz and 2.5 Hz"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("wave length is out of range"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+TEST(OwaveSweep, AnInterruptedSweepLeavesNothingAndSaysNothingFalse) {
+    // SIGINT at different moments of a long sweep: the process ends by the signal, its work
+    // folder and point files are gone, and no write is reported as failed.
+    ScratchDir scratch("sweep-interrupted");
+    const std::filesystem::path tmp = scratch / "tmp";
+    const std::filesystem::path err = scratch / "err.txt";
+    for (const int delayMs : {150, 300, 450, 600, 750, 900, 1050, 1200}) {
+        SCOPED_TRACE(delayMs);
+        std::filesystem::create_directories(tmp);
+        const std::string command =
+            "TMPDIR=" + Quote(tmp.string()) + " exec " + Quote(KW_OWAVE) + " sweep " +
+            Quote(ExampleFile("point-source.wve")) +
+            " --observer Observer1 --from 0.5 --to 2 --steps 1000 --accuracy 1 >/dev/null 2>" +
+            Quote(err.string());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ASSERT_EQ(kill(pid, SIGINT), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+        const std::string messages = ReadText(err);
+        EXPECT_EQ(messages.find("can't be written"), std::string::npos) << messages;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+            left.push_back(entry.path().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        std::filesystem::remove_all(tmp);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,35 @@ TEST(WveFileObjects, DamagedObjectRecordsAreRefused) {
         EXPECT_EQ(refused.error().rfind("Damaged file: ", 0), 0u)
             << c.what << ": " << refused.error();
         EXPECT_TRUE(doc.GetObjects()->IsEmpty()) << c.what;
+    }
+}
+
+TEST(WveFileObjects, AnObserverFasterThanThePageAllowsIsDamaged) {
+    // A run moves the observer by velocity times time; a velocity that is no number or beyond
+    // any the page takes would send it to infinity. Either way up to 1000 m/s loads back.
+    const double nan = std::nan("");
+    const struct {
+        double velocity;
+        bool loads;
+    } cases[] = {{0, true},       {0.1, true},       {1000, true},       {-1000, true},
+                 {nan, false},    {INFINITY, false}, {-INFINITY, false}, {1e308, false},
+                 {1000.5, false}, {-1000.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.velocity);
+        Bytes file = file_bytes::NewDocumentPrefix();
+        file.U16(1).NewClass("CWaveObserver").Base(false, "O", false, true, 2, 1, 7, 0, 0);
+        file.F64(c.velocity);
+        CWaveDoc doc(WaveObjectFactory());
+        const kw::Result<void> result = doc.LoadFromBytes(file.data);
+        if (c.loads) {
+            ASSERT_TRUE(result.ok()) << result.error();
+            EXPECT_EQ(doc.SaveToBytes(), file.data);
+            continue;
+        }
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), "Damaged file: the setting m_dVelocity of 'O' is out of "
+                                  "range.\nCan't open file.");
+        EXPECT_TRUE(doc.GetObjects()->IsEmpty());
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(PagesTest, ObserverApplyStoresPositionDirectionAndVelocity) {
     EXPECT_DOUBLE_EQ(observer->m_vPos.y, 0.75);
     EXPECT_DOUBLE_EQ(observer->m_dVelocity, 0.25);
     // The direction is brought into [0, two pi).
-    EXPECT_NEAR(observer->m_dAngle, 3 * kw::kPi / 2, 1e-6);
+    EXPECT_NEAR(observer->m_dAngle, 3 * kw::kCompatiblePi / 2, 1e-6);
     EXPECT_EQ(observer->m_strName, "Eye");
     EXPECT_EQ(observer->m_nColor, 2);
 }

@@ -110,7 +110,7 @@ TEST_F(PagesTest, PagesShowTheObjectsValuesInDisplayUnits) {
     doc.m_units.m_nUnit[kQuantityTime] = 1;     // minutes
     auto observer = Make<CWaveObserver>();
     observer->m_vPos = CVector2(1, 2);
-    observer->m_dAngle = kw::kPi / 2;
+    observer->m_dAngle = kw::kCompatiblePi / 2;
     observer->m_dVelocity = 0.3048;
     CObserverPropertyPage page(*observer);
     EXPECT_EQ(page.GetText(kCtlPosX), "3.281");

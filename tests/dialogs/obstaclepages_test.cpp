@@ -241,7 +241,7 @@ TEST_F(ObstaclePagesTest, CircleApplyStoresShapeRadiusAndOrientation) {
     ASSERT_TRUE(page.ApplyToObject(messages));
     EXPECT_EQ(circle->m_nShape, CWaveCircle::kShapeQuarter);
     EXPECT_DOUBLE_EQ(circle->m_dRadius, 0.25);
-    EXPECT_NEAR(circle->m_dAngle, 3 * kw::kPi / 2, 1e-6);
+    EXPECT_NEAR(circle->m_dAngle, 3 * kw::kCompatiblePi / 2, 1e-6);
     EXPECT_DOUBLE_EQ(circle->m_vPos.x, 1);
 }
 

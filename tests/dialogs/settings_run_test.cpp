@@ -153,6 +153,9 @@ TEST_F(RunningDisplayModelTest, PhaseLevelAndTimeStepRangesInDisplayUnits) {
         {0, 0, "-6.283185306", "0.1", true},
         {0, 0, "-6.283185307", "0.1", false},
         {1, 0, "0", "0", false}, // the animation would stand still
+        {1, 0, "0", "0.000000001", true},
+        {1, 0, "0", "9e-10", false},
+        {1, 0, "0", "5e-324", false},
         {1, 0, "0", "0.001", true},
         {1, 0, "0", "1000", true},
         {1, 0, "0", "-0.1", false},

@@ -197,8 +197,8 @@ TEST_F(SourcePagesTest, PlaneApplyStoresTheWaveAndPlacesTheLineAboutTheNewMidPoi
     EXPECT_EQ(plane->m_nWaveColor, 3);
     EXPECT_DOUBLE_EQ(plane->m_dFrequency, 2);
     EXPECT_DOUBLE_EQ(plane->m_dAmplitude, 0.3);
-    EXPECT_NEAR(plane->m_dPhase, kw::kPi / 2, 1e-9);
-    EXPECT_NEAR(plane->m_dAngle, kw::kPi / 2, 1e-9);
+    EXPECT_NEAR(plane->m_dPhase, kw::kCompatiblePi / 2, 1e-9);
+    EXPECT_NEAR(plane->m_dAngle, kw::kCompatiblePi / 2, 1e-9);
     // Orientation 90 degrees turns +y onto -x: end 1 lies 1 m to the left of the mid-point.
     EXPECT_NEAR(plane->m_vEnd1.x, 0, 1e-9);
     EXPECT_NEAR(plane->m_vEnd1.y, 0.5, 1e-9);
@@ -220,7 +220,8 @@ TEST_F(SourcePagesTest, ASectorAcrossTheDirectionZeroReopensWithoutMessages) {
         {-360, 0, "0", "360"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(sphere->SetSector(c.start * kw::kPi / 180, c.end * kw::kPi / 180));
+        ASSERT_TRUE(
+            sphere->SetSector(c.start * kw::kCompatiblePi / 180, c.end * kw::kCompatiblePi / 180));
         CSpherePropertyPage page(*sphere);
         EXPECT_EQ(page.GetText(kCtlStartAngle), c.startText) << c.start;
         EXPECT_EQ(page.GetText(kCtlEndAngle), c.endText) << c.start;
@@ -241,8 +242,8 @@ TEST_F(SourcePagesTest, SphereApplyStoresTheSectorBetweenStartAndEnd) {
     EXPECT_EQ(page.GetText(kCtlEndAngle), "360");
     Type(page, {{kCtlStartAngle, "-30"}, {kCtlEndAngle, "90"}, {kCtlAmplitude, "0"}});
     ASSERT_TRUE(page.ApplyToObject(messages));
-    EXPECT_NEAR(sphere->m_dAngle, 30 * kw::kPi / 180, 1e-6);
-    EXPECT_NEAR(sphere->m_dAperture, 120 * kw::kPi / 180, 1e-6);
+    EXPECT_NEAR(sphere->m_dAngle, 30 * kw::kCompatiblePi / 180, 1e-6);
+    EXPECT_NEAR(sphere->m_dAperture, 120 * kw::kCompatiblePi / 180, 1e-6);
     EXPECT_EQ(sphere->m_dAmplitude, 0);
     EXPECT_DOUBLE_EQ(sphere->m_dFrequency, 1);
 }

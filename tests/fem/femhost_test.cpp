@@ -9,6 +9,8 @@
 #include "fem/pslg.h"
 #include "fem/sizefield.h"
 
+#include "curves.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,15 +21,9 @@
 namespace fem {
 namespace {
 
-BoundaryCurve Line(int label, Point a, Point b, int count = 5) {
-    BoundaryCurve curve;
-    curve.label = label;
-    curve.curve = [a, b](double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
-    for (int i = 0; i < count; ++i) {
-        curve.points.push_back(curve.curve(static_cast<double>(i) / (count - 1)));
-    }
-    return curve;
-}
+using testing::Constant;
+using testing::Dirichlet;
+using testing::Line;
 
 void AddRectangle(FemHost& host, int label, double x0, double y0, double x1, double y1,
                   bool counterClockwise = true) {
@@ -38,20 +34,6 @@ void AddRectangle(FemHost& host, int label, double x0, double y0, double x1, dou
     for (int i = 0; i < 4; ++i) {
         host.AddCurve(Line(label, c[i], c[(i + 1) % 4]));
     }
-}
-
-FieldFunction Constant(Complex value) {
-    return [value](std::span<const Point>, std::span<Complex> out) {
-        std::fill(out.begin(), out.end(), value);
-    };
-}
-
-BoundaryCondition Dirichlet(int label, FieldFunction value) {
-    BoundaryCondition condition;
-    condition.label = label;
-    condition.kind = BoundaryCondition::Kind::Dirichlet;
-    condition.value = std::move(value);
-    return condition;
 }
 
 const Progress kNoProgress = [](int, int) { return true; };
@@ -76,11 +58,11 @@ TEST(FemHostTest, QuadraticHarmonicFieldIsReproducedExactly) {
         host.AddCurve(Line(0, body[(i + 1) % 3], body[i]));
     }
     host.AddCurve(Line(3, {0.4, 1.1}, {1.6, 1.2})); // cut
-    host.BuildMesh(6000);
+    ASSERT_TRUE(host.BuildMesh(6000).ok());
     SolveRequest request;
     request.reaction = Constant(0);
     request.conditions = {Dirichlet(1, exact), Dirichlet(2, exact), Dirichlet(3, exact)};
-    ASSERT_TRUE(host.Solve(request, kNoProgress));
+    ASSERT_TRUE(host.Solve(request, kNoProgress).ok());
 
     for (double x = 0.05; x < 2; x += 0.13) {
         for (double y = 0.05; y < 1.5; y += 0.11) {
@@ -108,11 +90,11 @@ TEST(FemHostTest, CutKeepsItsFacesApart) {
     host.AddCurve(Line(3, {1, 1}, {0, 1}));
     host.AddCurve(Line(1, {0, 1}, {0, 0}));
     host.AddCurve(Line(4, {1, 0}, {1, 1}));
-    host.BuildMesh(6000);
+    ASSERT_TRUE(host.BuildMesh(6000).ok());
     SolveRequest request;
     request.reaction = Constant(0);
     request.conditions = {Dirichlet(1, Constant(1)), Dirichlet(2, Constant(0))};
-    ASSERT_TRUE(host.Solve(request, kNoProgress));
+    ASSERT_TRUE(host.Solve(request, kNoProgress).ok());
     for (double y : {0.1, 0.5, 0.9}) {
         EXPECT_NEAR(host.SolutionAt(0.98, y).real(), 1, 1e-9);
         EXPECT_NEAR(host.SolutionAt(1.02, y).real(), 0, 1e-9);
@@ -127,14 +109,14 @@ TEST(FemHostTest, AssembledMatrixIsComplexSymmetric) {
         curves.push_back(Line(1, c[i], c[(i + 1) % 4]));
     }
     curves.push_back(Line(3, {0.5, 0.5}, {1.5, 0.6}));
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     PslgOptions options;
     options.size = [](Point) { return 0.2; };
     options.layerThickness = 0.3;
-    const Pslg pslg = BuildPslg(outline, curves, options);
+    const Pslg pslg = BuildPslg(outline, curves, options).value();
     const SizeField size({-0.3, -0.3, 2.3, 1.3}, 4, 4, std::vector<double>(25, 0.2));
-    const std::optional<Mesh> mesh = TriangulateDomain(pslg, size, [](double) { return true; });
-    ASSERT_TRUE(mesh.has_value());
+    const kw::Result<Mesh> mesh = TriangulateDomain(pslg, size, [](double) { return true; });
+    ASSERT_TRUE(mesh.ok());
     std::vector<bool> cut(pslg.lines.size());
     for (std::size_t l = 0; l < cut.size(); ++l) {
         cut[l] = pslg.lines[l].kind == LineKind::Cut;
@@ -180,7 +162,7 @@ TEST(FemHostTest, AssembledMatrixIsComplexSymmetric) {
 TEST(FemHostTest, CancelStopsTheSolveAndLeavesNoField) {
     FemHost host;
     AddRectangle(host, 1, 0, 0, 4, 3);
-    host.BuildMesh(6000);
+    ASSERT_TRUE(host.BuildMesh(6000).ok());
     SolveRequest request;
     request.reaction = Constant(400); // k = 20
     BoundaryCondition outer;
@@ -194,7 +176,7 @@ TEST(FemHostTest, CancelStopsTheSolveAndLeavesNoField) {
             seen.push_back({stage, percent});
             return stage < stopStage;
         };
-        EXPECT_FALSE(host.Solve(request, progress));
+        EXPECT_TRUE(host.Solve(request, progress).cancelled());
         EXPECT_EQ(host.SolutionAt(2, 1.5), Complex(0, 0));
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back().first, stopStage);
@@ -211,7 +193,7 @@ double ChannelError(double sizeFactor, int& unknowns) {
     host.AddCurve(Line(1, {2, 0}, {2, 0.5}));
     host.AddCurve(Line(3, {2, 0.5}, {0, 0.5}));
     host.AddCurve(Line(2, {0, 0.5}, {0, 0}));
-    host.BuildMesh(6000);
+    EXPECT_TRUE(host.BuildMesh(6000).ok());
     FemTuning tuning;
     tuning.sizeFactor = sizeFactor;
     host.SetTuning(tuning);
@@ -222,7 +204,7 @@ double ChannelError(double sizeFactor, int& unknowns) {
     open.kind = BoundaryCondition::Kind::Absorbing;
     open.coefficient = Complex(0, k);
     request.conditions = {open, Dirichlet(2, Constant(1))};
-    EXPECT_TRUE(host.Solve(request, kNoProgress));
+    EXPECT_TRUE(host.Solve(request, kNoProgress).ok());
     unknowns = host.UnknownCount();
     double difference = 0;
     double norm = 0;

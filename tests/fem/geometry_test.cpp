@@ -3,6 +3,8 @@
 
 #include "fem/pslg.h"
 
+#include "curves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,16 +15,7 @@
 namespace fem {
 namespace {
 
-BoundaryCurve Line(int label, Point a, Point b, int count = 5) {
-    BoundaryCurve curve;
-    curve.label = label;
-    curve.curve = [a, b](double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
-    for (int i = 0; i < count; ++i) {
-        curve.points.push_back(curve.curve(static_cast<double>(i) / (count - 1)));
-    }
-    curve.statement = "border(" + std::to_string(label) + ",...)";
-    return curve;
-}
+using testing::Line;
 
 /// A closed polygon, one curve per edge, in the given order.
 void AddPolygon(std::vector<BoundaryCurve>& curves, int label, const std::vector<Point>& corners) {
@@ -69,7 +62,7 @@ protected:
 TEST_F(GeometryTest, ClockwiseContourIsAHoleAndCounterClockwiseDiscIsMeshedInside) {
     AddPolygon(curves, 3, Square(1, 1, 1.5, 1.5, false));
     curves.push_back(Disc(0, {3, 2}, 0.4));
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     ASSERT_EQ(outline.chains.size(), 3u);
     int clockwise = 0;
     for (const Outline::Chain& chain : outline.chains) {
@@ -80,7 +73,7 @@ TEST_F(GeometryTest, ClockwiseContourIsAHoleAndCounterClockwiseDiscIsMeshedInsid
     ASSERT_TRUE(outline.outerRectangle.has_value());
     EXPECT_DOUBLE_EQ(outline.outerRectangle->x1, 4);
 
-    const Pslg pslg = BuildPslg(outline, curves, Options());
+    const Pslg pslg = BuildPslg(outline, curves, Options()).value();
     EXPECT_TRUE(pslg.Contains({0.5, 0.5}));
     EXPECT_FALSE(pslg.Contains({1.25, 1.25})); // in the hole
     EXPECT_TRUE(pslg.Contains({3, 2}));        // inside the disc: both sides meshed
@@ -94,10 +87,10 @@ TEST_F(GeometryTest, PolygonWrittenBothWaysIsAnInnerLine) {
         curves.push_back(Line(0, a, b, 11));
         curves.push_back(Line(0, b, a, 11));
     }
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     EXPECT_EQ(outline.twoWay.size(), 3u);
     EXPECT_EQ(outline.chains.size(), 1u);
-    const Pslg pslg = BuildPslg(outline, curves, Options());
+    const Pslg pslg = BuildPslg(outline, curves, Options()).value();
     EXPECT_TRUE(pslg.Contains({1.5, 1.3}));
     int inner = 0;
     for (const GeometryLine& line : pslg.lines) {
@@ -113,7 +106,7 @@ TEST_F(GeometryTest, OpenLinesAreCutsAndCoincidentPointsAPointSource) {
     source.label = 2;
     source.points = {{1, 1.5}, {1, 1.5}};
     curves.push_back(source);
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     ASSERT_EQ(outline.pointSources.size(), 1u);
     EXPECT_DOUBLE_EQ(outline.pointSources[0].centre.x, 1);
     int open = 0;
@@ -122,7 +115,7 @@ TEST_F(GeometryTest, OpenLinesAreCutsAndCoincidentPointsAPointSource) {
     }
     EXPECT_EQ(open, 2);
 
-    const Pslg pslg = BuildPslg(outline, curves, Options());
+    const Pslg pslg = BuildPslg(outline, curves, Options()).value();
     EXPECT_FALSE(pslg.Contains({1.0, 1.5}));  // inside the source's circle
     EXPECT_FALSE(pslg.Contains({1.04, 1.5})); // still inside (radius 0.05)
     EXPECT_TRUE(pslg.Contains({1.06, 1.5}));
@@ -136,17 +129,17 @@ TEST_F(GeometryTest, EndPointsWithinTheScriptsRoundingJoin) {
     curves.push_back(Line(1, {4.2, -0.150001}, {4.2, 3.15}));
     curves.push_back(Line(1, {4.2, 3.15}, {-0.2, 3.150001}));
     curves.push_back(Line(1, {-0.200001, 3.15}, {-0.2, -0.15}));
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     ASSERT_EQ(outline.chains.size(), 1u);
     EXPECT_TRUE(outline.chains[0].closed);
     EXPECT_TRUE(outline.outerRectangle.has_value());
 }
 
 TEST_F(GeometryTest, LayerMakesTheOuterBorderAnInnerLine) {
-    const Outline outline = AnalyseCurves(curves);
+    const Outline outline = AnalyseCurves(curves).value();
     PslgOptions options = Options();
     options.layerThickness = 0.5;
-    const Pslg pslg = BuildPslg(outline, curves, options);
+    const Pslg pslg = BuildPslg(outline, curves, options).value();
     ASSERT_TRUE(pslg.layerOuter.has_value());
     EXPECT_DOUBLE_EQ(pslg.layerOuter->x0, -0.5);
     EXPECT_TRUE(pslg.Contains({4.3, 1})); // in the layer
@@ -200,13 +193,10 @@ std::vector<BadGeometry> BadCases() {
 
 TEST_P(BadGeometryTest, IsRefusedWithAClearMessage) {
     const BadGeometry bad = BadCases()[GetParam()];
-    try {
-        AnalyseCurves(bad.curves);
-        FAIL() << bad.name << ": no error";
-    } catch (const ScriptError& error) {
-        EXPECT_NE(std::string(error.what()).find(bad.message), std::string::npos)
-            << bad.name << ": " << error.what();
-    }
+    const kw::Result<Outline> outline = AnalyseCurves(bad.curves);
+    ASSERT_FALSE(outline.ok()) << bad.name << ": no error";
+    EXPECT_NE(outline.error().find(bad.message), std::string::npos)
+        << bad.name << ": " << outline.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadGeometryTest, ::testing::Range(0, 4));

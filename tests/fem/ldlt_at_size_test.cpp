@@ -9,6 +9,8 @@
 #include "fem/femhost.h"
 #include "fem/symmetricsolve.h"
 
+#include "curves.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,15 +23,7 @@
 namespace fem {
 namespace {
 
-BoundaryCurve Line(int label, Point a, Point b) {
-    BoundaryCurve curve;
-    curve.label = label;
-    curve.curve = [a, b](double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
-    for (int i = 0; i < 5; ++i) {
-        curve.points.push_back(curve.curve(i / 4.0));
-    }
-    return curve;
-}
+using testing::Line;
 
 /// The system of a point source at (2, 1.5) on the 4 x 3 m Workbench at lambda 0.5 m, with the
 /// elements scaled by sizeFactor.
@@ -45,7 +39,7 @@ LinearSystem PointSourceSystem(int accuracy, double sizeFactor) {
     source.points = {{2, 1.5}, {2, 1.5}};
     source.statement = "polygon(2,'sphere.dta')";
     host.AddCurve(source);
-    host.BuildMesh(6000);
+    EXPECT_TRUE(host.BuildMesh(6000).ok());
     host.SetAccuracyLevel(accuracy);
     std::optional<LinearSystem> system;
     FemTuning tuning;
@@ -69,7 +63,7 @@ LinearSystem PointSourceSystem(int accuracy, double sizeFactor) {
     };
     request.conditions = {outer, emitter};
     // Only the assembly is wanted: stopping at the solve's first report keeps the test short.
-    host.Solve(request, [](int, int stage) { return stage == 0; });
+    EXPECT_TRUE(host.Solve(request, [](int, int stage) { return stage == 0; }).cancelled());
     return system ? std::move(*system) : LinearSystem{};
 }
 
@@ -125,7 +119,7 @@ TEST(LdltAtSize, AgreesWithKluOnPointSourceSystems) {
         ASSERT_TRUE(ldlt.has_value()) << c.what << ": the L D L^T broke down";
 
         start = std::chrono::steady_clock::now();
-        const std::vector<Complex> klu = SolveKlu(system.matrix, system.rhs);
+        const std::vector<Complex> klu = SolveKlu(system.matrix, system.rhs).value();
         const double kluSeconds = Seconds(start);
 
         const double ldltResidual = RelativeResidual(system.matrix, *ldlt, system.rhs);

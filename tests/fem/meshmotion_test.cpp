@@ -71,7 +71,7 @@ std::vector<Complex> Solve(const std::string& script, int accuracy,
     options.accuracyLevel = accuracy;
     options.memory = std::move(memory);
     const SolverResult result = RunScript(script, options);
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.status.ok()) << result.status.error();
     return result.saved;
 }
 

@@ -3,7 +3,7 @@
 // the outer border of the construction, a source's pieces, bodies and walls, "g=1;", "g=g*k;",
 // the solve block and sampling loops. Used by the physics tests and the solver benchmarks.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include "physics_scripts.h"
 
+#include "base/numbers.h"
 #include "fem/solver.h"
 
 #include <boost/math/special_functions/hankel.hpp>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,8 +25,6 @@ namespace {
 using testing::Bench;
 using testing::ScriptBuilder;
 using testing::ScriptWavenumber;
-
-constexpr double kPi = std::numbers::pi;
 
 /// A private folder for point files.
 class PhysicsTest : public ::testing::Test {
@@ -43,7 +41,7 @@ protected:
         SolverOptions options;
         options.workFolder = m_folder;
         const SolverResult result = RunScript(script.Text(), options);
-        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.status.ok()) << result.status.error();
         return result.saved;
     }
 
@@ -67,11 +65,11 @@ std::vector<double> UnwrappedPhase(const std::vector<Complex>& values) {
     for (const Complex& v : values) {
         double p = std::arg(v);
         if (!phase.empty()) {
-            while (p - phase.back() > kPi) {
-                p -= 2 * kPi;
+            while (p - phase.back() > kw::kFullPi) {
+                p -= 2 * kw::kFullPi;
             }
-            while (p - phase.back() < -kPi) {
-                p += 2 * kPi;
+            while (p - phase.back() < -kw::kFullPi) {
+                p += 2 * kw::kFullPi;
             }
         }
         phase.push_back(p);
@@ -115,7 +113,7 @@ TEST_F(PhysicsTest, PlaneWaveInAChannelIsFExpIkd) {
         "y0:=y0+0.100000;\n\tend;\n\t}";
     SolverOptions options;
     const SolverResult result = RunScript(text, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.status.ok()) << result.status.error();
     ASSERT_EQ(result.saved.size(), 9u * 51u);
     const double k = 12.566371;
     const Complex f = 0.8 * std::exp(Complex(0, -0.3));
@@ -273,7 +271,7 @@ TEST_F(PhysicsTest, GlassBlockShortensTheWavelengthAndReflectsAFifth) {
     for (int i = 0; i < back; ++i) {
         x.push_back(2.7 + 0.02 * i);
     }
-    const double wavelength = 2 * kPi / Slope(x, UnwrappedPhase(inside));
+    const double wavelength = 2 * kw::kFullPi / Slope(x, UnwrappedPhase(inside));
     EXPECT_NEAR(wavelength, 0.5 / 1.5, 0.02 * 0.5 / 1.5);
 }
 

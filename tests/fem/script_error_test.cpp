@@ -39,14 +39,15 @@ TEST_P(BadScriptTest, FailsNamingTheStatement) {
     options.saveLimit = 3;
     options.operationLimit = 100000;
     const auto outcome = RunText(c.script, host, options);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_FALSE(outcome.status.cancelled());
     std::string expected = c.message;
     if (expected.ends_with("...")) {
         expected.resize(expected.size() - 3);
-        EXPECT_EQ(outcome.error.substr(0, expected.size()), expected) << outcome.error;
+        EXPECT_EQ(outcome.status.error().substr(0, expected.size()), expected)
+            << outcome.status.error();
     } else {
-        EXPECT_EQ(outcome.error, expected);
+        EXPECT_EQ(outcome.status.error(), expected);
     }
 }
 
@@ -148,8 +149,9 @@ TEST(HostileScriptTest, DeepNestingIsRefusedNotOverflowed) {
     for (const std::string& s : {parens, minus, iters}) {
         MockHost host;
         const auto outcome = RunText(s, host);
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_NE(outcome.error.find("nested too deeply"), std::string::npos) << outcome.error;
+        EXPECT_FALSE(outcome.status.ok());
+        EXPECT_NE(outcome.status.error().find("nested too deeply"), std::string::npos)
+            << outcome.status.error();
     }
 }
 
@@ -164,7 +166,7 @@ TEST(HostileScriptTest, LongFlatScriptsAreNotTruncated) {
     sum += "save('temp.dta',v);\n\t";
     MockHost host;
     const auto outcome = RunText("g=0;\n\t" + sum, host);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     EXPECT_EQ(outcome.saved.at(0), Complex(100000, 0));
 }
 
@@ -173,10 +175,11 @@ TEST(HostileScriptTest, GrowingFunctionsInLoopsAreBounded) {
     script::InterpreterOptions options;
     options.nodeLimit = 10000;
     const auto outcome = RunText("g=x;\n\titer(1000000) begin\n\tg=g+y;\n\tend;", host, options);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.error.find("line 3: g=g+y: the functions of the script grow too large"),
-              std::string::npos)
-        << outcome.error;
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_NE(
+        outcome.status.error().find("line 3: g=g+y: the functions of the script grow too large"),
+        std::string::npos)
+        << outcome.status.error();
 }
 
 // Work and memory that the counts of statements and nodes let through: each is bounded by the
@@ -255,9 +258,10 @@ TEST(HostileScriptTest, WorkAndMemoryAreBoundedWithTheirOwnMessages) {
         MockHost host;
         host.evaluateAt = c.evaluateAt;
         const auto outcome = RunText(c.script, host, c.options);
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_FALSE(outcome.cancelled);
-        EXPECT_NE(outcome.error.find(c.message), std::string::npos) << outcome.error;
+        EXPECT_FALSE(outcome.status.ok());
+        EXPECT_FALSE(outcome.status.cancelled());
+        EXPECT_NE(outcome.status.error().find(c.message), std::string::npos)
+            << outcome.status.error();
         EXPECT_LE(outcome.memory, c.options.memoryLimit + (1u << 20));
     }
 }
@@ -267,11 +271,12 @@ TEST(HostileScriptTest, HugeScriptsAreRefusedWhileTheyAreRead) {
     const std::string script = Repeat("a:=1;", 2'000'000);
     MockHost host;
     const auto outcome = RunText(script, host);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.error.find("the script is too large to be read (more than 256 MiB for its "
-                                 "statements)"),
-              std::string::npos)
-        << outcome.error.substr(0, 300);
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_NE(
+        outcome.status.error().find("the script is too large to be read (more than 256 MiB for its "
+                                    "statements)"),
+        std::string::npos)
+        << outcome.status.error().substr(0, 300);
 }
 
 TEST(HostileScriptTest, ScriptsAsTheWorkbenchWritesThemStayFarBelowTheBounds) {
@@ -288,7 +293,7 @@ TEST(HostileScriptTest, ScriptsAsTheWorkbenchWritesThemStayFarBelowTheBounds) {
         options.workFolder = folder;
         options.saveLimit = 52 * 39;
         const auto outcome = RunText(text, host, options);
-        ASSERT_TRUE(outcome.ok) << outcome.error;
+        ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
         EXPECT_LT(outcome.operations, options.operationLimit / 100);
         EXPECT_LT(outcome.pointOperations, options.pointOperationLimit / 1000);
         EXPECT_LT(outcome.memory, options.memoryLimit / 100);
@@ -299,9 +304,9 @@ TEST(HostileScriptTest, ScriptsAsTheWorkbenchWritesThemStayFarBelowTheBounds) {
 TEST(HostileScriptTest, BorderPointsAreBoundedInAll) {
     MockHost host;
     const auto outcome = RunText("iter(1000) begin border(0,0,1,1000000) {x:=t; y:=t}; end;", host);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.error.find("the borders hold too many points"), std::string::npos)
-        << outcome.error;
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_NE(outcome.status.error().find("the borders hold too many points"), std::string::npos)
+        << outcome.status.error();
 }
 
 TEST(HostileScriptTest, NonFiniteCoefficientsAreReportedWhenEvaluated) {
@@ -310,8 +315,8 @@ TEST(HostileScriptTest, NonFiniteCoefficientsAreReportedWhenEvaluated) {
     const auto outcome = RunText(KW_MESH "k:=1;\n\tg=k/sqrt(x-1);\n\tsolve(u) {\n\tonbdy(1) u=0;"
                                          "\n\t" KW_PDE "};",
                                  host);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error,
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_EQ(outcome.status.error(),
               "line 7: pde(u) laplace(u)+id(u)*g*g=0: the coefficient is not finite at (1, 0)");
 }
 
@@ -412,8 +417,8 @@ TEST(PointFileTest, FollowsNoSymbolicLinkAndQuotesNoContents) {
     script::InterpreterOptions options;
     options.workFolder = folder;
     const auto outcome = RunText("polygon(2,'notes.txt');", host, options);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error.find("secret"), std::string::npos) << outcome.error;
+    EXPECT_FALSE(outcome.status.ok());
+    EXPECT_EQ(outcome.status.error().find("secret"), std::string::npos) << outcome.status.error();
     fs::remove_all(base);
 }
 

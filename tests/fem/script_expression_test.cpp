@@ -3,6 +3,7 @@
 
 #include "script_mock_host.h"
 
+#include "base/numbers.h"
 #include "fem/script/script_program.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@ namespace {
 using testing::MockHost;
 using testing::RunText;
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct ExpressionCase {
     const char* expression;
     Complex expected;
@@ -30,7 +29,7 @@ struct ExpressionCase {
 Complex ScalarValue(const std::string& expression) {
     MockHost host;
     const auto outcome = RunText("v:=" + expression + ";\n\tsave('temp.dta',v);\n\t", host);
-    EXPECT_TRUE(outcome.ok) << expression << ": " << outcome.error;
+    EXPECT_TRUE(outcome.status.ok()) << expression << ": " << outcome.status.error();
     return outcome.saved.empty() ? Complex(-999, -999) : outcome.saved[0];
 }
 
@@ -62,19 +61,19 @@ const ExpressionCase kScalarCases[] = {
     {".5+1.", 1.5},
     {"-0.200000+(4.400000)*1", 4.2},
     // constants and functions
-    {"2*pi", 2 * kPi},
-    {"0.5-pi/2", 0.5 - kPi / 2},
-    {"1.2+pi/2", 1.2 + kPi / 2},
+    {"2*pi", 2 * kw::kFullPi},
+    {"0.5-pi/2", 0.5 - kw::kFullPi / 2},
+    {"1.2+pi/2", 1.2 + kw::kFullPi / 2},
     {"cos(pi)", -1},
     {"sin(pi/2)", 1},
-    {"acos(0.5)", kPi / 3},
-    {"acos(-1)", kPi},
+    {"acos(0.5)", kw::kFullPi / 3},
+    {"acos(-1)", kw::kFullPi},
     {"sqrt(2.25)", 1.5},
     {"abs(-3)", 3},
     {"exp(1)", std::exp(1.0)},
     {"log(exp(2))", 2},
     {"tan(pi/4)", 1},
-    {"atan(1)", kPi / 4},
+    {"atan(1)", kw::kFullPi / 4},
     // complex arithmetic
     {"I*I", -1},
     {"(1+2*I)*(3-I)", Complex(5, 5)},
@@ -127,7 +126,7 @@ protected:
                                    "pde(u) laplace(u)+id(u)*g*g=0;\n\t"
                                    "};\n\t";
         const auto outcome = RunText(script, host);
-        EXPECT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_TRUE(outcome.status.ok()) << outcome.status.error();
         if (!host.request.reaction)
             return {-999, -999};
         Complex value;
@@ -234,7 +233,7 @@ TEST_F(FunctionTest, ArraysAgreeWithNumbersOnBothSidesOfBranchCuts) {
                                                "\n\tg=1;\n\th=") +
                                    expression +
                                    ";\n\tsolve(u) {onbdy(1) u=h; pde(u) laplace(u)=0};";
-        ASSERT_TRUE(RunText(script, fresh).ok) << expression;
+        ASSERT_TRUE(RunText(script, fresh).status.ok()) << expression;
         std::vector<Complex> values(points.size());
         fresh.request.conditions.at(0).value(points, values);
         for (std::size_t i = 0; i < points.size(); i += 37) {

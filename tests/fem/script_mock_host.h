@@ -2,7 +2,7 @@
 // A ScriptHost for the interpreter tests: records curves, mesh calls and the solve request,
 // reports progress like an engine, and answers u(x,y) with x + i y.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/script/script_interpreter.h"
 
 #include <string_view>
@@ -13,8 +13,11 @@ namespace fem::testing {
 class MockHost : public ScriptHost {
 public:
     void AddCurve(BoundaryCurve curve) override { curves.push_back(std::move(curve)); }
-    void BuildMesh(int budget) override { meshBudgets.push_back(budget); }
-    bool Solve(const SolveRequest& r, const Progress& progress) override {
+    kw::Result<void> BuildMesh(int budget) override {
+        meshBudgets.push_back(budget);
+        return {};
+    }
+    kw::Result<void> Solve(const SolveRequest& r, const Progress& progress) override {
         request = r;
         ++solveCount;
         // Like the engine: evaluate the coefficients at a few points, report both stages.
@@ -30,10 +33,10 @@ public:
         for (int stage = 0; stage < 2; ++stage) {
             for (int percent = 0; percent <= 100; percent += 25) {
                 if (!progress(percent, stage))
-                    return false;
+                    return kw::Cancelled();
             }
         }
-        return true;
+        return {};
     }
     Complex SolutionAt(double x, double y) const override { return {x, y}; }
 

@@ -2,6 +2,8 @@
 // sampling loops with u(x0,y0) and save, progress and cancel.
 
 #include "script_examples.h"
+
+#include "base/numbers.h"
 #include "script_mock_host.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +25,7 @@ using testing::kPointSourceScript;
 using testing::MockHost;
 using testing::RunText;
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Distance(Point a, Point b) {
+double PointDistance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ScriptRunTest, PointSourceScriptHandsOverCurvesAndProblem) {
     const auto outcome = RunText(kPointSourceScript, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_EQ(host.curves.size(), 6u);
 
     // the outer borders run counter-clockwise and meet at the corners
@@ -73,12 +73,12 @@ TEST_F(ScriptRunTest, PointSourceScriptHandsOverCurvesAndProblem) {
         const BoundaryCurve& c = host.curves[static_cast<std::size_t>(i)];
         EXPECT_EQ(c.label, 1);
         ASSERT_EQ(c.points.size(), counts[i]);
-        EXPECT_LT(Distance(c.points.front(), corners[i]), 1e-12) << i;
-        EXPECT_LT(Distance(c.points.back(), corners[(i + 1) % 4]), 1e-12) << i;
+        EXPECT_LT(PointDistance(c.points.front(), corners[i]), 1e-12) << i;
+        EXPECT_LT(PointDistance(c.points.back(), corners[(i + 1) % 4]), 1e-12) << i;
         const double step =
-            Distance(c.points.front(), c.points.back()) / static_cast<double>(counts[i] - 1);
+            PointDistance(c.points.front(), c.points.back()) / static_cast<double>(counts[i] - 1);
         for (std::size_t k = 1; k < c.points.size(); ++k)
-            EXPECT_NEAR(Distance(c.points[k - 1], c.points[k]), step, 1e-12);
+            EXPECT_NEAR(PointDistance(c.points[k - 1], c.points[k]), step, 1e-12);
     }
 
     const BoundaryCurve& source = host.curves[4];
@@ -91,12 +91,12 @@ TEST_F(ScriptRunTest, PointSourceScriptHandsOverCurvesAndProblem) {
     const BoundaryCurve& disc = host.curves[5];
     EXPECT_EQ(disc.label, 0);
     ASSERT_EQ(disc.points.size(), 66u);
-    EXPECT_NEAR(disc.t1, 2 * kPi, 1e-15);
+    EXPECT_NEAR(disc.t1, 2 * kw::kFullPi, 1e-15);
     for (const Point& p : disc.points)
-        EXPECT_NEAR(Distance(p, {3, 1}), 0.3, 1e-12);
-    EXPECT_LT(Distance(disc.points.front(), disc.points.back()), 1e-12);
+        EXPECT_NEAR(PointDistance(p, {3, 1}), 0.3, 1e-12);
+    EXPECT_LT(PointDistance(disc.points.front(), disc.points.back()), 1e-12);
     ASSERT_TRUE(disc.curve);
-    EXPECT_LT(Distance(disc.curve(kPi / 2), {3, 1.3}), 1e-12);
+    EXPECT_LT(PointDistance(disc.curve(kw::kFullPi / 2), {3, 1.3}), 1e-12);
     EXPECT_EQ(disc.statement, "border(0,0,2*pi,66) {...}");
 
     EXPECT_EQ(host.meshBudgets, std::vector<int>{6000});
@@ -118,7 +118,7 @@ TEST_F(ScriptRunTest, PointSourceScriptHandsOverCurvesAndProblem) {
 
 TEST_F(ScriptRunTest, SamplingLoopsSaveTheGridRowByRow) {
     const auto outcome = RunText(kPointSourceScript, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_EQ(outcome.saved.size(), 52u * 39u);
     // the host answers u(x, y) = x + i y, so each value tells where it was taken
     for (int j = 0; j < 39; ++j) {
@@ -133,7 +133,7 @@ TEST_F(ScriptRunTest, SamplingLoopsSaveTheGridRowByRow) {
 
 TEST_F(ScriptRunTest, PlaneWaveScriptGivesEveryLabelItsCondition) {
     const auto outcome = RunText(kPlaneWaveScript, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_EQ(host.request.conditions.size(), 4u);
     EXPECT_EQ(ConditionOf(3)->kind, BoundaryCondition::Kind::Absorbing);
     EXPECT_EQ(ConditionOf(3)->coefficient, Complex(0, 6.283185));
@@ -145,7 +145,7 @@ TEST_F(ScriptRunTest, PlaneWaveScriptGivesEveryLabelItsCondition) {
     const BoundaryCurve& line = host.curves[4];
     EXPECT_EQ(line.label, 2);
     EXPECT_EQ(line.points.size(), 50u);
-    EXPECT_LT(Distance(line.points.back(), {1, 2.5}), 1e-12);
+    EXPECT_LT(PointDistance(line.points.back(), {1, 2.5}), 1e-12);
     EXPECT_EQ(host.curves[5].points.size(), 2u); // "border(3,0,1,2)": two points
 }
 
@@ -161,23 +161,23 @@ TEST_F(ScriptRunTest, ArcsRunInTheirParameterDirection) {
         "border(0,1.570796,1.570796+pi/2,22){x:=1.000000+0.400000*cos(t); "
         "y:=1.000000+0.400000*sin(t)};\n\t";
     const auto outcome = RunText(script, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_EQ(host.curves.size(), 3u);
     const BoundaryCurve& sector = host.curves[0];
     EXPECT_EQ(sector.points.size(), 9u);
     EXPECT_GT(sector.t0, sector.t1);
-    EXPECT_LT(Distance(sector.points.front(),
-                       {2 + 0.5 * std::cos(1.963495), 1.5 + 0.5 * std::sin(1.963495)}),
+    EXPECT_LT(PointDistance(sector.points.front(),
+                            {2 + 0.5 * std::cos(1.963495), 1.5 + 0.5 * std::sin(1.963495)}),
               1e-12);
-    EXPECT_LT(Distance(sector.points.back(),
-                       {2 + 0.5 * std::cos(1.178097), 1.5 + 0.5 * std::sin(1.178097)}),
+    EXPECT_LT(PointDistance(sector.points.back(),
+                            {2 + 0.5 * std::cos(1.178097), 1.5 + 0.5 * std::sin(1.178097)}),
               1e-12);
     const BoundaryCurve& half = host.curves[1];
-    EXPECT_NEAR(half.t0, -kPi / 2, 1e-15);
-    EXPECT_NEAR(half.t1, kPi / 2, 1e-15);
-    EXPECT_LT(Distance(half.points.front(), {1, 0.6}), 1e-12);
-    EXPECT_LT(Distance(half.points[16], {1.4, 1}), 1e-12);
-    EXPECT_NEAR(host.curves[2].t1, 1.570796 + kPi / 2, 1e-15);
+    EXPECT_NEAR(half.t0, -kw::kFullPi / 2, 1e-15);
+    EXPECT_NEAR(half.t1, kw::kFullPi / 2, 1e-15);
+    EXPECT_LT(PointDistance(half.points.front(), {1, 0.6}), 1e-12);
+    EXPECT_LT(PointDistance(half.points[16], {1.4, 1}), 1e-12);
+    EXPECT_NEAR(host.curves[2].t1, 1.570796 + kw::kFullPi / 2, 1e-15);
 }
 
 TEST_F(ScriptRunTest, OneConditionMayNameSeveralLabels) {
@@ -186,7 +186,7 @@ TEST_F(ScriptRunTest, OneConditionMayNameSeveralLabels) {
                          "\n\tsolve(u) {onbdy(3,4) u=x; onbdy(1) dnu(u)+id(u)*I*k=0; "
                          "pde(u) -laplace(u)-id(u)*g*g=0};";
     const auto outcome = RunText(script, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_EQ(host.request.conditions.size(), 3u);
     EXPECT_EQ(At(ConditionOf(3)->value, {0.25, 0}), Complex(0.25, 0));
     EXPECT_EQ(At(ConditionOf(4)->value, {0.5, 0}), Complex(0.5, 0));
@@ -203,7 +203,7 @@ TEST_F(ScriptRunTest, ProgressRisesWithinEachStageAndEndsAtTheTop) {
     };
     options.saveLimit = 52 * 39;
     const auto outcome = RunText(kPointSourceScript, host, options);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.error();
     ASSERT_FALSE(reports.empty());
     bool sawSampling = false;
     for (std::size_t i = 1; i < reports.size(); ++i) {
@@ -233,8 +233,8 @@ TEST_F(ScriptRunTest, CancelStopsTheRun) {
             return !(stage == c.stage && percent >= c.percent);
         };
         const auto outcome = RunText(kPointSourceScript, fresh, options);
-        EXPECT_FALSE(outcome.ok) << c.name;
-        EXPECT_TRUE(outcome.cancelled) << c.name;
+        EXPECT_FALSE(outcome.status.ok()) << c.name;
+        EXPECT_TRUE(outcome.status.cancelled()) << c.name;
         EXPECT_LT(outcome.saved.size(), 52u * 39u) << c.name;
     }
 }
@@ -242,7 +242,7 @@ TEST_F(ScriptRunTest, CancelStopsTheRun) {
 TEST_F(ScriptRunTest, CancelReachesLongLoops) {
     options.progress = [](int, int) { return false; };
     const auto outcome = RunText("iter(100000000) begin k:=1; end;", host, options);
-    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.status.cancelled());
 }
 
 TEST_F(ScriptRunTest, AcceptsTheScriptWithAndWithoutBracesAndLastSemicolons) {
@@ -257,7 +257,7 @@ TEST_F(ScriptRunTest, AcceptsTheScriptWithAndWithoutBracesAndLastSemicolons) {
     for (const char* s : scripts) {
         MockHost fresh;
         const auto outcome = RunText(s, fresh, options);
-        ASSERT_TRUE(outcome.ok) << s << ": " << outcome.error;
+        ASSERT_TRUE(outcome.status.ok()) << s << ": " << outcome.status.error();
         EXPECT_EQ(outcome.saved, std::vector<Complex>{Complex(2, 0)}) << s;
     }
 }

@@ -76,7 +76,7 @@ TEST(RunScriptTest, SolvesThroughTheEngineAndReportsTheMesh) {
     SolverOptions options;
     options.keepMesh = true;
     const SolverResult result = RunScript(script, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.status.ok()) << result.status.error();
     ASSERT_EQ(result.saved.size(), 2u);
     EXPECT_NEAR(std::abs(result.saved[0] - Complex(1.1, 0)), 0, 1e-9);
     EXPECT_NEAR(std::abs(result.saved[1] - Complex(1.2, 0)), 0, 1e-9);
@@ -104,7 +104,7 @@ TEST(RunScriptTest, ProgressOfTheEngineRisesAndCancelStopsIt) {
         return true;
     };
     const SolverResult done = RunScript(script, options);
-    ASSERT_TRUE(done.ok) << done.error;
+    ASSERT_TRUE(done.status.ok()) << done.status.error();
     ASSERT_FALSE(reports.empty());
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GE(reports[i].first, reports[i - 1].first);
@@ -117,8 +117,8 @@ TEST(RunScriptTest, ProgressOfTheEngineRisesAndCancelStopsIt) {
     for (const int stopStage : {0, 1}) {
         options.progress = [stopStage](int, int stage) { return stage < stopStage; };
         const SolverResult stopped = RunScript(script, options);
-        EXPECT_FALSE(stopped.ok) << stopStage;
-        EXPECT_TRUE(stopped.cancelled) << stopStage;
+        EXPECT_FALSE(stopped.status.ok()) << stopStage;
+        EXPECT_TRUE(stopped.status.cancelled()) << stopStage;
         EXPECT_TRUE(stopped.saved.empty()) << stopStage;
     }
 }
@@ -128,9 +128,9 @@ TEST(RunScriptTest, ReportsFailuresOfTheEngineWithTheStatement) {
     const char* script = "{border(1,0,1,11){x:=t; y:=0};\n\tbuildmesh(3000);\n\tk:=1;\n\tg=k;\n\t"
                          "solve(u) {\n\tonbdy(1) u=0;\n\tpde(u) laplace(u)+id(u)*g*g=0;\n\t};\n\t}";
     const SolverResult result = RunScript(script, {});
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    EXPECT_EQ(result.error.rfind("line ", 0), 0u) << result.error;
+    EXPECT_FALSE(result.status.ok());
+    EXPECT_FALSE(result.status.cancelled());
+    EXPECT_EQ(result.status.error().rfind("line ", 0), 0u) << result.status.error();
 }
 
 } // namespace

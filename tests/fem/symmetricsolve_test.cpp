@@ -2,22 +2,28 @@
 // refuses what it cannot factorise without pivoting, and the direct solver then still gives
 // the right answer through its pivoting fallback; a stop reaches every factorisation at once.
 #include "fem/directsolver.h"
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/symmetricsolve.h"
 #include "grid_matrix.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,16 +102,17 @@ TEST(SymmetricSolve, RefusesWhatNeedsPivotingAndTheDirectSolveStillSolvesIt) {
         const std::vector<Complex> rhs = Multiply(c.matrix, expected);
         EXPECT_FALSE(fem::SolveSymmetricLdlt(Compress(c.matrix), rhs).has_value()) << c.what;
         const auto x = fem::SolveDirect(Compress(c.matrix), rhs, [](double) { return true; });
-        ASSERT_TRUE(x.has_value()) << c.what;
+        ASSERT_TRUE(x.ok()) << c.what;
         EXPECT_LT(Distance(*x, expected), 1e-12) << c.what;
     }
 }
 
 TEST(SymmetricSolve, DirectSolveOfASingularMatrixIsAnError) {
     const Dense singular = {{{1, 0}, {2, 0}}, {{2, 0}, {4, 0}}};
-    EXPECT_THROW(
-        fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; }),
-        fem::ScriptError);
+    const auto x =
+        fem::SolveDirect(Compress(singular), {{1, 0}, {1, 0}}, [](double) { return true; });
+    EXPECT_FALSE(x.ok());
+    EXPECT_FALSE(x.cancelled());
 }
 
 int ThreadCount() {
@@ -122,7 +129,7 @@ bool NoChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
-using Solve = std::function<std::optional<std::vector<Complex>>(
+using Solve = std::function<kw::Result<std::vector<Complex>>(
     const CscMatrix&, const std::vector<Complex>&, const std::function<bool(double)>&)>;
 
 struct StopCase {
@@ -154,7 +161,7 @@ TEST(DirectSolveStop, EveryFactorisationStopsAtOnceAndLeavesNothingRunning) {
         };
         const auto result = c.solve(matrix, rhs, keepGoing);
         const auto end = Clock::now();
-        EXPECT_FALSE(result.has_value()) << c.what;
+        EXPECT_TRUE(result.cancelled()) << c.what;
         ASSERT_TRUE(stoppedAt.has_value()) << c.what << ": finished before the stop";
         const double latency = std::chrono::duration<double>(end - *stoppedAt).count();
         std::cout << c.what << ": back " << latency * 1000 << " ms after the stop\n";
@@ -176,8 +183,87 @@ TEST(DirectSolveStop, ThePivotingChildSolvesLargeSystems) {
         for (int p = matrix.columnStart[c]; p < matrix.columnStart[c + 1]; ++p)
             rhs[matrix.rowIndex[p]] += matrix.values[p] * expected[c];
     const auto x = fem::SolveDirectPivoting(matrix, rhs, [](double) { return true; });
-    ASSERT_TRUE(x.has_value());
+    ASSERT_TRUE(x.ok());
     EXPECT_LT(Distance(*x, expected), 1e-10);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+/// The process whose parent is parent (its only child), or 0.
+pid_t ChildOf(pid_t parent) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+TEST(DirectSolveStop, ThePivotingChildDiesWithItsParent) {
+    // A process that solves in a child is ended by SIGTERM while the child factorises (for
+    // seconds). The child must end with it, and this process, which adopts orphans here, sees
+    // how it ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const struct Adopting {
+        ~Adopting() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } adopting;
+    const CscMatrix matrix = GridMatrix(700);
+    const std::vector<Complex> rhs(static_cast<std::size_t>(matrix.size), Complex(1, 0));
+    int working[2];
+    ASSERT_EQ(pipe(working), 0);
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        close(working[0]);
+        bool told = false;
+        // keepGoing is asked only while the child works.
+        fem::SolveDirectPivoting(matrix, rhs, [&](double) {
+            if (!told)
+                told = write(working[1], "w", 1) == 1;
+            return true;
+        });
+        _exit(0);
+    }
+    close(working[1]);
+    char byte = 0;
+    ASSERT_EQ(read(working[0], &byte, 1), 1) << "the solving process ended early";
+    close(working[0]);
+    const pid_t child = ChildOf(parent);
+    ASSERT_GT(child, 0);
+    // The memory it shares with its parent has no name that could stay behind in /dev/shm: it
+    // goes with the last process that maps it.
+    std::ifstream mapsFile("/proc/" + std::to_string(child) + "/maps");
+    const std::string maps((std::istreambuf_iterator<char>(mapsFile)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(maps.find("/dev/zero (deleted)"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("/dev/shm/"), std::string::npos) << maps;
+
+    ASSERT_EQ(kill(parent, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(parent, &status, 0), parent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    // Without the parent-death signal the orphan would factorise on for seconds and exit with
+    // 0; with it, it is killed at once.
+    pid_t ended = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child went on working without its parent";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     EXPECT_TRUE(NoChildLeft());
 }
 

@@ -5,10 +5,10 @@
 
 #include "field/experiment.h"
 #include "field/runservices.h"
+#include "model/scriptcontext.h"
 #include "model/waveobj.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,15 +27,18 @@ public:
         m_dAmplitude = amplitude;
     }
     const char* GetClassName() const override { return "CFakeSource"; }
-    bool PrepareScript(CWaveExperiment* pExp) override {
+    kw::Result<void> PrepareScript(ScriptContext& context) override {
         ++prepareCalls;
         if (!m_bValid || m_dAmplitude == 0)
-            return true;
+            return {};
         if (refuse)
-            return false;
+            return Refuse(m_strName + " refuses.");
         if (writesPointFile) {
-            const std::string name = "sphere" + std::to_string(pExp->m_nSphereFileCount++) + ".dta";
-            std::ofstream(pExp->GetWorkFolder() / name) << m_vPos.x << "  " << m_vPos.y << "\n";
+            const std::string name =
+                "sphere" + std::to_string(context.m_nSphereFileCount++) + ".dta";
+            const std::string line = std::to_string(m_vPos.x) + "  " + std::to_string(m_vPos.y);
+            if (!context.WriteWorkFile(name, line + "\n").ok())
+                return kw::Fail("the point file can't be written");
         }
         char text[512];
         std::snprintf(text, sizeof text,
@@ -44,10 +47,10 @@ public:
         m_strScriptBorder = text;
         m_strScriptBoundary = "onbdy(2) u=f;\n\t";
         std::snprintf(text, sizeof text, "k:=%f;\n\tf=%f*(cos(0)+I*sin(0));\n\t",
-                      m_dFrequency * 2 * kw::kPi / pExp->m_dWaveSpeed, m_dAmplitude);
+                      m_dFrequency * 2 * kw::kCompatiblePi / context.m_dWaveSpeed, m_dAmplitude);
         m_strScriptCoef = text;
-        ++pExp->m_nSourceCount;
-        return true;
+        ++context.m_nSourceCount;
+        return {};
     }
     std::optional<SourceWave> GetSourceWave() const override {
         return SourceWave{m_dFrequency, m_dAmplitude, m_nWaveColor};
@@ -66,14 +69,14 @@ class FakeBody : public CWaveObj {
 public:
     FakeBody(std::string tag, int type = kTypeCircle) : m_tag(std::move(tag)) { m_nType = type; }
     const char* GetClassName() const override { return "CFakeBody"; }
-    bool PrepareScript(CWaveExperiment*) override {
+    kw::Result<void> PrepareScript(ScriptContext&) override {
         if (!m_bValid)
-            return true;
+            return {};
         m_strScriptBorder = "<" + m_tag + " border>";
         m_strScriptBoundary = "<" + m_tag + " boundary>";
         m_strScriptCoef = "<" + m_tag + " coef>";
         m_strScriptPrelude = "<" + m_tag + " prelude>";
-        return true;
+        return {};
     }
 
 private:

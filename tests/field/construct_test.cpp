@@ -60,6 +60,15 @@ std::unique_ptr<CWaveExperiment> MakeExperiment(int width, int height, int accur
     return exp;
 }
 
+/// The messages of a failure go to messages, as the window shows them; the result stays as it
+/// was.
+template <class T> const T& Shown(const T& result, CollectingMessageSink& messages) {
+    if (!result.ok())
+        for (const std::string& message : result.failure().messages())
+            messages.ShowMessage(message);
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The per-frame row bands: a failure on a helper thread reaches the caller.
 
@@ -135,7 +144,7 @@ class ConstructGridTest : public ::testing::TestWithParam<GridCase> {};
 TEST_P(ConstructGridTest, NumbersOfTheRun) {
     const GridCase& c = GetParam();
     auto exp = MakeExperiment(c.width, c.height, c.accuracy, c.vMax, c.zoom);
-    const kw::Result<ConstructGrid> made = MakeConstructGrid(*exp, CVector2(0, 0), c.vMax);
+    const kw::Result<ConstructGrid> made = MakeConstructGrid(exp->Parameters());
     ASSERT_TRUE(made.ok()) << made.error();
     const ConstructGrid& grid = made.value();
     EXPECT_EQ(grid.borderPointsX, c.borderX);
@@ -166,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConstructGrid, FieldNarrowerOrLowerThanOneGridStepIsRefused) {
     for (const auto& [width, height] : {std::pair{5, 300}, std::pair{400, 7}, std::pair{7, 7}}) {
         auto exp = MakeExperiment(width, height, 2, {width / 100.0, height / 100.0});
-        const kw::Result<ConstructGrid> grid =
-            MakeConstructGrid(*exp, {0, 0}, {width / 100.0, height / 100.0});
+        const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp->Parameters());
         ASSERT_FALSE(grid.ok()) << width << " x " << height;
         EXPECT_EQ(grid.error(), "The Workbench is too small at this zoom to compute a field!");
     }
@@ -175,7 +183,7 @@ TEST(ConstructGrid, FieldNarrowerOrLowerThanOneGridStepIsRefused) {
 
 TEST(ConstructGrid, DefaultBorderAndSamplingText) {
     auto exp = MakeExperiment(400, 300, 2, {4, 3});
-    const kw::Result<ConstructGrid> grid = MakeConstructGrid(*exp, {0, 0}, {4, 3});
+    const kw::Result<ConstructGrid> grid = MakeConstructGrid(exp->Parameters());
     ASSERT_TRUE(grid.ok());
     EXPECT_EQ(OuterBorderScript(grid.value()), kDefaultOuterBorder);
     EXPECT_EQ(SamplingScript(grid.value()), kDefaultSampling);
@@ -192,15 +200,18 @@ protected:
         list->AddTail(std::move(obj));
         return raw;
     }
-    std::optional<ConstructPlan> Prepare() {
-        return PrepareConstruct(*list, exp.get(), {0, 0}, {4, 3}, services);
+    kw::Result<ConstructPlan> Prepare() { return PrepareWith(services); }
+    kw::Result<ConstructPlan> PrepareWith(RunServices& with) {
+        kw::Result<ConstructPlan> plan = PrepareConstruct(*list, *exp, with);
+        Shown(plan, messages);
+        return plan;
     }
 
     CollectingMessageSink messages;
     CViewCore view;
     std::unique_ptr<CWaveObList> list = std::make_unique<CWaveObList>();
     std::unique_ptr<CWaveExperiment> exp = MakeExperiment(400, 300, 2, {4, 3});
-    RecordingServices services{nullptr, &messages};
+    RecordingServices services{nullptr};
 };
 
 TEST_F(PrepareConstructTest, EachSourceGetsItsOwnScriptWithEveryValidOtherObject) {
@@ -210,7 +221,7 @@ TEST_F(PrepareConstructTest, EachSourceGetsItsOwnScriptWithEveryValidOtherObject
     FakeSource* s2 = Add(std::make_unique<FakeSource>("S2", CVector2(3, 2), 2.0));
     Add(std::make_unique<FakeBody>("C", kTypeSlit));
 
-    std::optional<ConstructPlan> plan = Prepare();
+    kw::Result<ConstructPlan> plan = Prepare();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->jobs.size(), 2u);
     EXPECT_EQ(plan->jobs[0].source, s1);
@@ -248,7 +259,7 @@ TEST_F(PrepareConstructTest, EachSourceGetsItsOwnScriptWithEveryValidOtherObject
 TEST_F(PrepareConstructTest, AmplitudeZeroSourceIsSkippedBesideAnother) {
     Add(std::make_unique<FakeSource>("Off", CVector2(1, 1), 1.0, 0.0));
     FakeSource* on = Add(std::make_unique<FakeSource>("On", CVector2(3, 2)));
-    std::optional<ConstructPlan> plan = Prepare();
+    kw::Result<ConstructPlan> plan = Prepare();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->jobs.size(), 1u);
     EXPECT_EQ(plan->jobs[0].source, on);
@@ -284,20 +295,21 @@ TEST_F(PrepareConstructTest, FirstRefusingObjectEndsPreparation) {
     FakeSource* later = Add(std::make_unique<FakeSource>("S2", CVector2(2, 2)));
     EXPECT_FALSE(Prepare());
     EXPECT_EQ(later->prepareCalls, 0);
-    EXPECT_TRUE(messages.messages.empty()) << "the refusing object shows its own message";
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"S1 refuses."})
+        << "the refusing object's own message, nothing more";
 }
 
 TEST_F(PrepareConstructTest, TooSmallAndTooLargeFieldsAreRefusedWithAMessage) {
     Add(std::make_unique<FakeSource>("S", CVector2(0.02, 0.02)));
     exp = MakeExperiment(5, 3, 2, {0.4, 0.3}, 0.125);
-    EXPECT_FALSE(PrepareConstruct(*list, exp.get(), {0, 0}, {0.4, 0.3}, services));
+    EXPECT_FALSE(Prepare());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0], "The Workbench is too small at this zoom to compute a field!");
 
     // 64000 x 48000 pixels (4000 x 3000 at zoom 16) in Contour mode: far beyond the budget.
     messages.messages.clear();
     exp = MakeExperiment(64000, 48000, 1, {40, 30}, 16.0, CWaveExperiment::kContour);
-    EXPECT_FALSE(PrepareConstruct(*list, exp.get(), {0, 0}, {40, 30}, services));
+    EXPECT_FALSE(Prepare());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].find("too large"), std::string::npos) << messages.messages[0];
 }
@@ -306,13 +318,14 @@ TEST_F(PrepareConstructTest, PointFilesOfTheRunGoIntoTheRunFolderAndLeaveWithIt)
     std::filesystem::path folderPath;
     {
         RunFolder folder;
-        RecordingServices folderServices{&folder, &messages};
+        RecordingServices folderServices{&folder};
         Add(std::make_unique<FakeSource>("S1", CVector2(1, 1)))->writesPointFile = true;
         Add(std::make_unique<FakeSource>("S2", CVector2(2, 1)))->writesPointFile = true;
-        ASSERT_TRUE(PrepareConstruct(*list, exp.get(), {0, 0}, {4, 3}, folderServices));
+        const kw::Result<ConstructPlan> plan = PrepareWith(folderServices);
+        ASSERT_TRUE(plan);
         ASSERT_TRUE(folder.Exists());
         folderPath = folder.Path().value();
-        EXPECT_EQ(exp->GetWorkFolder(), folderPath);
+        EXPECT_EQ(plan->workFolder, folderPath);
         EXPECT_TRUE(std::filesystem::exists(folderPath / "sphere1.dta"));
         EXPECT_TRUE(std::filesystem::exists(folderPath / "sphere2.dta"));
         EXPECT_EQ(folder.RecordedFiles(),
@@ -339,11 +352,13 @@ protected:
         doc.GetObjects()->SetView(&view);
         return raw;
     }
-    bool Start(RunServices& services) { return run.Start(400, 300, {0, 0}, {4, 3}, services); }
+    bool Start(RunServices& services) {
+        return Shown(run.Start({400, 300, {0, 0}, {4, 3}}, services), messages).ok();
+    }
     // The grids of every solution of the running experiment.
     std::vector<std::vector<CVector2>> Grids() const {
         std::vector<std::vector<CVector2>> grids;
-        CWaveExperiment* exp = run.Experiment();
+        const CWaveExperiment* exp = run.Experiment();
         for (int i = 0; exp && i < exp->GetSize(); ++i)
             grids.push_back(exp->GetAt(i)->m_pGrid);
         return grids;
@@ -356,7 +371,7 @@ protected:
 };
 
 TEST_F(SolveTest, NoObjectsRefusesTheRunWithoutSound) {
-    RecordingServices services(&doc.GetRunFolder(), &messages);
+    RecordingServices services(&doc.GetRunFolder());
     EXPECT_FALSE(Start(services));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"There are no objects!"});
     EXPECT_TRUE(services.calls.empty());
@@ -370,7 +385,7 @@ TEST_F(SolveTest, ParallelRunEqualsSequentialRunBitForBit) {
 
     std::vector<std::vector<std::vector<CVector2>>> runs;
     for (int threads : {1, 2}) {
-        RecordingServices services(&doc.GetRunFolder(), &messages);
+        RecordingServices services(&doc.GetRunFolder());
         services.SetWorkerThreads(threads);
         ASSERT_TRUE(Start(services)) << (messages.messages.empty() ? "" : messages.messages[0]);
         EXPECT_EQ(services.calls,
@@ -380,7 +395,7 @@ TEST_F(SolveTest, ParallelRunEqualsSequentialRunBitForBit) {
             EXPECT_LE(services.bars[i - 1], services.bars[i]) << "the bar never goes back";
         EXPECT_EQ(services.bars.back(), 40);
 
-        CWaveExperiment* exp = run.Experiment();
+        const CWaveExperiment* exp = run.Experiment();
         ASSERT_NE(exp, nullptr);
         ASSERT_EQ(exp->GetSize(), 2);
         EXPECT_EQ(exp->GetAt(0)->m_nColor, 3);
@@ -412,7 +427,7 @@ TEST_F(SolveTest, GridHoldsTheOutgoingWaveOfAPointSource) {
     AddSource("S", {si * 0.08, sj * dy});
     // Accuracy 2: the mesh resolves the wave well enough to compare with the exact field.
     doc.m_nAccuracy = 2;
-    HeadlessRunServices services(&doc.GetRunFolder(), &messages);
+    HeadlessRunServices services(&doc.GetRunFolder());
     ASSERT_TRUE(Start(services)) << (messages.messages.empty() ? "" : messages.messages[0]);
     const Solution& sol = *run.Experiment()->GetAt(0);
     ASSERT_EQ(sol.m_nCols, 52);
@@ -421,7 +436,7 @@ TEST_F(SolveTest, GridHoldsTheOutgoingWaveOfAPointSource) {
         const CVector2 v = sol.m_pGrid[static_cast<std::size_t>(j * sol.m_nCols + i)];
         return std::complex<double>(v.x, v.y);
     };
-    const double k = 2 * kw::kPi / 0.5;
+    const double k = 2 * kw::kCompatiblePi / 0.5;
     auto hankel = [k](double r) {
         return std::complex<double>(std::cyl_bessel_j(0.0, k * r), std::cyl_neumann(0.0, k * r));
     };
@@ -444,7 +459,7 @@ TEST_F(SolveTest, GridHoldsTheOutgoingWaveOfAPointSource) {
 TEST_F(SolveTest, CancelDuringTheFirstSourceLeavesNoExperiment) {
     FakeSource* s1 = AddSource("S1", {1.2, 1.1});
     AddSource("S2", {2.9, 2.0}, 1.5);
-    RecordingServices services(&doc.GetRunFolder(), &messages);
+    RecordingServices services(&doc.GetRunFolder());
     services.SetWorkerThreads(1);
     services.cancelWhen = [](int bar) { return bar < 20; };
     EXPECT_FALSE(Start(services));
@@ -459,13 +474,12 @@ TEST_F(SolveTest, CancelStopsTheSecondSourceFromBeingSolved) {
     AddSource("S1", {1.2, 1.1});
     AddSource("S2", {2.9, 2.0}, 1.5);
     auto exp = MakeExperiment(400, 300, 1, {4, 3});
-    RecordingServices services(nullptr, &messages);
+    RecordingServices services(nullptr);
     services.SetWorkerThreads(1);
     services.cancelWhen = [](int bar) { return bar < 20; };
-    std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), {0, 0}, {4, 3}, services);
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     ASSERT_TRUE(plan);
-    EXPECT_FALSE(SolveConstructPlan(*plan, exp.get(), {0, 0}, {4, 3}, services));
+    EXPECT_TRUE(SolveConstructPlan(*plan, *exp, services).cancelled());
     ASSERT_TRUE(services.cancelled);
     ASSERT_EQ(exp->GetSize(), 2);
     for (const CVector2& v : exp->GetAt(1)->m_pGrid)
@@ -477,7 +491,7 @@ TEST_F(SolveTest, SolverFailureIsShownAndTheRunDoesNotStart) {
     auto broken = std::make_unique<FakeBody>("X");
     doc.GetObjects()->AddTail(std::move(broken));
     // The body's pieces are not valid script text: the solver refuses them.
-    RecordingServices services(&doc.GetRunFolder(), &messages);
+    RecordingServices services(&doc.GetRunFolder());
     EXPECT_FALSE(Start(services));
     EXPECT_EQ(run.Experiment(), nullptr);
     ASSERT_EQ(messages.messages.size(), 1u);

@@ -38,8 +38,9 @@ void FillWaves(Solution& s, double cx, double cy, double k, double planeK, doubl
 
 // Renders the whole field of exp into a picture whose row H - 1 - py is field row py.
 Image RenderField(CWaveExperiment& exp, double t, Colour background = kWhite) {
-    FieldPixelCanvas canvas(exp.m_nWidth, exp.m_nHeight, background);
-    canvas.SetWindowOrigin(CPoint(0, -(exp.m_nHeight - 1)));
+    const RunParameters& parameters = exp.Parameters();
+    FieldPixelCanvas canvas(parameters.m_nWidth, parameters.m_nHeight, background);
+    canvas.SetWindowOrigin(CPoint(0, -(parameters.m_nHeight - 1)));
     exp.Render(&canvas, t);
     return canvas.GetImage();
 }
@@ -49,12 +50,12 @@ TEST(Greyness, ZeroIsMidGreyAndTheSumOfTheMaximaIsWhite) {
     Solution* crest = exp.AddSolution(1.0, 1.0, 1);
     FillConstant(*crest, CVector2(127, 0));
     exp.FinishConstruct();
-    ASSERT_DOUBLE_EQ(exp.m_dTotalMax, 127.0);
-    EXPECT_EQ(exp.GreyOf(0.0), Rgb(128, 128, 128));
-    EXPECT_EQ(exp.GreyOf(127.0), Rgb(255, 255, 255));
-    EXPECT_EQ(exp.GreyOf(-127.0), Rgb(1, 1, 1));
-    EXPECT_EQ(exp.GreyOf(-0.5), Rgb(128, 128, 128)); // truncation towards zero
-    EXPECT_EQ(exp.GreyOf(63.9), Rgb(191, 191, 191));
+    ASSERT_DOUBLE_EQ(exp.Field()->TotalMax(), 127.0);
+    EXPECT_EQ(exp.Picture()->GreyOf(0.0), Rgb(128, 128, 128));
+    EXPECT_EQ(exp.Picture()->GreyOf(127.0), Rgb(255, 255, 255));
+    EXPECT_EQ(exp.Picture()->GreyOf(-127.0), Rgb(1, 1, 1));
+    EXPECT_EQ(exp.Picture()->GreyOf(-0.5), Rgb(128, 128, 128)); // truncation towards zero
+    EXPECT_EQ(exp.Picture()->GreyOf(63.9), Rgb(191, 191, 191));
 
     FieldPixelCanvas canvas(16, 16, Rgb(9, 9, 9));
     exp.Compute(0.0, 0, 0, 16, 16);
@@ -63,11 +64,41 @@ TEST(Greyness, ZeroIsMidGreyAndTheSumOfTheMaximaIsWhite) {
         EXPECT_EQ(c, Rgb(255, 255, 255));
 }
 
+TEST(Greyness, ValuesBeyondTheScaleStayAtItsEnds) {
+    // The exact field may exceed the grids' maxima that set the scale: the level then holds
+    // at the end it passed instead of wrapping round to the other.
+    CWaveExperiment exp(16, 16, 1.0, CWaveExperiment::kGreyness, 0.0, 6);
+    FillConstant(*exp.AddSolution(1.0, 1.0, 1), CVector2(127, 0));
+    exp.FinishConstruct();
+    const struct {
+        double value;
+        int grey;
+    } cases[] = {{127.9, 255},    {128.5, 255},   {200, 255},         {1e300, 255},
+                 {INFINITY, 255}, {-127.5, 1},    {-128.5, 0},        {-129.5, 0},
+                 {-1e9, 0},       {-INFINITY, 0}, {std::nan(""), 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(exp.Picture()->GreyOf(c.value), Rgb(c.grey, c.grey, c.grey)) << c.value;
+}
+
+TEST(ColourScales, ValuesBeyondTheEndsStayAtThem) {
+    // The colour modes' scales end at the 99th percentile: the rest shows at the ends.
+    EXPECT_EQ(DivergingIndex(-1), 0);
+    EXPECT_EQ(DivergingIndex(-1e300), 0);
+    EXPECT_EQ(DivergingIndex(0), 128);
+    EXPECT_EQ(DivergingIndex(1), 255);
+    EXPECT_EQ(DivergingIndex(1e300), 255);
+    EXPECT_EQ(DivergingIndex(std::nan("")), 128);
+    EXPECT_EQ(SequentialIndex(-1), 0);
+    EXPECT_EQ(SequentialIndex(1), 255);
+    EXPECT_EQ(SequentialIndex(INFINITY), 255);
+    EXPECT_EQ(SequentialIndex(std::nan("")), 0);
+}
+
 TEST(Greyness, AllZeroGridDrawsMidGreyWithoutDividingByZero) {
     CWaveExperiment exp(16, 8, 1.0, CWaveExperiment::kGreyness, 0.0, 6);
     exp.AddSolution(3.0, 2.0, 1);
     exp.FinishConstruct();
-    EXPECT_DOUBLE_EQ(exp.m_dTotalMax, 0.01);
+    EXPECT_DOUBLE_EQ(exp.Field()->TotalMax(), 0.01);
     FieldPixelCanvas canvas(16, 8, Rgb(9, 9, 9));
     exp.Compute(0.4, 0, 0, 16, 8);
     exp.Draw(&canvas, 0, 0, 16, 7);
@@ -80,12 +111,12 @@ TEST(Greyness, AreaIsClippedToTheFieldAndPixelsLeftOfItAreZero) {
     FillConstant(*exp.AddSolution(1.0, 1.0, 1), CVector2(127, 0));
     exp.FinishConstruct();
     exp.Compute(0.0, 30, 20, 50, 50);
-    EXPECT_EQ(exp.m_sizeArea, CSize(10, 4));
-    EXPECT_EQ(exp.m_ptOrigin, CPoint(30, 20));
+    EXPECT_EQ(exp.Picture()->AreaSize(), CSize(10, 4));
+    EXPECT_EQ(exp.Picture()->AreaOrigin(), CPoint(30, 20));
 
     // An area that starts left of and below the field: those pixels hold no field.
     exp.Compute(0.0, -2, -1, 6, 3);
-    ASSERT_EQ(exp.m_sizeArea, CSize(6, 3));
+    ASSERT_EQ(exp.Picture()->AreaSize(), CSize(6, 3));
     FieldPixelCanvas canvas(6, 3, Rgb(9, 9, 9));
     exp.Draw(&canvas, 0, 0, 6, 2);
     for (int y = 0; y < 3; ++y)
@@ -194,7 +225,7 @@ TEST_F(ConstantPhase, OnScreenInTheWaveColourAndBlackWhenPrinted) {
 TEST_F(ConstantPhase, PrintingAtAnotherTimeLeavesTheScreensFrameAsItWas) {
     Make(CVector2(0, -1), 0.0, 5);
     exp->Compute(0.75, 0, 0, 24, 16); // the screen's frame: every pixel marked
-    const Solution& solution = *exp->GetAt(0);
+    const SolutionFrame& solution = exp->Picture()->Frame(0);
     const double target = solution.m_dTargetPhase;
     const PixelArea area = solution.m_rcArea;
 
@@ -275,7 +306,7 @@ TEST_P(TwoSources, DrawOfAVisibleAreaEqualsTheSameAreaOfTheWholeRender) {
         for (const Area a : {Area{0, 0, 200, 120}, Area{37, 11, 90, 64}, Area{150, 90, 80, 80}}) {
             const Image whole = RenderField(*exp, t);
             exp->Compute(t, a.x0, a.y0, a.cx, a.cy);
-            const CSize size = exp->m_sizeArea;
+            const CSize size = exp->Picture()->AreaSize();
             const int left = 3;
             const int bottom = size.cy + 1;
             FieldPixelCanvas screen(size.cx + 6, size.cy + 4, kWhite);
@@ -347,7 +378,8 @@ TEST(Cophaseline, MarksAreExactlyThePixelsWhosePhaseLiesInTheBand) {
                 // Later solutions paint over earlier ones.
                 Colour expected = kWhite;
                 bool borderline = false;
-                for (const Solution* s : {a, b}) {
+                for (int i = 0; i < 2; ++i) {
+                    const Solution* s = i == 0 ? a : b;
                     // The phase written out independently: minus the argument, in [0, 2 pi).
                     const CVector2 u = s->AmplitudeAt(px, py);
                     if (u.Length() < 0.01 * s->m_dMax || u.Length() < 0.0005 * s->m_dAmplitude)
@@ -355,7 +387,7 @@ TEST(Cophaseline, MarksAreExactlyThePixelsWhosePhaseLiesInTheBand) {
                     double p = -std::atan2(u.y, u.x);
                     if (p < 0)
                         p += 6.283185307;
-                    const double distance = std::abs(p - s->m_dTargetPhase);
+                    const double distance = std::abs(p - exp.Picture()->Frame(i).m_dTargetPhase);
                     // Too close to the band's edge to call independently.
                     borderline = borderline || std::abs(distance - kBand) < 1e-7;
                     if (distance < kBand)

@@ -160,7 +160,7 @@ TEST_F(Merging, ExactlyEqualFrequenciesAddTheirGridsAndAmplitudes) {
         maxA = std::max(maxA, a->m_pGrid[k].Length());
         maxB = std::max(maxB, b->m_pGrid[k].Length());
     }
-    EXPECT_DOUBLE_EQ(exp.m_dTotalMax, maxA + maxB);
+    EXPECT_DOUBLE_EQ(exp.Field()->TotalMax(), maxA + maxB);
 }
 
 TEST_F(Merging, SuperposedFieldIsTheSameBeforeAndAfterMerging) {

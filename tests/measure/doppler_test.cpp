@@ -2,6 +2,7 @@
 // the recorded signal is the Doppler-shifted f (1 - v cos(theta) / c), theta being the angle
 // between the observer's velocity and the direction in which the wave travels.
 
+#include "model/geometry.h"
 #include "objects/waveobserver.h"
 #include "objects/wavesphere.h"
 #include "runfixture.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.1415926535;
 
 /// The mean frequency of a sampled signal from its zero crossings (linearly interpolated):
 /// half the number of half periods between the first and the last crossing over that time.
@@ -35,7 +34,7 @@ double ZeroCrossingFrequency(const MeasureRecord& record) {
     return (static_cast<double>(crossings.size()) - 1) / 2 / (crossings.back() - crossings.front());
 }
 
-struct MovingObserver {
+struct MovingProbe {
     const char* name;
     CVector2 start;
     double velocity; // m/s
@@ -53,8 +52,8 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
     constexpr int kFrames = 300;       // 15 s: 1.5 m of travel, about 15 periods
     const CVector2 source(0.5, 1.5);
 
-    const MovingObserver observers[] = {
-        {"Towards", CVector2(3.5, 1.5), kVelocity, kPi, -1},
+    const MovingProbe observers[] = {
+        {"Towards", CVector2(3.5, 1.5), kVelocity, kw::kCompatiblePi, -1},
         {"Away", CVector2(1.6, 1.5), kVelocity, 0, 1},
         {"Still", CVector2(2.5, 0.6), 0, 0, 0},
     };
@@ -69,7 +68,7 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
     sphere->m_strName = "Spherical Wave1";
     doc.GetObjects()->AddTail(std::move(sphere));
     std::vector<CWaveObserver*> detectors;
-    for (const MovingObserver& o : observers) {
+    for (const MovingProbe& o : observers) {
         auto observer = std::make_unique<CWaveObserver>();
         observer->m_vPos = o.start;
         observer->m_dVelocity = o.velocity;
@@ -83,7 +82,7 @@ TEST_F(DopplerShift, MovingObserversRecordTheShiftedFrequency) {
     Advance(kFrames);
 
     for (std::size_t k = 0; k < std::size(observers); ++k) {
-        const MovingObserver& o = observers[k];
+        const MovingProbe& o = observers[k];
         SCOPED_TRACE(o.name);
         const auto* record = dynamic_cast<const MeasureRecord*>(detectors[k]->m_pMeasureWnd.get());
         ASSERT_NE(record, nullptr);

@@ -3,6 +3,8 @@
 // wave and against the solver's own point evaluation.
 
 #include "fem/sampler.h"
+
+#include "base/numbers.h"
 #include "field/colourmaps.h"
 #include "field/experiment.h"
 #include "field/pixelcanvas.h"
@@ -24,14 +26,11 @@
 #include <complex>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 /// A document with a view core at 100 pixels per metre on the default 4 m by 3 m Workbench,
 /// and its run.
@@ -63,10 +62,12 @@ protected:
         view.GetWorkbenchExtent(left, right, top, bottom);
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
-        HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        if (!run.Start(right - left, bottom - top, vMin, vMax, services)) {
-            ADD_FAILURE() << (messages.messages.empty() ? std::string("no message")
-                                                        : messages.messages.front());
+        HeadlessRunServices services(&doc.GetRunFolder());
+        const kw::Result<void> constructed =
+            run.Start({right - left, bottom - top, vMin, vMax}, services);
+        if (!constructed.ok()) {
+            ADD_FAILURE() << (constructed.cancelled() ? std::string("no message")
+                                                      : constructed.failure().messages().front());
             return nullptr;
         }
         return run.Experiment();
@@ -74,7 +75,7 @@ protected:
 
     /// The complex amplitude of the single solution at a world point.
     std::complex<double> AmplitudeAt(const CWaveExperiment& exp, double x, double y) {
-        const auto amplitudes = exp.AmplitudesAt(x, y, &view);
+        const auto amplitudes = exp.Field()->AmplitudesAt(x, y, &view);
         return amplitudes.size() == 1 ? amplitudes[0].second : std::complex<double>(0, 0);
     }
 };
@@ -96,7 +97,7 @@ TEST_F(RunFixture, DetectorsSeeAPlaneWaveAtItsExactPlace) {
     };
     doc.m_dWaveSpeed = 1.0;
     const double frequency = 5.0; // wave length 0.2 m
-    const double k = 2 * kPi * frequency / doc.m_dWaveSpeed;
+    const double k = 2 * kw::kFullPi * frequency / doc.m_dWaveSpeed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run.End();
@@ -105,7 +106,7 @@ TEST_F(RunFixture, DetectorsSeeAPlaneWaveAtItsExactPlace) {
         AddPlane(c.end1, c.end2, frequency);
         CWaveExperiment* exp = Run();
         ASSERT_NE(exp, nullptr);
-        ASSERT_TRUE(exp->DrawsFromFields());
+        ASSERT_TRUE(exp->Field()->DrawsFromFields());
         // 61 points 0.0123 m apart: every place between grid points (0.08 m) is met.
         const std::complex<double> first = AmplitudeAt(*exp, c.start.x, c.start.y);
         double lowest = 1e9, highest = 0, worstPhase = 0;
@@ -123,7 +124,7 @@ TEST_F(RunFixture, DetectorsSeeAPlaneWaveAtItsExactPlace) {
         // dispersion: about a degree per wave length.
         EXPECT_NEAR(highest, 1.0, 0.1);
         EXPECT_GT(lowest, 0.8 * highest);
-        EXPECT_LT(worstPhase, 8 * kPi / 180);
+        EXPECT_LT(worstPhase, 8 * kw::kFullPi / 180);
     }
 }
 
@@ -135,14 +136,14 @@ TEST_F(RunFixture, ObserversAboveEachOtherSeeThePhaseDifferenceOfTheirDistance) 
     AddPlane({0.1, 0.3}, {3.9, 0.3}, 2.0);
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
-    const double k = 2 * kPi * 2.0;
+    const double k = 2 * kw::kFullPi * 2.0;
     const std::complex<double> low = AmplitudeAt(*exp, 2.0, 1.0);
     const std::complex<double> high = AmplitudeAt(*exp, 2.0, 2.5);
     const double error = std::arg(high / low * std::polar(1.0, -k * 1.5));
-    EXPECT_LT(std::abs(error), 6 * kPi / 180) << error * 180 / kPi << " degrees";
+    EXPECT_LT(std::abs(error), 6 * kw::kFullPi / 180) << error * 180 / kw::kFullPi << " degrees";
     // The real field the detectors record is Re(a e^(-i omega t)).
     for (const double t : {0.0, 0.1, 0.37}) {
-        const double omega = 2 * kPi * 2.0;
+        const double omega = 2 * kw::kFullPi * 2.0;
         EXPECT_NEAR(exp->ValueAt(2.0, 2.5, &view, t), std::real(high * std::polar(1.0, -omega * t)),
                     1e-6);
     }
@@ -182,7 +183,8 @@ TEST_F(RunFixture, PictureAmplitudesAreTheSolversOwnEvaluation) {
     for (int j = 0; j <= steps[1]; j += 3)
         for (int i = 0; i <= steps[0]; i += 3) {
             const CVector2 u = solution.m_pGrid[static_cast<std::size_t>(j) * solution.m_nCols + i];
-            const CVector2 p = exp->PixelToWorld(i * 400.0 / steps[0], j * 300.0 / steps[1]);
+            const CVector2 p =
+                exp->Parameters().PixelToWorld(i * 400.0 / steps[0], j * 300.0 / steps[1]);
             worstGrid =
                 std::max(worstGrid, std::abs(solution.FieldAt(p.x, p.y) - std::complex(u.x, u.y)));
         }
@@ -202,14 +204,14 @@ TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
     ASSERT_TRUE(LoadWaveDocFile(doc, KW_EXAMPLES_DIR "/double-slit.wve").ok());
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
-    ASSERT_TRUE(exp->DrawsFromFields());
-    const int width = exp->m_nWidth, height = exp->m_nHeight;
+    ASSERT_TRUE(exp->Field()->DrawsFromFields());
+    const int width = exp->Parameters().m_nWidth, height = exp->Parameters().m_nHeight;
     const double t = 0.3;
 
     std::map<int, Image> pictures;
     for (const int mode : {CWaveExperiment::kGreyness, CWaveExperiment::kColour,
                            CWaveExperiment::kIntensity, CWaveExperiment::kPhase}) {
-        exp->m_nDisplayMode = mode;
+        exp->Picture()->SetDisplayMode(mode);
         FieldPixelCanvas canvas(width, height, Rgb(1, 2, 3));
         exp->Compute(t, 0, 0, width, height);
         exp->Draw(&canvas, 0, 0, width, height - 1);
@@ -233,7 +235,7 @@ TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
             mean += v * v / 64;
         }
         double exact = 0;
-        for (const auto& [frequency, a] : exp->AmplitudesAt(p.x, p.y, &view))
+        for (const auto& [frequency, a] : exp->Field()->AmplitudesAt(p.x, p.y, &view))
             exact += 0.5 * std::norm(a);
         EXPECT_NEAR(exact, mean, 0.01 * mean + 1e-12);
     }
@@ -249,7 +251,7 @@ TEST_F(RunFixture, DoubleSlitPicturesInTheColourModes) {
     std::vector<double> exact(samples), shown(samples);
     for (int i = 0; i < samples; ++i) {
         const CVector2 p = a + (b - a) * ((i + 0.5) / samples);
-        for (const auto& [frequency, amp] : exp->AmplitudesAt(p.x, p.y, &view))
+        for (const auto& [frequency, amp] : exp->Field()->AmplitudesAt(p.x, p.y, &view))
             exact[static_cast<std::size_t>(i)] += 0.5 * std::norm(amp);
         const int px = static_cast<int>(p.x * 100), py = static_cast<int>(p.y * 100);
         shown[static_cast<std::size_t>(i)] =
@@ -276,8 +278,8 @@ TEST_F(RunFixture, TheDoubleSlitsIntensityPictureIsScaledBehindItsWall) {
 
     // The mean place on the scale (0 bottom, 1 top) of the picture at the screen's maxima.
     const auto fringeLevel = [&](CWaveExperiment& exp) {
-        exp.m_nDisplayMode = CWaveExperiment::kIntensity;
-        const int width = exp.m_nWidth, height = exp.m_nHeight;
+        exp.Picture()->SetDisplayMode(CWaveExperiment::kIntensity);
+        const int width = exp.Picture()->Width(), height = exp.Picture()->Height();
         FieldPixelCanvas canvas(width, height, Rgb(1, 2, 3));
         exp.Compute(0, 0, 0, width, height);
         exp.Draw(&canvas, 0, 0, width, height - 1);
@@ -288,7 +290,7 @@ TEST_F(RunFixture, TheDoubleSlitsIntensityPictureIsScaledBehindItsWall) {
         for (int i = 0; i < kSamples; ++i) {
             const CVector2 p = a + (b - a) * ((i + 0.5) / kSamples);
             positions[static_cast<std::size_t>(i)] = i;
-            for (const auto& [frequency, amp] : exp.AmplitudesAt(p.x, p.y, &view))
+            for (const auto& [frequency, amp] : exp.Field()->AmplitudesAt(p.x, p.y, &view))
                 intensity[static_cast<std::size_t>(i)] += 0.5 * std::norm(amp);
         }
         const std::vector<CurveMaximum> maxima = FindMaxima(positions, intensity, 0.25);
@@ -304,7 +306,7 @@ TEST_F(RunFixture, TheDoubleSlitsIntensityPictureIsScaledBehindItsWall) {
 
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
-    EXPECT_TRUE(exp->m_bScaleFromRegion);
+    EXPECT_TRUE(exp->Field()->ScaleFromRegion());
     const double behind = fringeLevel(*exp);
     EXPECT_GE(behind, 0.5);
     run.End();
@@ -312,7 +314,7 @@ TEST_F(RunFixture, TheDoubleSlitsIntensityPictureIsScaledBehindItsWall) {
     doc.m_pictureScale = PictureScale{};
     exp = Run();
     ASSERT_NE(exp, nullptr);
-    EXPECT_FALSE(exp->m_bScaleFromRegion);
+    EXPECT_FALSE(exp->Field()->ScaleFromRegion());
     EXPECT_LT(fringeLevel(*exp), behind) << "the whole field's scale is set by the standing wave";
 }
 
@@ -323,7 +325,7 @@ TEST_F(RunFixture, AScrolledViewShowsTheSameField) {
     AddPlane({0.3, 2.9}, {0.3, 0.1}, 2.0);
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
-    exp->m_nDisplayMode = CWaveExperiment::kColour;
+    exp->Picture()->SetDisplayMode(CWaveExperiment::kColour);
     exp->Compute(0, 0, 0, 200, 150);
     FieldPixelCanvas before(200, 150, Rgb(1, 2, 3));
     exp->Draw(&before, 0, 0, 200, 149);
@@ -364,10 +366,10 @@ TEST_F(RunFixture, AHighDensityScreenGetsAPictureOfItsOwnPixels) {
     AddPlane({0.3, 2.9}, {0.3, 0.1}, 5.0);
     CWaveExperiment* exp = Run();
     ASSERT_NE(exp, nullptr);
-    exp->m_nDisplayMode = CWaveExperiment::kColour;
+    exp->Picture()->SetDisplayMode(CWaveExperiment::kColour);
     std::vector<Colour> pictures[2];
     for (const int ratio : {1, 2}) {
-        exp->SetPixelRatio(ratio);
+        exp->Picture()->SetPixelRatio(ratio);
         exp->Compute(0.2, 40, 30, 120, 90);
         FineCanvas canvas(120, 90, Rgb(1, 2, 3));
         exp->Draw(&canvas, 0, 0, 120, 89);

@@ -6,25 +6,31 @@
 #include "measure/frequencysweep.h"
 
 #include "field/runservices.h"
+#include "model/geometry.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "objects/registry.h"
+#include "objects/scriptformat.h"
 #include "objects/waveobserver.h"
 #include "objects/waveslit.h"
 #include "objects/wavesphere.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
-constexpr double kWaveSpeed = 0.5; // m/s: sources may radiate 0.05 .. 2.5 Hz
+namespace fs = std::filesystem;
+
+constexpr double kSweepWaveSpeed = 0.5; // m/s: sources may radiate 0.05 .. 2.5 Hz
 
 /// A document of 4 m by 3 m at accuracy 1 with a view core, messages collected.
 class SweepTest : public ::testing::Test {
@@ -32,7 +38,7 @@ protected:
     void SetUp() override {
         view.m_pMessages = &messages;
         doc.m_nAccuracy = 1;
-        doc.m_dWaveSpeed = kWaveSpeed;
+        doc.m_dWaveSpeed = kSweepWaveSpeed;
         doc.SetView(&view);
     }
 
@@ -64,7 +70,7 @@ protected:
     std::vector<SweepPoint> Sweep(const CWaveObj& observer, SweepSettings settings,
                                   bool* failed = nullptr) {
         doc.SetView(&view);
-        FrequencySweep sweep(doc, view, observer, settings, &messages, 2);
+        FrequencySweep sweep(doc, view, observer, settings, 2);
         sweep.Poll();
         while (!sweep.IsFinished())
             sweep.WaitAndPoll(std::chrono::milliseconds(100));
@@ -109,6 +115,9 @@ TEST_F(SweepTest, RefusesWhatCannotBeSwept) {
         {"wave length above 10 m", {0.04, 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
         {"wave length below 0.2 m", {0.5, 2.6, 40}, "between 0.05 Hz and 2.5 Hz"},
         {"not a number", {std::nan(""), 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
+        // Within a relative slack of the ends, but outside what the sources accept.
+        {"a hair below the lowest", {0.0499999999999, 1.0, 40}, "between 0.05 Hz and 2.5 Hz"},
+        {"a hair above the highest", {0.5, 2.5000000001, 2}, "between 0.05 Hz and 2.5 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +146,34 @@ TEST(SweepFrequencies, EvenlySpacedWithExactEnds) {
         EXPECT_NEAR(f[i], 0.1 + 0.1 * static_cast<double>(i), 1e-12);
 }
 
+TEST(SourceFrequencies, TheEndsAreExactlyThoseTheSourcesAcceptAndReadBackInside) {
+    // c / 10 and c / 0.2 may round a step outside what a source accepts; the ends, and the
+    // texts the sweep shows for them, lie inside (3.5 Hz at 0.7 m/s is a wave length a
+    // rounding step below 0.2 m).
+    const struct {
+        double waveSpeed;
+        const char* low;
+        const char* high;
+    } cases[] = {{0.5, "0.05", "2.5"},   {0.7, "0.07", "3.499"},  {0.3, "0.03", "1.499"},
+                 {3.3, "0.33", "16.49"}, {123.4, "12.34", "617"}, {1000, "100", "5000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waveSpeed);
+        const double low = LowestSourceFrequency(c.waveSpeed);
+        const double high = HighestSourceFrequency(c.waveSpeed);
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, low));
+        EXPECT_FALSE(IsSolvableWaveLength(c.waveSpeed, std::nextafter(low, 0.0)));
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, high));
+        EXPECT_FALSE(IsSolvableWaveLength(c.waveSpeed, std::nextafter(high, HUGE_VAL)));
+        EXPECT_EQ(SweepHzText(low, c.waveSpeed), c.low);
+        EXPECT_EQ(SweepHzText(high, c.waveSpeed), c.high);
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, std::stod(c.low)));
+        EXPECT_TRUE(IsSolvableWaveLength(c.waveSpeed, std::stod(c.high)));
+    }
+    // Inside the range four digits as they are; outside, too.
+    EXPECT_EQ(SweepHzText(1.23456, 0.5), "1.235");
+    EXPECT_EQ(SweepHzText(3.0, 0.5), "3");
+}
+
 TEST(SweepCsv, HeaderAndOneLinePerPoint) {
     SweepPoint p;
     p.frequency = 0.5;
@@ -161,9 +198,12 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
         EXPECT_GT(p.Magnitude(), 0.01);
     const double r = 2.0;
     for (int i = 0; i < 2; ++i) {
-        const double expected = std::remainder(
-            2 * kPi * (points[i + 1].frequency - points[i].frequency) * r / kWaveSpeed, 2 * kPi);
-        const double turned = std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kPi);
+        const double expected =
+            std::remainder(2 * kw::kCompatiblePi * (points[i + 1].frequency - points[i].frequency) *
+                               r / kSweepWaveSpeed,
+                           2 * kw::kCompatiblePi);
+        const double turned =
+            std::remainder(points[i + 1].Phase() - points[i].Phase(), 2 * kw::kCompatiblePi);
         EXPECT_NEAR(turned, expected, 0.35) << "between step " << i << " and " << i + 1;
     }
     EXPECT_EQ(source->m_dFrequency, 1.0);
@@ -173,7 +213,7 @@ TEST_F(SweepTest, EveryStepRadiatesItsFrequencyAndTheDocumentIsLeftAlone) {
 TEST_F(SweepTest, CancelStopsTheSweep) {
     AddSource(CVector2(1, 1.5), 1.0);
     CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
-    FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, &messages, 2);
+    FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, 2);
     EXPECT_EQ(sweep.ProgressRange(), 200 * 20);
     sweep.Poll();
     sweep.Cancel();
@@ -185,6 +225,50 @@ TEST_F(SweepTest, CancelStopsTheSweep) {
     EXPECT_TRUE(sweep.Failed());
     EXPECT_TRUE(sweep.Error().empty()) << "a Cancel is no failure to report";
     EXPECT_LT(sweep.Points().size(), 200u);
+}
+
+/// The point files of full spherical sources in this process's run folders under the
+/// temporary folder (other test programs may run at the same time).
+int PointFilesLeft() {
+    const std::string ours = "kestro-waves-" + std::to_string(::getpid()) + "-";
+    int count = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fs::temp_directory_path(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string folder = it->path().parent_path().filename().string();
+        count += folder.rfind(ours, 0) == 0 && name.rfind("sphere", 0) == 0 &&
+                         it->path().extension() == ".dta"
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+TEST_F(SweepTest, FinishedAndCancelledStepsRemoveTheirPointFilesAtOnce) {
+    AddSource(CVector2(1, 1.5), 1.0); // a full source: a point file per step
+    CWaveObserver* observer = AddObserver(CVector2(3, 1.5));
+    {
+        FrequencySweep sweep(doc, view, *observer, {0.9, 1.1, 3}, 2);
+        sweep.Poll();
+        EXPECT_GT(PointFilesLeft(), 0) << "the running steps' files";
+        while (!sweep.IsFinished())
+            sweep.WaitAndPoll(std::chrono::milliseconds(50));
+        sweep.Poll();
+        EXPECT_FALSE(sweep.Failed()) << sweep.Error();
+        EXPECT_EQ(PointFilesLeft(), 0);
+    }
+    {
+        FrequencySweep sweep(doc, view, *observer, {0.5, 2.0, 200}, 2);
+        sweep.Poll();
+        sweep.Cancel();
+        while (!sweep.IsFinished())
+            sweep.WaitAndPoll(std::chrono::milliseconds(50));
+        sweep.Poll();
+        EXPECT_EQ(PointFilesLeft(), 0);
+    }
+    // The steps wrote into a folder of their own, not the document's.
+    EXPECT_TRUE(doc.GetRunFolder().RecordedFiles().empty());
 }
 
 TEST_F(SweepTest, ClosedCavityShowsItsResonances) {
@@ -203,7 +287,7 @@ TEST_F(SweepTest, ClosedCavityShowsItsResonances) {
 
     // The modes (1, 1), (2, 1) and (1, 2) lie in the range; (2, 2) and (3, 1) above it.
     const auto mode = [&](int m, int n) {
-        return kWaveSpeed / 2 * std::sqrt((m / a) * (m / a) + (n / b) * (n / b));
+        return kSweepWaveSpeed / 2 * std::sqrt((m / a) * (m / a) + (n / b) * (n / b));
     };
     const std::vector<double> theory = {mode(1, 1), mode(2, 1), mode(1, 2)};
     const std::vector<SweepPoint> points = Sweep(*observer, {0.3, 0.75, 91});
@@ -239,7 +323,7 @@ TEST_F(SweepTest, WaveguideModesSetInAtTheirCutOffs) {
     } cases[] = {{1, {0.45, 0.6, 31}}, {2, {0.92, 1.12, 31}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        const double cutOff = c.mode * kWaveSpeed / (2 * d);
+        const double cutOff = c.mode * kSweepWaveSpeed / (2 * d);
         const std::vector<SweepPoint> points = Sweep(*observer, c.settings);
         ASSERT_EQ(points.size(), 31u);
         // The steepest rise from one step to the next.

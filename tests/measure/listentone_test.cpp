@@ -4,6 +4,7 @@
 
 #include "measure/listentone.h"
 
+#include "base/numbers.h"
 #include "field/pointamplitude.h"
 #include "runfixture.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSampleRate = 48000;
 
 /// The frequency in [low, high] (steps of resolution) where the buffer's Fourier sum is
@@ -26,7 +26,7 @@ double PeakFrequency(const std::vector<float>& samples, double low, double high,
     for (double f = low; f <= high; f += resolution) {
         double re = 0;
         double im = 0;
-        const double w = 2 * kPi * f / kSampleRate;
+        const double w = 2 * kw::kFullPi * f / kSampleRate;
         for (std::size_t n = 0; n < samples.size(); ++n) {
             re += samples[n] * std::cos(w * static_cast<double>(n));
             im += samples[n] * std::sin(w * static_cast<double>(n));
@@ -41,7 +41,7 @@ double PeakFrequency(const std::vector<float>& samples, double low, double high,
 
 /// A plane wave exp(i k x) of frequency f (Hz) at wave speed c met by an observer at x(t).
 FrequencyComponent PlaneWaveAt(double f, double c, double x) {
-    const double k = 2 * kPi * f / c;
+    const double k = 2 * kw::kFullPi * f / c;
     return {f, CVector2(std::cos(k * x), std::sin(k * x))};
 }
 
@@ -159,7 +159,8 @@ TEST(ListenTone, TheToneStartsAtThePitchItMeetsAndFadesOutWithoutAClick) {
     tone.Silence();
     std::vector<float> fade(9600);
     tone.Render(fade.data(), fade.size(), 1.0);
-    const float largestStep = static_cast<float>(2 * kPi * 616 / kSampleRate) * 0.8f + 1e-4f;
+    const float largestStep =
+        static_cast<float>(2 * kw::kFullPi * 616 / kSampleRate) * 0.8f + 1e-4f;
     float previous = start.back();
     for (std::size_t n = 0; n < fade.size(); ++n) {
         ASSERT_LE(std::abs(fade[n] - previous), largestStep) << n;
@@ -221,7 +222,7 @@ TEST_F(ListenToARun, AMovingObserversToneFollowsItsDopplerShiftSmoothly) {
     for (int frame = 1; frame <= 80; ++frame) {
         const double t = frame * doc.m_dTimeStep;
         doc.GetObjects()->AdvanceTimeAll(t);
-        AddObserverFrame(tone, *run.Experiment(), *observer, &view, t, doc.m_dTimeStep);
+        AddObserverFrame(tone, *run.Experiment()->Field(), *observer, &view, t, doc.m_dTimeStep);
         tone.Render(chunk.data(), chunk.size(), 1.0);
         SCOPED_TRACE(frame);
         const CVector2 direction = (observer->m_vPos - source).Normalized();

@@ -42,7 +42,7 @@ using MeasureCsvTest = MeasureFixture;
 
 TEST_F(MeasureCsvTest, ObserverValuesReadBackExactlyAndTimesAsWritten) {
     auto observer = MakeObserver(CVector2(1.0, 1.5), 0.3, 1.57079632675);
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     const double times[] = {0.1, 0.2, 0.30000000000000004, 1.0 / 3};
     for (double t : times)
         observer->AdvanceTime(t);
@@ -68,7 +68,7 @@ TEST_F(MeasureCsvTest, ObserverValuesReadBackExactlyAndTimesAsWritten) {
 
 TEST_F(MeasureCsvTest, ScreenLinesRunAlongTheScreenInMetres) {
     auto screen = MakeScreen(CVector2(1, 1), CVector2(1, 2));
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     screen->AdvanceTime(1.0);
     const MeasureRecord& record = RecordOf(*screen);
 

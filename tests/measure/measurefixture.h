@@ -5,6 +5,7 @@
 #include "field/experiment.h"
 #include "field/waverun.h"
 #include "measure/measurerecord.h"
+#include "model/scriptcontext.h"
 #include "model/viewcore.h"
 #include "model/wavedoc.h"
 #include "objects/registry.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 /// A document, its view core and a run of one solution with a field linear in x:
@@ -21,7 +23,9 @@ class MeasureFixture : public ::testing::Test {
 protected:
     static constexpr double kFieldA = 0.1;
     static constexpr double kFieldB = 0.002;
-    static constexpr double kTotalMax = 0.9;
+    /// The largest value of the field: at the Workbench's right edge (x = 4 m, grid column 50),
+    /// beyond which it stays.
+    static constexpr double kTotalMax = kFieldA + kFieldB * 8 * 50;
 
     void SetUp() override {
         view.SetDocument(&doc);
@@ -33,8 +37,8 @@ protected:
         for (int j = 0; j < solution->m_nRows; ++j)
             for (int i = 0; i < solution->m_nCols; ++i)
                 solution->m_pGrid[static_cast<std::size_t>(j) * solution->m_nCols + i] =
-                    CVector2(kFieldA + kFieldB * 8 * i, 0);
-        experiment->m_dTotalMax = kTotalMax;
+                    CVector2(kFieldA + kFieldB * 8 * std::min(i, 50), 0);
+        experiment->FinishConstruct();
         run.Replace(std::move(experiment));
     }
 
@@ -74,4 +78,5 @@ protected:
     CWaveDoc doc{WaveObjectFactory()};
     WaveRun run{doc};
     CViewCore view;
+    ScriptContext context;
 };

@@ -13,7 +13,7 @@ using ObserverRecord = MeasureFixture;
 
 TEST_F(ObserverRecord, RecordsTheFieldAtItsMovingPositionWithTimeAndPlace) {
     auto observer = MakeObserver(CVector2(1.0, 1.5), 0.4);
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     MeasureRecord& record = RecordOf(*observer);
 
     // Half seconds turn the field over (f = 1 Hz): P alternates in sign.
@@ -49,14 +49,14 @@ TEST_F(ObserverRecord, RecordsTheFieldAtItsMovingPositionWithTimeAndPlace) {
 
     // A new run starts an empty record.
     observer->ResetRun();
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     EXPECT_EQ(record.SampleCount(), 0);
     EXPECT_FALSE(record.HasSamples());
 }
 
 TEST_F(ObserverRecord, FitSpansThePRangeOverTheRecordedValues) {
     auto observer = MakeObserver(CVector2(1.0, 1.5), 0.4);
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     MeasureRecord& record = RecordOf(*observer);
     record.SetValueFit(true);
     observer->AdvanceTime(1.0); // P = FieldAt(1.4)
@@ -74,7 +74,7 @@ TEST_F(ObserverRecord, ReadOutsUseTheDocumentUnitsButPStaysANumber) {
     doc.m_units.m_nUnit[kQuantityDistance] = 2; // cm
     doc.m_units.m_nUnit[kQuantityTime] = 1;     // minutes
     auto observer = MakeObserver(CVector2(2.5, 0.75));
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     observer->AdvanceTime(3.0);
     const MeasureRecord& record = RecordOf(*observer);
     EXPECT_EQ(record.ValueText(1), "250cm");
@@ -93,7 +93,7 @@ TEST_F(ObserverRecord, PlotRowsLeaveASixthFreeAboveAndBelow) {
         int maxRow;
     } cases[] = {{60, 50, 30, 10}, {81, 67, 40, 13}, {7, 5, 3, 1}};
     auto observer = MakeObserver(CVector2(2, 1));
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     observer->AdvanceTime(1);
     observer->AdvanceTime(2); // the second sample sets x to [1, 3]
     MeasureRecord& record = RecordOf(*observer);
@@ -105,7 +105,10 @@ TEST_F(ObserverRecord, PlotRowsLeaveASixthFreeAboveAndBelow) {
         EXPECT_EQ(record.PlotY(1, 3.0), c.maxRow);
     }
     // A channel without a range (no run bound) puts every value on the middle row.
-    run.Experiment()->m_dTotalMax = 0;
+    auto silent = std::make_unique<CWaveExperiment>(400, 300, 0.5, 0, 0.0, 6);
+    silent->AddSolution(1.0, 0.0, 1); // amplitude 0: a field whose maxima sum to 0
+    silent->FinishConstruct();
+    run.Replace(std::move(silent));
     observer->AdvanceTime(3);
     EXPECT_EQ(record.PlotY(0, 0.5), 7 / 2);
     EXPECT_EQ(record.PlotY(0, -1e300), 7 / 2);
@@ -125,7 +128,7 @@ class ObserverRanges : public MeasureFixture, public ::testing::WithParamInterfa
 TEST_P(ObserverRanges, GrowOnlyWhenAValueLeavesThePlot) {
     const RangeCase& c = GetParam();
     auto observer = MakeObserver(CVector2(c.xs.front(), 1.5));
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     MeasureRecord& record = RecordOf(*observer);
     record.SetPlotSize(100, 60);
     double t = 0;
@@ -157,7 +160,7 @@ protected:
     void SetUp() override {
         MeasureFixture::SetUp();
         observer = MakeObserver(CVector2(2, 1.5));
-        observer->PrepareScript(nullptr);
+        EXPECT_TRUE(observer->PrepareScript(context).ok());
         record = &RecordOf(*observer);
         record->SetPlotSize(10, 60);
         for (int k = 0; k < 15; ++k) {
@@ -242,7 +245,7 @@ TEST_F(ObserverHistory, CursorReadsTheSampleUnderItAndNothingPastTheEnd) {
 
 TEST_F(ObserverRecord, AFullRecordStopsRecordingUntilTheNextRun) {
     auto observer = MakeObserver(CVector2(2, 1.5));
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     MeasureRecord& record = RecordOf(*observer);
     for (int k = 0; k < MeasureRecord::kCapacity + 4; ++k)
         observer->AdvanceTime(0.1 * k);
@@ -252,7 +255,7 @@ TEST_F(ObserverRecord, AFullRecordStopsRecordingUntilTheNextRun) {
     EXPECT_EQ(record.ScrollPosition(), MeasureRecord::kCapacity - record.PlotWidth());
 
     observer->ResetRun();
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     observer->AdvanceTime(0.5);
     EXPECT_EQ(record.SampleCount(), 1);
     EXPECT_EQ(record.TimeText(), "0.5s");
@@ -268,7 +271,7 @@ TEST_F(ScreenRecord, SamplesTheFieldAtEveryPixelAlongTheScreen) {
     EXPECT_FALSE(record.HasSamples());
     EXPECT_TRUE(record.VisibleSegments(0).empty()) << "nothing to draw before a run";
 
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     screen->AdvanceTime(1.0);
     const struct {
         int i;
@@ -305,7 +308,7 @@ TEST_F(ScreenRecord, AScreenLongerThanThePlotIsCompressedIntoItWithoutAScrollBar
     EXPECT_EQ(record.ScrollMaximum(), 0);
     EXPECT_DOUBLE_EQ(record.ColumnScale(), 0.6);
     EXPECT_EQ(record.ScreenColumn(record.ScreenLength()), 60);
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     screen->AdvanceTime(1.0);
     // The curve runs over all 100 points.
     const std::vector<PlotSegment> segments = record.VisibleSegments(MeasureRecord::kChannelP);
@@ -319,7 +322,7 @@ TEST_F(ScreenRecord, AScreenLongerThanThePlotIsCompressedIntoItWithoutAScrollBar
 TEST_F(ScreenRecord, CursorStartsAtTheFirstPointAndReadsAnyPoint) {
     auto screen = MakeScreen(CVector2(1, 1), CVector2(2, 1));
     MeasureRecord& record = RecordOf(*screen);
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     screen->AdvanceTime(1.0);
     screen->OnRunPaused();
     EXPECT_EQ(record.CursorPosition(), 1);
@@ -352,7 +355,7 @@ TEST_F(ScreenRecord, ARunAtAnotherZoomTakesAnotherNumberOfPoints) {
     auto screen = MakeScreen(CVector2(1, 1), CVector2(2, 1));
     MeasureRecord& record = RecordOf(*screen);
     doc.m_dZoom = 2;
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     EXPECT_EQ(record.SampleCount(), 200);
     EXPECT_NEAR(record.Value(1, 100), 1.5, 1e-12);
 }
@@ -369,7 +372,7 @@ class LongScreen : public MeasureFixture, public ::testing::WithParamInterface<L
 TEST_P(LongScreen, IsHeldToTheCapacityAndStillSpansItsLength) {
     const LongScreenCase& c = GetParam();
     auto screen = MakeScreen(CVector2(-1, 1), CVector2(-1 + c.length, 1));
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     MeasureRecord& record = RecordOf(*screen);
     ASSERT_EQ(record.SampleCount(), c.points);
     const double spacing = c.length / c.points;
@@ -391,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongScreen,
 TEST_F(ScreenRecord, AScreenShorterThanHalfAPixelHasNoPoints) {
     auto screen = MakeScreen(CVector2(1, 1), CVector2(1.004, 1));
     MeasureRecord& record = RecordOf(*screen);
-    screen->PrepareScript(nullptr);
+    EXPECT_TRUE(screen->PrepareScript(context).ok());
     screen->AdvanceTime(1);
     EXPECT_EQ(record.SampleCount(), 0);
     EXPECT_FALSE(record.ScrollBarShown());
@@ -401,7 +404,7 @@ TEST_F(ScreenRecord, AScreenShorterThanHalfAPixelHasNoPoints) {
 
 TEST_F(ObserverRecord, ADetachedRecordKeepsItsSamplesAndReadsNothingMore) {
     auto observer = MakeObserver(CVector2(2, 1.5));
-    observer->PrepareScript(nullptr);
+    EXPECT_TRUE(observer->PrepareScript(context).ok());
     observer->AdvanceTime(1);
     MeasureRecord record(*observer, &run);
     record.AddSample(1);

@@ -60,9 +60,10 @@ protected:
         view.GetWorkbenchExtent(left, right, top, bottom);
         CVector2 vMin, vMax;
         view.GetWorldExtent(vMin, vMax);
-        HeadlessRunServices services(&doc.GetRunFolder(), &messages);
-        ASSERT_TRUE(run.Start(right - left, bottom - top, vMin, vMax, services))
-            << (messages.messages.empty() ? std::string() : messages.messages.front());
+        HeadlessRunServices services(&doc.GetRunFolder());
+        const kw::Result<void> constructed =
+            run.Start({right - left, bottom - top, vMin, vMax}, services);
+        ASSERT_TRUE(constructed.ok()) << constructed.error();
         started = true;
         view.m_runState = kRunning;
     }

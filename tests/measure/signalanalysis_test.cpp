@@ -3,15 +3,14 @@
 
 #include "measure/signalanalysis.h"
 
+#include "base/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 struct Sampled {
     std::vector<double> t;
@@ -24,7 +23,7 @@ Sampled Sine(double frequency, double amplitude, double phase, double dt, int co
     for (int i = 0; i < count; ++i) {
         const double t = t0 + i * dt;
         s.t.push_back(t);
-        s.v.push_back(offset + amplitude * std::cos(kTwoPi * frequency * t + phase));
+        s.v.push_back(offset + amplitude * std::cos(kw::kFullTwoPi * frequency * t + phase));
     }
     return s;
 }
@@ -72,7 +71,7 @@ TEST(AnalyseSignal, FollowsTheLastPeriodsWhenTheFrequencyChanges) {
         const double t = i * 0.05;
         s.t.push_back(t);
         s.v.push_back(std::sin(phase));
-        phase += kTwoPi * (t < 5 ? 2.0 : 2.4) * 0.05;
+        phase += kw::kFullTwoPi * (t < 5 ? 2.0 : 2.4) * 0.05;
     }
     const SignalEstimate e = AnalyseSignal(s.t, s.v);
     ASSERT_TRUE(e.valid);
@@ -121,10 +120,10 @@ TEST(DopplerFrequency, DependsOnTheMotionAgainstTheWavesDirection) {
 
 TEST(WrapPhase, BringsAnglesIntoTheHalfOpenRange) {
     EXPECT_DOUBLE_EQ(WrapPhase(0.5), 0.5);
-    EXPECT_NEAR(WrapPhase(0.5 + 3 * kTwoPi), 0.5, 1e-12);
-    EXPECT_NEAR(WrapPhase(-0.5 - kTwoPi), -0.5, 1e-12);
-    EXPECT_DOUBLE_EQ(WrapPhase(-std::numbers::pi), std::numbers::pi);
-    EXPECT_DOUBLE_EQ(WrapPhase(std::numbers::pi), std::numbers::pi);
+    EXPECT_NEAR(WrapPhase(0.5 + 3 * kw::kFullTwoPi), 0.5, 1e-12);
+    EXPECT_NEAR(WrapPhase(-0.5 - kw::kFullTwoPi), -0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(WrapPhase(-kw::kFullPi), kw::kFullPi);
+    EXPECT_DOUBLE_EQ(WrapPhase(kw::kFullPi), kw::kFullPi);
 }
 
 } // namespace

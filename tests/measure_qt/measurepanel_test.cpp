@@ -433,16 +433,16 @@ TEST_F(MeasurePanelTest, ExportWritesTheRecordedSamplesAsCsv) {
     EXPECT_EQ(bytes.toStdString(), MeasureCsv(dialog->Record()));
     EXPECT_EQ(bytes.count('\n'), 3);
 
-    QString error;
-    EXPECT_FALSE(dialog->ExportCsv(folder.filePath("missing/observer1.csv"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const kw::Result<void> missing = dialog->ExportCsv(folder.filePath("missing/observer1.csv"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
 
     // A FIFO (or a device) is refused, not replaced by a regular file.
     const QString fifo = folder.filePath("fifo.csv");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    error.clear();
-    EXPECT_FALSE(dialog->ExportCsv(fifo, &error));
-    EXPECT_EQ(error, "it is not a regular file");
+    const kw::Result<void> refused = dialog->ExportCsv(fifo);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "it is not a regular file");
     EXPECT_EQ(std::filesystem::status(QFile::encodeName(fifo).toStdString()).type(),
               std::filesystem::file_type::fifo);
 }
@@ -472,7 +472,7 @@ TEST_F(MeasurePanelTest, AnObserverPanelReadsOutFrequencyAmplitudePhaseAndDopple
     ASSERT_NE(moving->FitBox(), nullptr);
     moving->FitBox()->setChecked(true);
     EXPECT_TRUE(moving->Record().ValueFit());
-    EXPECT_LT(moving->Record().Max(0), view->GetExperiment()->m_dTotalMax);
+    EXPECT_LT(moving->Record().Max(0), view->GetExperiment()->Field()->TotalMax());
     const QString shifted = moving->AnalysisLabel()->text();
     EXPECT_TRUE(shifted.contains("Spherical Wave1: 2.")) << shifted.toStdString();
     EXPECT_TRUE(shifted.contains("expected")) << shifted.toStdString();

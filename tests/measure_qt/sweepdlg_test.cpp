@@ -135,8 +135,8 @@ TEST_F(SweepDialogTest, SweepsPlotsAndExports) {
 
     QTemporaryDir folder;
     const QString path = folder.filePath("sweep.csv");
-    QString error;
-    ASSERT_TRUE(dialog.ExportCsv(path, &error)) << error.toStdString();
+    const kw::Result<void> written = dialog.ExportCsv(path);
+    ASSERT_TRUE(written.ok()) << written.error();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), SweepCsv(dialog.Plot()->Points()));

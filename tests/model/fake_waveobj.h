@@ -49,12 +49,11 @@ public:
         return m_bHitBody ? 1 : 0;
     }
     bool IntersectsRect(const CRect& rc) const override { return m_bInRect; }
-    bool CheckInWorkbench(CVector2 vMin, CVector2 vMax) override {
+    kw::Result<void> CheckInWorkbench(CVector2 vMin, CVector2 vMax) override {
         Log("Check");
         if (m_bInside)
-            return true;
-        ReportOutsideWorkbench();
-        return false;
+            return {};
+        return ReportOutsideWorkbench();
     }
     void ShowMeasureWindow(bool bShow) override { Log(bShow ? "Show" : "Hide"); }
     void AdvanceTime(double t) override { Log("Advance"); }

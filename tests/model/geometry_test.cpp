@@ -14,12 +14,12 @@ TEST(Vector2Test, NormalizedKeepsDirectionAndTurnsZeroIntoZero) {
 }
 
 TEST(Vector2Test, RotateUsesTheShortenedHalfPi) {
-    const CVector2 r = CVector2(1, 0).Rotate(kw::kHalfPi);
+    const CVector2 r = CVector2(1, 0).Rotate(kw::kCompatibleHalfPi);
     EXPECT_EQ(r.x, std::cos(1.57079632675));
     EXPECT_EQ(r.y, std::sin(1.57079632675));
     EXPECT_NE(r.x, 0.0); // the shortened constant leaves a trace
     // Counter-clockwise in the y-up world: (0, 1) turns towards negative x.
-    const CVector2 up = CVector2(0, 1).Rotate(kw::kHalfPi);
+    const CVector2 up = CVector2(0, 1).Rotate(kw::kCompatibleHalfPi);
     EXPECT_NEAR(up.x, -1.0, 1e-9);
     EXPECT_NEAR(up.y, 0.0, 1e-9);
 }

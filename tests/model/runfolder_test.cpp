@@ -4,9 +4,13 @@
 
 #include "model/runfolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -153,6 +158,61 @@ TEST_F(RunFolderOnDisk, IsNamedByTheProcessAndAnEndingSignalRemovesIt) {
             EXPECT_EQ(entry.path().filename().string().find("kestro-waves-"), std::string::npos)
                 << entry.path();
     }
+}
+
+TEST_F(RunFolderOnDisk, AnEndingSignalAmidWritesLeavesNothingAndFailsNoWrite) {
+    // A thread writes point files without pause while the process gets SIGTERM at different
+    // moments: every write either ends before the folder is removed or never starts, so the
+    // folder goes with all its files and no write reports a failure.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int delayUs = 0; delayUs < 4000; delayUs += 200) {
+        SCOPED_TRACE(delayUs);
+        EXPECT_EXIT(
+            {
+                RunFolder folder;
+                if (!folder.Path().ok())
+                    ::_exit(3);
+                std::atomic<bool> writing{false};
+                std::thread writer([&] {
+                    for (int n = 0;; ++n) {
+                        const std::string name = "sphere" + std::to_string(n % 40) + ".dta";
+                        const kw::Result<void> written = folder.WriteFile(name, "1  2\n1  2\n");
+                        if (!written.ok())
+                            std::fprintf(stderr, "write failed: %s\n", written.error().c_str());
+                        writing = true;
+                    }
+                });
+                while (!writing)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                ::kill(::getpid(), SIGTERM);
+                for (;;)
+                    ::pause();
+            },
+            testing::KilledBySignal(SIGTERM), testing::Not(testing::HasSubstr("write failed")));
+        for (const auto& entry : fs::recursive_directory_iterator(m_base))
+            EXPECT_EQ(entry.path().filename().string().find("kestro-waves-"), std::string::npos)
+                << entry.path();
+    }
+}
+
+TEST(RunFolder, WrittenFilesAreRecordedAndARemovedOneIsForgotten) {
+    std::filesystem::path path;
+    {
+        RunFolder folder;
+        ASSERT_TRUE(folder.WriteFile("sphere1.dta", "1  2\n").ok());
+        ASSERT_TRUE(folder.WriteFile("sphere2.dta", "3  4\n").ok());
+        path = folder.Path().value();
+        EXPECT_EQ(folder.RecordedFiles(), (std::set<std::string>{"sphere1.dta", "sphere2.dta"}));
+        folder.Remove("sphere1.dta");
+        EXPECT_FALSE(fs::exists(path / "sphere1.dta"));
+        EXPECT_TRUE(fs::exists(path / "sphere2.dta"));
+        EXPECT_EQ(folder.RecordedFiles(), std::set<std::string>{"sphere2.dta"});
+        // A name with a folder part is refused and nothing is written.
+        EXPECT_FALSE(folder.WriteFile("../escape.dta", "x").ok());
+        EXPECT_FALSE(fs::exists(path.parent_path() / "escape.dta"));
+    }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(RunFolderOnDisk, StaleFoldersOfEndedProcessesAreRemovedAndNothingElse) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -328,6 +329,15 @@ TEST(WaveDocFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
         {"distance unit 4", WithInt(empty, 110, 4), "m_nUnit"},
         {"rotation unit 2", WithInt(empty, 122, 2), "m_nUnit"},
         {"time step infinite", WithDouble(empty, 126, INFINITY), "m_dTimeStep"},
+        // Time that stands still, runs backwards or divides into infinity.
+        {"time step 0", WithDouble(empty, 126, 0.0), "m_dTimeStep"},
+        {"time step -0.1", WithDouble(empty, 126, -0.1), "m_dTimeStep"},
+        {"time step denormal", WithDouble(empty, 126, 5e-324), "m_dTimeStep"},
+        {"time step below 1 ns", WithDouble(empty, 126, 0.99e-9), "m_dTimeStep"},
+        {"time step NaN", WithDouble(empty, 126, std::nan("")), "m_dTimeStep"},
+        {"time step 1000.5", WithDouble(empty, 126, 1000.5), "m_dTimeStep"},
+        {"frames per step 2147483647", WithInt(empty, 142, 2147483647), "m_nFramesPerStep"},
+        {"frames per step 1001", WithInt(empty, 142, 1001), "m_nFramesPerStep"},
         {"accuracy 0", WithInt(empty, 134, 0), "m_nAccuracy"},
         {"display mode 6", WithInt(empty, 154, 6), "m_nDisplayMode"},
         {"display mode -1", WithInt(empty, 154, -1), "m_nDisplayMode"},
@@ -466,6 +476,25 @@ TEST(WaveDocFile, EveryZoomTheViewTakesAndTheWorldScalesOfTheRangeLoadBack) {
     }
 }
 
+TEST(WaveDocFile, TimeStepsAndFramesPerStepAtTheEndsOfTheirRangesLoadBack) {
+    // The Running Display dialog's time steps from 1 ns to 1000 s; frames per step up to 1000,
+    // and below 1 (they count as 1), as any file may hold them.
+    const struct {
+        double timeStep;
+        int framesPerStep;
+    } cases[] = {{1e-9, 0}, {1000, 0}, {0.1, 1000}, {0.1, 1}, {0.1, -5}, {0.1, -2147483647 - 1}};
+    for (const auto& c : cases) {
+        CWaveDoc doc(DotFactory());
+        doc.m_dTimeStep = c.timeStep;
+        doc.m_nFramesPerStep = c.framesPerStep;
+        const std::vector<std::uint8_t> bytes = doc.SaveToBytes();
+        CWaveDoc loaded(DotFactory());
+        const kw::Result<void> result = loaded.LoadFromBytes(bytes);
+        ASSERT_TRUE(result.ok()) << c.timeStep << " " << c.framesPerStep << ": " << result.error();
+        EXPECT_EQ(loaded.SaveToBytes(), bytes);
+    }
+}
+
 TEST(WaveDocFile, EveryCoordinateScaleTheUnitsDialogTakesLoadsBack) {
     // The Units dialog takes scales from 0 to 1e100: a file saved with any of them opens.
     for (const double scale : {0.0, 1e-12, 1e100}) {
@@ -568,15 +597,24 @@ TEST_F(WaveDocFileOnDisk, SavesThroughLinksRefusesDevicesAndTakesLongNames) {
 TEST_F(WaveDocFileOnDisk, ADocumentTheLoaderWouldRefuseIsNotWritten) {
     const fs::path path = m_dir / "scale.wve";
     std::ofstream(path) << "old";
-    for (const double scale : {1000.0, 5.9e-41}) {
+    const struct {
+        const char* setting;
+        std::function<void(CWaveDoc&)> damage;
+    } cases[] = {
+        {"m_dWorldScale", [](CWaveDoc& d) { d.m_dWorldScale = 1000; }},
+        {"m_dWorldScale", [](CWaveDoc& d) { d.m_dWorldScale = 5.9e-41; }},
+        {"m_dTimeStep", [](CWaveDoc& d) { d.m_dTimeStep = 0; }},
+        {"m_nFramesPerStep", [](CWaveDoc& d) { d.m_nFramesPerStep = 2147483647; }},
+    };
+    for (const auto& c : cases) {
         CWaveDoc doc(DotFactory());
-        doc.m_dWorldScale = scale;
+        c.damage(doc);
         doc.SetModifiedFlag(true);
         const kw::Result<void> refused = SaveWaveDocFile(doc, path);
-        ASSERT_FALSE(refused.ok()) << scale;
+        ASSERT_FALSE(refused.ok()) << c.setting;
         EXPECT_NE(refused.error().find("could not be opened again"), std::string::npos)
             << refused.error();
-        EXPECT_NE(refused.error().find("m_dWorldScale"), std::string::npos) << refused.error();
+        EXPECT_NE(refused.error().find(c.setting), std::string::npos) << refused.error();
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));

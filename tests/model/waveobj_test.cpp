@@ -150,7 +150,7 @@ TEST(WaveObjWithoutViewTest, RefusesMovesItCannotConvert) {
     EXPECT_FALSE(obj.MoveBy(CSize(1, 1)));
     EXPECT_FALSE(obj.MoveHandleTo(1, CPoint(100, 100)));
     EXPECT_EQ(obj.m_vPos, CVector2(1, 1));
-    obj.ReportOutsideWorkbench(); // no view to show it: only the name label turns on
+    (void)obj.ReportOutsideWorkbench(); // no view: the name label turns on all the same
     EXPECT_TRUE(obj.m_bShowName);
 }
 
@@ -168,17 +168,18 @@ TEST_F(WaveObjTest, ResetRunEmptiesTheScriptPieces) {
 
 TEST_F(WaveObjTest, OutsideReportNamesTheObjectAndTurnsItsNameOn) {
     obj.m_strName = "Circle1";
-    obj.ReportOutsideWorkbench();
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"'Circle1' is outside the Workbench!"});
+    const kw::Failure failure = obj.ReportOutsideWorkbench();
+    EXPECT_EQ(failure.messages(), std::vector<std::string>{"'Circle1' is outside the Workbench!"});
+    EXPECT_EQ(failure.subjects(), std::vector<std::string>{"Circle1"});
     EXPECT_TRUE(obj.m_bShowName);
 }
 
-struct AngleCase {
+struct NormalizeCase {
     double angle;
     double normalized;
 };
 
-class NormalizeAngleTest : public ::testing::TestWithParam<AngleCase> {};
+class NormalizeAngleTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizeAngleTest, TakesWholeTurnsOffWithTheShortenedPi) {
     FakeWaveObj obj;
@@ -190,12 +191,13 @@ TEST_P(NormalizeAngleTest, TakesWholeTurnsOffWithTheShortenedPi) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NormalizeAngleTest,
-    ::testing::Values(AngleCase{-0.5, 5.783185307}, AngleCase{7.0, 0.716814693},
-                      AngleCase{0.0, 0.0}, AngleCase{1.0, 1.0}, AngleCase{6.283185307, 0.0},
-                      AngleCase{-7.0, 5.566370614}, AngleCase{13.0, 0.433629386},
+    ::testing::Values(NormalizeCase{-0.5, 5.783185307}, NormalizeCase{7.0, 0.716814693},
+                      NormalizeCase{0.0, 0.0}, NormalizeCase{1.0, 1.0},
+                      NormalizeCase{6.283185307, 0.0}, NormalizeCase{-7.0, 5.566370614},
+                      NormalizeCase{13.0, 0.433629386},
                       // pi of the full precision is just above the shortened one.
-                      AngleCase{-3.141592653589793, 3.141592653410207},
-                      AngleCase{1000.0, 1000.0 - 318 * 3.1415926535}));
+                      NormalizeCase{-3.141592653589793, 3.141592653410207},
+                      NormalizeCase{1000.0, 1000.0 - 318 * 3.1415926535}));
 
 TEST(NormalizeAngleTest, AbsurdAnglesDoNotOverflow) {
     const double big = NormalizedAngle(1e30);

@@ -197,8 +197,9 @@ TEST_F(WaveObListTest, DestroyingTheListDeletesItsObjects) {
 
 TEST_F(WaveObListTest, EmptyListFailsTheCheckWithAMessage) {
     list.SetView(&view);
-    EXPECT_FALSE(list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3)));
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"There are no objects!"});
+    const kw::Result<void> checked = list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3));
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.failure().messages(), std::vector<std::string>{"There are no objects!"});
 }
 
 TEST_F(WaveObListTest, CheckGoesThroughEveryObjectAndEveryFailureSpeaks) {
@@ -207,11 +208,13 @@ TEST_F(WaveObListTest, CheckGoesThroughEveryObjectAndEveryFailureSpeaks) {
     Add("C", kTypeRect)->m_bInside = false;
     Add("D", kTypeScreen);
     list.SetView(&view);
-    EXPECT_FALSE(list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    const kw::Result<void> checked = list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3));
+    ASSERT_FALSE(checked.ok());
     EXPECT_EQ(journal, Names({"A", "B", "C", "D"}, "Check"));
     const std::vector<std::string> expected = {"'A' is outside the Workbench!",
                                                "'C' is outside the Workbench!"};
-    EXPECT_EQ(sink.messages, expected);
+    EXPECT_EQ(checked.failure().messages(), expected);
+    EXPECT_EQ(checked.failure().subjects(), (std::vector<std::string>{"A", "C"}));
     EXPECT_TRUE(list.GetAt(0)->m_bShowName);
     EXPECT_FALSE(list.GetAt(1)->m_bShowName);
 }
@@ -220,7 +223,7 @@ TEST_F(WaveObListTest, CheckPassesWhenEveryObjectPasses) {
     Add("A", kTypeCircle);
     Add("B", kTypeSphere);
     list.SetView(&view);
-    EXPECT_TRUE(list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_TRUE(list.CheckAllInWorkbench(CVector2(0, 0), CVector2(4, 3)).ok());
     EXPECT_TRUE(sink.messages.empty());
 }
 

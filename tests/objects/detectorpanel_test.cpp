@@ -42,7 +42,7 @@ TYPED_TEST(DetectorPanelTest, HooksReachTheOpenPanel) {
     auto& d = *this->obj;
     d.OpenMeasureWindow();
     ASSERT_NE(d.m_pMeasureWnd, nullptr);
-    d.PrepareScript(this->exp.get());
+    this->Prepare(d);
     d.OnRunResumed();
     d.AdvanceTime(0.5);
     d.OnRunPaused();
@@ -69,7 +69,7 @@ TYPED_TEST(DetectorPanelTest, ClosedPanelIsDestroyedAndForgotten) {
     d.MeasureWindowClosed();
     EXPECT_EQ(d.m_pMeasureWnd, nullptr);
     // With no panel every hook does nothing.
-    d.PrepareScript(this->exp.get());
+    this->Prepare(d);
     d.AdvanceTime(1);
     d.OnRunPaused();
     d.OnRunResumed();
@@ -99,7 +99,7 @@ TYPED_TEST(DetectorPanelTest, InvalidDetectorIsClearedButRecordsNothing) {
     auto& d = *this->obj;
     d.m_bValid = false;
     d.OpenMeasureWindow();
-    d.PrepareScript(this->exp.get());
+    this->Prepare(d);
     d.AdvanceTime(0.25);
     EXPECT_EQ(*this->log, (Log{"Show(1)", "Reset"}));
 }

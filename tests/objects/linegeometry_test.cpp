@@ -1,12 +1,12 @@
 #include "objects/linegeometry.h"
 
+#include "objects_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr double kDegree = 3.1415926535 / 180;
 
 TEST(SnapDirectionDownTest, RoundsDownToEighthTurnsAndKeepsTheLength) {
     struct Case {

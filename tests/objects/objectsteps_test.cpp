@@ -79,7 +79,7 @@ TEST_F(ObjectStepsTest, WorkbenchVerdictReportsOnlyValidObjectsOutside) {
         messages.messages.clear();
         obj.m_bShowName = false;
         obj.m_bValid = c.valid;
-        EXPECT_EQ(PassesWorkbenchCheck(obj, c.inside), c.passes);
+        EXPECT_EQ(Shown(PassesWorkbenchCheck(obj, c.inside)), c.passes);
         if (c.passes) {
             EXPECT_TRUE(messages.messages.empty());
             EXPECT_FALSE(obj.m_bShowName);

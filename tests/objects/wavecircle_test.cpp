@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kDeg = 3.1415926535 / 180;
-
 class CircleTest : public ObjectsTest {
 protected:
     /// A circle on the default view: centre (cx, cy) metres, radius r metres.
@@ -21,14 +19,14 @@ protected:
         auto c = std::make_unique<CWaveCircle>();
         c->m_pView = &view;
         c->m_strName = "Circle1";
-        EXPECT_TRUE(c->SetGeometry({cx, cy}, r, shape, angleDeg * kDeg));
+        EXPECT_TRUE(c->SetGeometry({cx, cy}, r, shape, angleDeg * kDegree));
         return c;
     }
     /// The device point at dist pixels from the device centre in the world direction dirDeg.
     CPoint At(const CWaveCircle& c, double dirDeg, double dist) {
         const CPoint centre = view.WorldToDevice(c.m_vPos);
-        return {centre.x + static_cast<int>(std::lround(dist * std::cos(dirDeg * kDeg))),
-                centre.y - static_cast<int>(std::lround(dist * std::sin(dirDeg * kDeg)))};
+        return {centre.x + static_cast<int>(std::lround(dist * std::cos(dirDeg * kDegree))),
+                centre.y - static_cast<int>(std::lround(dist * std::sin(dirDeg * kDegree)))};
     }
 };
 
@@ -45,7 +43,7 @@ TEST_F(CircleTest, NewCircleIsAWhiteFullGlassDisc) {
 // h = 0.08 m (fewer than 11 steps along the radius, so 11 is used).
 TEST_F(CircleTest, FullDiscScriptIsExact) {
     auto c = Make(CWaveCircle::kShapeFull, 2, 1.5, 0.5);
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     EXPECT_EQ(c->m_strScriptBorder, "border(0,0,2*pi,66){x:=2.000000+(0.500000)*cos(t); "
                                     "y:=1.500000+(0.500000)*sin(t)};\n\t");
     EXPECT_EQ(c->m_strScriptCoef, "-(1-1*1.500000)*one( (x-(2.000000))*(x-(2.000000))+"
@@ -53,14 +51,14 @@ TEST_F(CircleTest, FullDiscScriptIsExact) {
     EXPECT_EQ(c->m_strScriptPrelude, "");
     EXPECT_EQ(c->m_strScriptBoundary, "");
     // A body takes no border label and is no source.
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
-    EXPECT_EQ(exp->m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3);
+    EXPECT_EQ(context.m_nSourceCount, 0);
 }
 
 TEST_F(CircleTest, HalfDiscScriptIsExact) {
     auto c = Make(CWaveCircle::kShapeSemi, 2, 1.5, 0.5);
     c->m_dRefraction = 1.33;
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     EXPECT_EQ(c->m_strScriptBorder,
               "border(0,0.000000-pi/2,0.000000+pi/2,33){x:=2.000000+(0.500000)*cos(t); "
               "y:=1.500000+(0.500000)*sin(t)};\n\t"
@@ -76,7 +74,7 @@ TEST_F(CircleTest, HalfDiscScriptIsExact) {
 
 TEST_F(CircleTest, QuarterDiscScriptIsExact) {
     auto c = Make(CWaveCircle::kShapeQuarter, 2, 1.5, 0.5);
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     // The rim point at 90 degrees lies a hair right of the centre (the shortened half pi),
     // so the step back to the centre prints as -0.000000.
     EXPECT_EQ(c->m_strScriptBorder,
@@ -95,7 +93,7 @@ TEST_F(CircleTest, QuarterDiscScriptIsExact) {
 TEST_F(CircleTest, RotatedHalfDiscRunsItsDiameterFromTheSecondRimPointToTheFirst) {
     // At 90 degrees the half disc covers the upper half: B is the left rim point, A the right.
     auto c = Make(CWaveCircle::kShapeSemi, 2, 1.5, 0.5, 90);
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     EXPECT_NE(c->m_strScriptBorder.find("border(0,1.570796-pi/2,1.570796+pi/2,33)"),
               std::string::npos)
         << c->m_strScriptBorder;
@@ -120,9 +118,9 @@ class CirclePointCount : public CircleTest, public ::testing::WithParamInterface
 
 TEST_P(CirclePointCount, FollowsTheRadiusInMeshSteps) {
     const PointCountCase& p = GetParam();
-    exp->m_dMeshStep = 0.0625; // exact in binary, so R / h is exact
+    context.m_dMeshStep = 0.0625; // exact in binary, so R / h is exact
     auto c = Make(p.shape, 2, 1.5, p.radius * 0.0625);
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     for (const std::string& piece : p.pieces)
         EXPECT_NE(c->m_strScriptBorder.find(piece), std::string::npos)
             << "missing " << piece << " in " << c->m_strScriptBorder;
@@ -146,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CircleTest, InvalidCircleContributesNothing) {
     auto c = Make(CWaveCircle::kShapeSemi, 2, 1.5, 0.5);
     c->m_bValid = false;
-    EXPECT_TRUE(c->PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(*c));
     EXPECT_EQ(c->m_strScriptBorder + c->m_strScriptCoef + c->m_strScriptPrelude, "");
 }
 
 TEST_F(CircleTest, ResetRunEmptiesTheScript) {
     auto c = Make(CWaveCircle::kShapeSemi, 2, 1.5, 0.5);
-    ASSERT_TRUE(c->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*c));
     c->ResetRun();
     EXPECT_EQ(c->m_strScriptBorder + c->m_strScriptCoef + c->m_strScriptPrelude, "");
 }
@@ -300,27 +298,27 @@ TEST_F(CircleTest, CheckInWorkbenchUsesTheDevicePicture) {
 
     // Touching the left edge is allowed (left edge inclusive).
     auto touching = Make(CWaveCircle::kShapeFull, 0.5, 1.5, 0.5);
-    EXPECT_TRUE(touching->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*touching, vMin, vMax));
 
     // A half disc facing +x near the left edge: only its rim points span the rectangle.
     auto half = Make(CWaveCircle::kShapeSemi, 0.1, 1.5, 0.5);
-    EXPECT_TRUE(half->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*half, vMin, vMax));
     EXPECT_TRUE(messages.messages.empty());
 
     // A pixel across the edge fails with a message and turns the name on.
     auto over = Make(CWaveCircle::kShapeFull, 0.5, 1.5, 0.51);
-    EXPECT_FALSE(over->CheckInWorkbench(vMin, vMax));
+    EXPECT_FALSE(Check(*over, vMin, vMax));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0], "'Circle1' is outside the Workbench!");
     EXPECT_TRUE(over->m_bShowName);
 
     // Touching the bottom edge is not allowed (bottom edge exclusive).
     auto bottom = Make(CWaveCircle::kShapeFull, 2, 0.5, 0.5);
-    EXPECT_FALSE(bottom->CheckInWorkbench(vMin, vMax));
+    EXPECT_FALSE(Check(*bottom, vMin, vMax));
 
     auto invalid = Make(CWaveCircle::kShapeFull, 0, 0, 2);
     invalid->m_bValid = false;
-    EXPECT_TRUE(invalid->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*invalid, vMin, vMax));
 }
 
 TEST_F(CircleTest, CreateFromPointsTakesTheLargerOffsetAsRadius) {
@@ -354,7 +352,7 @@ TEST_F(CircleTest, HalfDiscHandlesSetTheRadiusOnly) {
     auto c = Make(CWaveCircle::kShapeSemi, 2, 1.5, 1.0, 30);
     ASSERT_TRUE(c->MoveHandleTo(3, {200, 90})); // 0.6 m above the centre
     EXPECT_NEAR(c->m_dRadius, 0.6, 1e-12);
-    EXPECT_NEAR(c->m_dAngle, 30 * kDeg, 1e-12);
+    EXPECT_NEAR(c->m_dAngle, 30 * kDegree, 1e-12);
     EXPECT_NEAR(c->m_vPos.x, 2, 1e-12);
 }
 

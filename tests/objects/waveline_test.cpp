@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kDegree = 3.1415926535 / 180;
-
 void Create(CWavePlane& line, CViewCore* view, CPoint a, CPoint b) {
     line.CreateFromPoints(view, a, b);
 }

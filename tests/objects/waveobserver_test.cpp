@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kDeg = 3.1415926535 / 180;
-
 class ObserverTest : public ObjectsTest {
 protected:
     /// An observer at (x, y) metres on the default view (device (100 x, 300 - 100 y)).
@@ -48,8 +46,8 @@ TEST_P(ObserverMotion, MovesFromItsStartAndReturnsAfterTheRun) {
     const MotionCase& p = GetParam();
     auto o = Make(1, 1);
     o->m_dVelocity = p.velocity;
-    o->SetPosAngle(o->m_vPos, p.angleDeg * kDeg);
-    ASSERT_TRUE(o->PrepareScript(exp.get()));
+    o->SetPosAngle(o->m_vPos, p.angleDeg * kDegree);
+    ASSERT_TRUE(Prepare(*o));
     // Earlier frames do not matter: the position follows from the total time.
     o->AdvanceTime(p.t / 3);
     o->AdvanceTime(p.t);
@@ -71,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ObserverMotion,
 TEST_F(ObserverTest, InvalidObserverDoesNotMove) {
     auto o = Make(1, 1);
     o->m_bValid = false;
-    ASSERT_TRUE(o->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*o));
     o->AdvanceTime(2);
     EXPECT_EQ(o->m_vPos, CVector2(1, 1));
 }
@@ -83,7 +81,7 @@ TEST_F(ObserverTest, ResetWithoutItsRunStartKeepsThePosition) {
     o->ResetRun();
     EXPECT_EQ(o->m_vPos, CVector2(1, 1));
 
-    ASSERT_TRUE(o->PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(*o));
     o->AdvanceTime(2);
     o->ResetRun();
     o->m_vPos = CVector2(3, 2); // moved between runs
@@ -103,7 +101,7 @@ TEST_P(ObserverArrow, ShowsTenSecondsOfMotionUpToFiveMetres) {
     const ArrowCase& p = GetParam();
     auto o = Make(2, 1.5);
     o->m_dVelocity = p.velocity;
-    o->m_dAngle = p.angleDeg * kDeg;
+    o->m_dAngle = p.angleDeg * kDegree;
     o->UpdateDevicePoints();
     EXPECT_EQ(o->m_ptPos, CPoint(200, 150));
     EXPECT_EQ(o->m_ptVelocityTip, p.tip);
@@ -196,14 +194,14 @@ TEST_F(ObserverTest, IntersectsRectUsesThePicture) {
 TEST_F(ObserverTest, CheckInWorkbenchNeedsTheCentreStrictlyInside) {
     const CVector2 vMin(0, 0);
     const CVector2 vMax(4, 3);
-    EXPECT_TRUE(Make(0.01, 2.99)->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*Make(0.01, 2.99), vMin, vMax));
     auto edge = Make(0, 1);
-    EXPECT_FALSE(edge->CheckInWorkbench(vMin, vMax));
+    EXPECT_FALSE(Check(*edge, vMin, vMax));
     EXPECT_TRUE(edge->m_bShowName);
     EXPECT_EQ(messages.messages, std::vector<std::string>{"'Observer1' is outside the Workbench!"});
     auto invalid = Make(5, 5);
     invalid->m_bValid = false;
-    EXPECT_TRUE(invalid->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*invalid, vMin, vMax));
 }
 
 TEST_F(ObserverTest, CreateAtAndSetPosAngle) {

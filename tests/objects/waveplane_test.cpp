@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kDegree = 3.1415926535 / 180;
-
 /// The start point and direction of one "border(...) { x:=a+(b)*t; y:=c+(d)*t }" line.
 struct BorderLine {
     CVector2 start;
@@ -69,7 +67,7 @@ TEST_F(PlaneTest, VerticalLineWritesItsBoxBehindAndItsSourceTerm) {
     // wave goes towards +x, the box of depth 3 / 37 m lies at smaller x.
     Place(2, 1.5, 0, 2);
     plane.m_dPhase = 0.5;
-    ASSERT_TRUE(plane.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(plane));
 
     // n = 2 * 2 / 0.08 = 50. The shortened pi leaves sin a hair above 0 in the box vector.
     EXPECT_EQ(plane.m_strScriptBorder,
@@ -81,16 +79,16 @@ TEST_F(PlaneTest, VerticalLineWritesItsBoxBehindAndItsSourceTerm) {
     EXPECT_EQ(plane.m_strScriptCoef,
               "k:=12.566371;\n\tf=1.000000*(cos(-0.500000)+I*sin(-0.500000));\n\t");
     EXPECT_EQ(plane.m_strScriptPrelude, "");
-    EXPECT_EQ(exp->m_nNextBorderLabel, 4);
-    EXPECT_EQ(exp->m_nSourceCount, 1);
+    EXPECT_EQ(context.m_nNextBorderLabel, 4);
+    EXPECT_EQ(context.m_nSourceCount, 1);
 }
 
 TEST_F(PlaneTest, BoxIsAClockwiseHoleOnTheSideAwayFromTheWave) {
     for (const double degrees : {0.0, 30.0, 90.0, 135.0, 200.0, 300.0}) {
         SCOPED_TRACE(degrees);
-        auto e = MakeExperiment();
+        ScriptContext e = MakeContext();
         Place(2, 1.5, degrees * kDegree, 1.5);
-        ASSERT_TRUE(plane.PrepareScript(e.get()));
+        ASSERT_TRUE(Prepare(plane, e));
         const auto lines = ParseBorders(plane.m_strScriptBorder);
         ASSERT_EQ(lines.size(), 4u);
 
@@ -115,7 +113,7 @@ TEST_F(PlaneTest, BoxIsAClockwiseHoleOnTheSideAwayFromTheWave) {
 
 TEST_F(PlaneTest, ShortLineKeepsElevenPointsOnItsLongSides) {
     Place(2, 1.5, 0, 0.2); // 2 * 0.2 / 0.08 = 5
-    ASSERT_TRUE(plane.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(plane));
     const std::string& s = plane.m_strScriptBorder;
     EXPECT_EQ(s.rfind("border(2,0,1,11) ", 0), 0u) << s;
     EXPECT_NE(s.find("border(3,0,1,11) "), std::string::npos) << s;
@@ -124,25 +122,25 @@ TEST_F(PlaneTest, ShortLineKeepsElevenPointsOnItsLongSides) {
 
 TEST_F(PlaneTest, WaveLengthOutOfRangeStopsWithTheNamedMessage) {
     Place(2, 1.5, 0, 1).m_dFrequency = 2.6; // 0.5 / 2.6 < 0.2
-    EXPECT_FALSE(plane.PrepareScript(exp.get()));
+    EXPECT_FALSE(Prepare(plane));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"Wave's wave length is out of range!"});
     EXPECT_TRUE(plane.m_bShowName);
-    EXPECT_EQ(exp->m_nSourceCount, 0);
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(context.m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3);
 
     messages.messages.clear();
     plane.m_dFrequency = 2.5; // exactly 0.2 m
-    EXPECT_TRUE(plane.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(plane));
     EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(PlaneTest, SilentSourceContributesNothingEvenWithABadWaveLength) {
     Place(2, 1.5, 0, 1).m_dFrequency = 100;
     plane.m_dAmplitude = 0;
-    EXPECT_TRUE(plane.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(plane));
     EXPECT_EQ(plane.m_strScriptBorder + plane.m_strScriptBoundary + plane.m_strScriptCoef, "");
-    EXPECT_EQ(exp->m_nSourceCount, 0);
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(context.m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3);
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -241,14 +239,14 @@ TEST_F(PlaneTest, MoveIsRefusedAsAWholeWhenAnEndWouldReachTheEdge) {
 
 TEST_F(PlaneTest, CheckInWorkbenchNeedsBothEndsStrictlyInside) {
     Place(2, 1.5, 0, 2);
-    EXPECT_TRUE(plane.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_TRUE(Check(plane, CVector2(0, 0), CVector2(4, 3)));
     EXPECT_TRUE(messages.messages.empty());
     Place(2, 2, 0, 2); // end 1 at y = 3
-    EXPECT_FALSE(plane.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_FALSE(Check(plane, CVector2(0, 0), CVector2(4, 3)));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"'Wave' is outside the Workbench!"});
     EXPECT_TRUE(plane.m_bShowName);
     plane.m_bValid = false;
-    EXPECT_TRUE(plane.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_TRUE(Check(plane, CVector2(0, 0), CVector2(4, 3)));
 }
 
 TEST_F(PlaneTest, HitTestFollowsTheTruncatedDistanceRule) {

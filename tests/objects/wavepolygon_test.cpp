@@ -12,13 +12,6 @@ namespace {
 
 using Triangle = CWavePolygon::Triangle;
 
-int CountOf(const std::string& text, const std::string& word) {
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 double ShoelaceArea(const std::vector<CVector2>& outline) {
     double twice = 0;
     for (std::size_t i = 0; i < outline.size(); ++i)
@@ -313,7 +306,7 @@ TEST_F(PolygonTest, SetGeometryCannotStretchAnAxisWithoutExtent) {
 
 TEST_F(PolygonTest, TriangleScriptWritesEdgesBothWaysAndOneAreaTest) {
     SetOutline({{1, 1}, {2, 1}, {1, 2}}, {{0, 1, 2}});
-    ASSERT_TRUE(body.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(body));
     // Edges of 1 m get trunc(12.5) = 12 points, the diagonal trunc(17.7) = 17.
     EXPECT_EQ(body.m_strScriptBorder,
               "border(0,0,1,12) {x:=1.000000+(1.000000)*t; y:=1.000000+(0.000000)*t};\n\t"
@@ -332,14 +325,14 @@ TEST_F(PolygonTest, TriangleScriptWritesEdgesBothWaysAndOneAreaTest) {
     EXPECT_EQ(body.m_strScriptCoef,
               "-(1-1*1.500000)*one((abs(1.000000-temp0-temp1-temp2)<0.0001*1.000000))");
     EXPECT_EQ(body.m_strScriptBoundary, "");
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
-    EXPECT_EQ(exp->m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3);
+    EXPECT_EQ(context.m_nSourceCount, 0);
 }
 
 TEST_F(PolygonTest, AreaTestsOfSeveralTrianglesAreJoinedWithOr) {
     ASSERT_TRUE(body.CreateFromPoints(&view, 6, kDeviceL.data()));
     body.m_dRefraction = 1.33;
-    ASSERT_TRUE(body.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(body));
     EXPECT_EQ(body.m_strScriptCoef.rfind("-(1-1*1.330000)*one((abs(", 0), 0u);
     EXPECT_EQ(CountOf(body.m_strScriptCoef, ")or("), 3);
     EXPECT_EQ(body.m_strScriptCoef.substr(body.m_strScriptCoef.size() - 2), "))");
@@ -349,10 +342,10 @@ TEST_F(PolygonTest, AreaTestsOfSeveralTrianglesAreJoinedWithOr) {
 }
 
 TEST_F(PolygonTest, EdgePointCountsHaveAMinimumOfEleven) {
-    exp->m_dMeshStep = 0.1;
+    context.m_dMeshStep = 0.1;
     // Long edges of 3.05 m (30.5 steps), short ones of 0.5 m (5 steps).
     SetOutline({{0.3, 1}, {3.35, 1}, {3.35, 1.5}, {0.3, 1.5}}, {{0, 1, 2}, {0, 2, 3}});
-    ASSERT_TRUE(body.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(body));
     EXPECT_EQ(CountOf(body.m_strScriptBorder, "border(0,0,1,30) "), 4);
     EXPECT_EQ(CountOf(body.m_strScriptBorder, "border(0,0,1,11) "), 4);
 }
@@ -360,7 +353,7 @@ TEST_F(PolygonTest, EdgePointCountsHaveAMinimumOfEleven) {
 TEST_F(PolygonTest, InvalidBodyContributesNothing) {
     SetOutline({{1, 1}, {2, 1}, {1, 2}}, {{0, 1, 2}});
     body.m_bValid = false;
-    EXPECT_TRUE(body.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(body));
     EXPECT_EQ(body.m_strScriptBorder + body.m_strScriptCoef + body.m_strScriptPrelude, "");
 }
 
@@ -383,14 +376,14 @@ TEST_F(PolygonTest, MovesAndChecksUseTheRotatedBoundingBox) {
         body.m_strName = "Rect1";
         body.m_vPos = CVector2(c.x, 1.5);
         body.m_dAngle = c.degrees * 3.1415926535 / 180;
-        EXPECT_EQ(body.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)), c.inside);
+        EXPECT_EQ(Check(body, CVector2(0, 0), CVector2(4, 3)), c.inside);
         if (!c.inside) {
             EXPECT_EQ(messages.messages,
                       std::vector<std::string>{"'Rect1' is outside the Workbench!"});
         }
     }
     body.m_bValid = false;
-    EXPECT_TRUE(body.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_TRUE(Check(body, CVector2(0, 0), CVector2(4, 3)));
 }
 
 TEST_F(PolygonTest, IntersectsRectUsesTheDeviceBounds) {

@@ -182,13 +182,13 @@ TEST_F(ScreenTest, RubberBandFindsAStraightScreen) {
 TEST_F(ScreenTest, CheckInWorkbenchNeedsBothEndsStrictlyInside) {
     const CVector2 vMin(0, 0);
     const CVector2 vMax(4, 3);
-    EXPECT_TRUE(Make({1, 1}, {399, 299})->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*Make({1, 1}, {399, 299}), vMin, vMax));
     auto edge = Make({0, 100}, {200, 100});
-    EXPECT_FALSE(edge->CheckInWorkbench(vMin, vMax));
+    EXPECT_FALSE(Check(*edge, vMin, vMax));
     EXPECT_TRUE(edge->m_bShowName);
     EXPECT_EQ(messages.messages, std::vector<std::string>{"'Screen1' is outside the Workbench!"});
     edge->m_bValid = false;
-    EXPECT_TRUE(edge->CheckInWorkbench(vMin, vMax));
+    EXPECT_TRUE(Check(*edge, vMin, vMax));
 }
 
 TEST_F(ScreenTest, SetGeometryPlacesTheEndsAroundTheMidpoint) {

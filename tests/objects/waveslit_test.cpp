@@ -9,13 +9,6 @@
 
 namespace {
 
-int CountOf(const std::string& text, const std::string& word) {
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 class SlitTest : public ObjectsTest {
 protected:
     void SetUp() override {
@@ -27,7 +20,7 @@ protected:
     /// One opening of 0.2 m in a horizontal barrier of 1 m from (2.5, 1.5) to (1.5, 1.5).
     void PlaceSingle() {
         ASSERT_TRUE(slit.SetGeometry(CVector2(2, 1.5), 1.0, 1, 0.2, 0.06, 0));
-        exp->m_dMeshStep = 0.07; // walls of 0.4 m get trunc(5.7) = 5 points
+        context.m_dMeshStep = 0.07; // walls of 0.4 m get trunc(5.7) = 5 points
     }
 
     CWaveSlit slit;
@@ -79,7 +72,7 @@ TEST_F(SlitTest, AngleIsMeasuredFromPlusX) {
 
 TEST_F(SlitTest, SmoothSingleOpeningWritesTwoReflectingWalls) {
     PlaceSingle();
-    ASSERT_TRUE(slit.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(slit));
     // End 1 lies at +x (angle 0); n = 1, so the distance plays no part: walls of 0.4 m.
     EXPECT_EQ(slit.m_strScriptBorder,
               "border(3,0,1,5) { x:=2.500000+(-0.400000)*t; y:=1.500000+(0.000000)*t };\n\t"
@@ -87,14 +80,14 @@ TEST_F(SlitTest, SmoothSingleOpeningWritesTwoReflectingWalls) {
     EXPECT_EQ(slit.m_strScriptBoundary, "onbdy(3) u=0;\n\t");
     EXPECT_EQ(slit.m_strScriptCoef, "");
     EXPECT_EQ(slit.m_strScriptPrelude, "");
-    EXPECT_EQ(exp->m_nNextBorderLabel, 4);
-    EXPECT_EQ(exp->m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nNextBorderLabel, 4);
+    EXPECT_EQ(context.m_nSourceCount, 0);
 }
 
 TEST_F(SlitTest, CoarseWallsAreClosedIntoClockwiseBoxes) {
     PlaceSingle();
     slit.m_nTexture = CWaveSlit::kTextureCoarse;
-    ASSERT_TRUE(slit.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(slit));
     // The first wall runs from (2.5, 1.5) to (2.1, 1.5); the box rises by the grid step
     // 3 / 37 m, then runs back along the top and down to the start: clockwise.
     const std::string firstBox =
@@ -111,14 +104,14 @@ TEST_F(SlitTest, BorderCountFollowsOpeningsAndTexture) {
     for (const int n : {1, 2, 5}) {
         for (const int texture : {0, 1}) {
             SCOPED_TRACE(testing::Message() << n << " openings, texture " << texture);
-            auto e = MakeExperiment();
+            ScriptContext e = MakeContext();
             ASSERT_TRUE(slit.SetGeometry(CVector2(2, 1.5), 2.0, n, 0.1, 0.2, 0.3));
             slit.m_nTexture = texture;
-            ASSERT_TRUE(slit.PrepareScript(e.get()));
+            ASSERT_TRUE(Prepare(slit, e));
             EXPECT_EQ(CountOf(slit.m_strScriptBorder, "border("), (texture ? 4 : 1) * (n + 1));
             // One label for all walls of the slit.
             EXPECT_EQ(CountOf(slit.m_strScriptBorder, "border(3,"), (texture ? 4 : 1) * (n + 1));
-            EXPECT_EQ(e->m_nNextBorderLabel, 4);
+            EXPECT_EQ(e.m_nNextBorderLabel, 4);
         }
     }
 }
@@ -126,16 +119,16 @@ TEST_F(SlitTest, BorderCountFollowsOpeningsAndTexture) {
 TEST_F(SlitTest, ShortWallStillGetsThreePoints) {
     // Walls of 0.1 m against h = 0.08 m.
     ASSERT_TRUE(slit.SetGeometry(CVector2(2, 1.5), 0.4, 2, 0.05, 0.1, 0));
-    ASSERT_TRUE(slit.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(slit));
     EXPECT_EQ(CountOf(slit.m_strScriptBorder, "border(3,0,1,3) "), 3);
 }
 
 TEST_F(SlitTest, InvalidSlitContributesNothing) {
     PlaceSingle();
     slit.m_bValid = false;
-    EXPECT_TRUE(slit.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(slit));
     EXPECT_EQ(slit.m_strScriptBorder + slit.m_strScriptBoundary, "");
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3);
 }
 
 TEST_F(SlitTest, SetGeometryAcceptsOnlyOpeningsThatFit) {
@@ -216,8 +209,8 @@ TEST_F(SlitTest, MovesAndChecksKeepBothEndsStrictlyInside) {
     EXPECT_EQ(view.WorldToDevice(slit.m_vEnd2), CPoint(399, 50));
     EXPECT_NEAR(slit.m_vPos.y, 2.5, 1e-12);
 
-    EXPECT_TRUE(slit.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)));
-    EXPECT_FALSE(slit.CheckInWorkbench(CVector2(0, 0), CVector2(3.95, 3)));
+    EXPECT_TRUE(Check(slit, CVector2(0, 0), CVector2(4, 3)));
+    EXPECT_FALSE(Check(slit, CVector2(0, 0), CVector2(3.95, 3)));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"'Slit1' is outside the Workbench!"});
     EXPECT_TRUE(slit.m_bShowName);
 }

@@ -46,7 +46,7 @@ TEST_F(SphereTest, NewSourceHasTheDocumentedDefaults) {
 
 TEST_F(SphereTest, FullSourceWritesItsPointFileAndNamesItInTheScript) {
     Place(1, 1.5);
-    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(sphere));
 
     EXPECT_EQ(sphere.m_strScriptBorder, "polygon(2,'sphere1.dta');\n\t");
     EXPECT_EQ(sphere.m_strScriptBoundary, "onbdy(2) u=f;\n\t");
@@ -55,9 +55,9 @@ TEST_F(SphereTest, FullSourceWritesItsPointFileAndNamesItInTheScript) {
               "k:=12.566371;\n\tf=1.000000*(cos(-0.000000)+I*sin(-0.000000));\n\t");
     EXPECT_EQ(sphere.m_strScriptPrelude, "");
     EXPECT_EQ(ReadFile(workFolder / "sphere1.dta"), "1  1.5\n1  1.5\n");
-    EXPECT_EQ(exp->m_nSphereFileCount, 2);
-    EXPECT_EQ(exp->m_nSourceCount, 1);
-    EXPECT_EQ(exp->m_nNextBorderLabel, 3); // a full source needs no label of its own
+    EXPECT_EQ(context.m_nSphereFileCount, 2);
+    EXPECT_EQ(context.m_nSourceCount, 1);
+    EXPECT_EQ(context.m_nNextBorderLabel, 3); // a full source needs no label of its own
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -66,7 +66,7 @@ TEST_F(SphereTest, SourceTermCarriesFrequencyAmplitudeAndNegatedPhase) {
     sphere.m_dFrequency = 0.25;
     sphere.m_dAmplitude = 2.5;
     sphere.m_dPhase = 1.25;
-    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(sphere));
     // k = 0.25 * 2 * 3.1415926535 / 0.5 = 3.1415926535.
     EXPECT_EQ(sphere.m_strScriptCoef,
               "k:=3.141593;\n\tf=2.500000*(cos(-1.250000)+I*sin(-1.250000));\n\t");
@@ -76,7 +76,7 @@ TEST_F(SphereTest, SectorIsAClockwiseContourOfArcAndTwoAbsorbingRadii) {
     // Opening towards -x over half a turn: from 90 to 270 degrees (shortened pi).
     Place(2, 1);
     sphere.m_dAperture = 3.1415926535;
-    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(sphere));
 
     // r = 50 px = 0.5 m; nSeg = trunc(2 * 0.5 / 0.08) = 12; nArc = trunc(24 * pi) = 75. The
     // shortened half pi leaves cos a hair above 0 at the start and below 0 at the end, which
@@ -87,9 +87,9 @@ TEST_F(SphereTest, SectorIsAClockwiseContourOfArcAndTwoAbsorbingRadii) {
               "border(3,0,1,12){x:=2.000000+(-0.000000)*t; y:=1.500000+(-0.500000)*t};\n\t"
               "border(3,0,1,12){x:=2.000000+(-0.000000)*t; y:=1.000000+(-0.500000)*t};\n\t");
     EXPECT_EQ(sphere.m_strScriptBoundary, "onbdy(2) u=f;\n\tonbdy(3) id(u)*I*k+dnu(u)=0;\n\t");
-    EXPECT_EQ(exp->m_nNextBorderLabel, 4);
-    EXPECT_EQ(exp->m_nSphereFileCount, 1);
-    EXPECT_EQ(exp->m_nSourceCount, 1);
+    EXPECT_EQ(context.m_nNextBorderLabel, 4);
+    EXPECT_EQ(context.m_nSphereFileCount, 1);
+    EXPECT_EQ(context.m_nSourceCount, 1);
     EXPECT_FALSE(std::filesystem::exists(workFolder / "sphere1.dta"));
 }
 
@@ -101,12 +101,12 @@ TEST_F(SphereTest, ApertureWithinAThousandthOfTwoPiIsAFullSource) {
     for (const Case c :
          {Case{6.2825, true}, Case{6.283185307, true}, Case{6.282, false}, Case{1.0, false}}) {
         SCOPED_TRACE(c.aperture);
-        auto e = MakeExperiment();
+        ScriptContext e = MakeContext();
         Place(1, 1).m_dAperture = c.aperture;
-        ASSERT_TRUE(sphere.PrepareScript(e.get()));
+        ASSERT_TRUE(Prepare(sphere, e));
         EXPECT_EQ(sphere.m_strScriptBorder.rfind("polygon(2,'sphere1.dta')", 0) == 0, c.full);
         EXPECT_EQ(sphere.m_strScriptBorder.rfind("border(2,", 0) == 0, !c.full);
-        EXPECT_EQ(e->m_nSphereFileCount, c.full ? 2 : 1);
+        EXPECT_EQ(e.m_nSphereFileCount, c.full ? 2 : 1);
         sphere.ResetRun();
     }
 }
@@ -126,10 +126,10 @@ TEST_F(SphereTest, SectorPointCountsHaveTheirMinimums) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arc);
-        auto e = MakeExperiment();
-        e->m_dMeshStep = c.meshStep;
+        ScriptContext e = MakeContext();
+        e.m_dMeshStep = c.meshStep;
         Place(2, 1.5).m_dAperture = c.aperture;
-        ASSERT_TRUE(sphere.PrepareScript(e.get()));
+        ASSERT_TRUE(Prepare(sphere, e));
         EXPECT_NE(sphere.m_strScriptBorder.find(c.arc), std::string::npos)
             << sphere.m_strScriptBorder;
         EXPECT_NE(sphere.m_strScriptBorder.find(c.radius), std::string::npos)
@@ -143,7 +143,7 @@ TEST_F(SphereTest, SectorRadiusIsFiftyPixelsAtTheCurrentZoom) {
     view.SetDocument(&doc);
     view.m_rcWorkbench = CRect(0, 0, 800, 600);
     Place(2, 1.5).m_dAperture = 3.1415926535;
-    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(sphere));
     EXPECT_NE(sphere.m_strScriptBorder.find("+0.250000*cos(t); y:=1.500000+0.250000*sin(t)"),
               std::string::npos)
         << sphere.m_strScriptBorder;
@@ -158,14 +158,14 @@ TEST_F(SphereTest, WaveLengthMustLieWithinTheSolvableRange) {
     for (const Case c : {Case{2.5, true}, Case{2.6, false}, Case{0.05, true}, Case{0.049, false},
                          Case{0.0, false}, Case{-1.0, false}}) {
         SCOPED_TRACE(c.frequency);
-        auto e = MakeExperiment();
+        ScriptContext e = MakeContext();
         std::filesystem::remove(workFolder / "sphere1.dta");
         messages.messages.clear();
         Place(1, 1);
         sphere.m_bShowName = false;
         sphere.m_dFrequency = c.frequency;
-        EXPECT_EQ(sphere.PrepareScript(e.get()), c.accepted);
-        EXPECT_EQ(e->m_nSourceCount, c.accepted ? 1 : 0);
+        EXPECT_EQ(Prepare(sphere, e), c.accepted);
+        EXPECT_EQ(e.m_nSourceCount, c.accepted ? 1 : 0);
         if (c.accepted) {
             EXPECT_TRUE(messages.messages.empty());
         } else {
@@ -182,14 +182,14 @@ TEST_F(SphereTest, SilentOrInvalidSourceContributesNothing) {
     // Amplitude 0 switches the source off, even with a wave length that could not be solved.
     Place(1, 1).m_dFrequency = 100;
     sphere.m_dAmplitude = 0;
-    EXPECT_TRUE(sphere.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(sphere));
     sphere.m_dAmplitude = 1;
     sphere.m_bValid = false;
-    EXPECT_TRUE(sphere.PrepareScript(exp.get()));
+    EXPECT_TRUE(Prepare(sphere));
 
     EXPECT_EQ(sphere.m_strScriptBorder + sphere.m_strScriptBoundary + sphere.m_strScriptCoef, "");
-    EXPECT_EQ(exp->m_nSourceCount, 0);
-    EXPECT_EQ(exp->m_nSphereFileCount, 1);
+    EXPECT_EQ(context.m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nSphereFileCount, 1);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(sphere.m_bShowName);
 }
@@ -199,21 +199,21 @@ TEST_F(SphereTest, TwoFullSourcesWriteNumberedPointFilesInListOrder) {
     second.m_pView = &view;
     second.m_vPos = CVector2(3.25, 0.125);
     Place(1, 1);
-    ASSERT_TRUE(sphere.PrepareScript(exp.get()));
-    ASSERT_TRUE(second.PrepareScript(exp.get()));
+    ASSERT_TRUE(Prepare(sphere));
+    ASSERT_TRUE(Prepare(second));
     EXPECT_EQ(second.m_strScriptBorder, "polygon(2,'sphere2.dta');\n\t");
     EXPECT_EQ(ReadFile(workFolder / "sphere1.dta"), "1  1\n1  1\n");
     EXPECT_EQ(ReadFile(workFolder / "sphere2.dta"), "3.25  0.125\n3.25  0.125\n");
-    EXPECT_EQ(exp->m_nSourceCount, 2);
+    EXPECT_EQ(context.m_nSourceCount, 2);
 }
 
 TEST_F(SphereTest, PointFileThatCannotBeWrittenStopsWithAMessage) {
-    exp->SetWorkFolder(workFolder / "missing" / "folder");
+    context.m_workFolder = workFolder / "missing" / "folder";
     Place(1, 1);
-    EXPECT_FALSE(sphere.PrepareScript(exp.get()));
+    EXPECT_FALSE(Prepare(sphere));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].find("sphere1.dta"), std::string::npos) << messages.messages[0];
-    EXPECT_EQ(exp->m_nSourceCount, 0);
+    EXPECT_EQ(context.m_nSourceCount, 0);
     EXPECT_EQ(sphere.m_strScriptBorder, "");
 }
 
@@ -234,7 +234,7 @@ TEST_F(SphereTest, CheckInWorkbenchIsStrict) {
         Place(c.pos.x, c.pos.y);
         sphere.m_bValid = c.valid;
         sphere.m_bShowName = false;
-        EXPECT_EQ(sphere.CheckInWorkbench(CVector2(0, 0), CVector2(4, 3)), c.passes);
+        EXPECT_EQ(Check(sphere, CVector2(0, 0), CVector2(4, 3)), c.passes);
         EXPECT_EQ(sphere.m_bShowName, !c.passes);
         if (c.passes)
             EXPECT_TRUE(messages.messages.empty());

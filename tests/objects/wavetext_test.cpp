@@ -137,7 +137,7 @@ TEST_F(TextTest, MovesAnywhereButIgnoresHandles) {
     t->MoveHandleTo(5, {200, 200});
     EXPECT_EQ(t->m_vTopLeft, before);
     EXPECT_FALSE(t->IntersectsRect({-1000, -1000, 1000, 1000}));
-    EXPECT_TRUE(t->CheckInWorkbench({0, 0}, {4, 3}));
+    EXPECT_TRUE(Check(*t, {0, 0}, {4, 3}));
     EXPECT_EQ(t->m_vPos, CVector2(0, 0));
 }
 

@@ -26,14 +26,6 @@
 
 namespace {
 
-/// Processes events until done() holds (at most 60 s).
-void WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 long ProcStatus(const char* field) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
@@ -134,9 +126,9 @@ protected:
         view->Core().GetWorkbenchExtent(l, r, t, b);
         CVector2 vMin, vMax;
         view->Core().GetWorldExtent(vMin, vMax);
-        HeadlessRunServices services(&copy->GetRunFolder(), &messages);
+        HeadlessRunServices services(&copy->GetRunFolder());
         fresh.run = std::make_unique<WaveRun>(*copy);
-        EXPECT_TRUE(fresh.run->Start(r - l, b - t, vMin, vMax, services));
+        EXPECT_TRUE(fresh.run->Start({r - l, b - t, vMin, vMax}, services).ok());
         return fresh;
     }
 
@@ -225,7 +217,7 @@ TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestart
 
     EXPECT_NEAR(Slit().m_vPos.x, 1.5 + 20 / view->Core().PixelsPerMetre(), 1e-9);
     ASSERT_NE(view->GetExperiment(), first) << "the field was not replaced";
-    EXPECT_EQ(view->GetExperiment()->m_nAccuracy, 1);
+    EXPECT_EQ(view->GetExperiment()->Parameters().m_nAccuracy, 1);
     const FreshRun fresh = StartFreshRun();
     ASSERT_NE(fresh.Experiment(), nullptr);
     EXPECT_LT(GridDifference(*fresh.Experiment()), 1e-9);
@@ -325,14 +317,14 @@ TEST_F(LiveFieldTest, ZoomingARunRefillsThePictureOnlyAndStopKeepsTheZoom) {
     const CWaveExperiment* shown = view->GetExperiment();
     const int started = view->GetLiveField()->StartedUpdates();
     const double before = doc->m_dZoom;
-    const int width = shown->m_nWidth;
+    const int width = shown->Picture()->Width();
 
     view->Execute(ViewCommand::ZoomIn);
     EXPECT_DOUBLE_EQ(doc->m_dZoom, CWaveView::NextZoom(before, false));
     // The same field, its picture twice as wide, evaluated anew for the area on screen.
     EXPECT_EQ(view->GetExperiment(), shown);
-    EXPECT_NEAR(shown->m_nWidth, 2 * width, 1);
-    EXPECT_GT(shown->LastEvaluatedPixels(), 0);
+    EXPECT_NEAR(shown->Picture()->Width(), 2 * width, 1);
+    EXPECT_GT(shown->Picture()->LastEvaluatedPixels(), 0);
     view->CheckLiveChange();
     WaitForLiveField();
     EXPECT_EQ(view->GetLiveField()->StartedUpdates(), started) << "no field was computed";
@@ -344,7 +336,7 @@ TEST_F(LiveFieldTest, ZoomingARunRefillsThePictureOnlyAndStopKeepsTheZoom) {
     view->CheckLiveChange();
     WaitForLiveField();
     ASSERT_NE(view->GetExperiment(), shown);
-    EXPECT_NEAR(view->GetExperiment()->m_nWidth, 2 * width, 1);
+    EXPECT_NEAR(view->GetExperiment()->Picture()->Width(), 2 * width, 1);
 
     // Fit Workbench during the run, then Stop: the view stays as the user left it.
     view->Execute(ViewCommand::FitWorkbench);

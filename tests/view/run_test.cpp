@@ -43,13 +43,6 @@ void ExpectButtons(const CWaveView& view, Buttons expected) {
 }
 
 /// Processes events until done() holds (at most 60 s).
-void WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 int ThreadCount() {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
@@ -252,7 +245,7 @@ TEST_F(ViewRunTest, AFailedStartReturnsToEditing) {
 
 TEST_F(ViewRunTest, CancelDuringConstructionLeavesTheDocumentEditing) {
     MakeTheSolveLong();
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     const std::size_t objects = doc->GetObjects()->GetCount();
     QString title, text;
     int maximum = 0;
@@ -328,7 +321,7 @@ TEST_F(ViewRunTest, RunBarButtonsDriveTheRun) {
 }
 
 TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds) {
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     for (const ViewCommand command : {ViewCommand::Run, ViewCommand::Step}) {
         int ticks = 0;
         QTimer ticker;
@@ -356,7 +349,7 @@ TEST_F(ViewRunTest, ConstructionLeavesTheEventLoopFreeAndTheRunStartsWhenItEnds)
 
 TEST_F(ViewRunTest, ClosingTheViewDuringConstructionStopsAndJoinsTheWorkers) {
     MakeTheSolveLong();
-    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), &messages, false));
+    view->SetRunServices(std::make_unique<QtRunServices>(*doc, view.get(), false));
     // The first work folder of a process starts its one signal watcher: not a worker.
     ASSERT_TRUE(doc->GetRunFolder().Path().ok());
     const int threadsBefore = ThreadCount();
@@ -392,7 +385,7 @@ TEST_F(ViewRunTest, TheFitToTheWindowFollowsTheWindowDuringARunAndAfterIt) {
     EXPECT_EQ(view->GetExperiment(), field);
     int l = 0, r = 0, t = 0, b = 0;
     view->Core().GetWorkbenchExtent(l, r, t, b);
-    EXPECT_EQ(field->m_nWidth, r - l);
+    EXPECT_EQ(field->Picture()->Width(), r - l);
     view->Execute(ViewCommand::Stop);
     EXPECT_EQ(view->RunState(), 0);
     EXPECT_EQ(doc->m_dZoom, view->FitZoom());

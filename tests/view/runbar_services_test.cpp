@@ -146,8 +146,7 @@ TEST(QtRunServicesTest, SoundsNeverBlockWithOrWithoutTheFile) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     CWaveDoc doc(WaveObjectFactory());
-    CollectingMessageSink messages;
-    QtRunServices services(doc, nullptr, &messages, true);
+    QtRunServices services(doc, nullptr, true);
 
     // No run.wav: silent.
     services.StartLoop("run.wav");
@@ -164,13 +163,12 @@ TEST(QtRunServicesTest, SoundsNeverBlockWithOrWithoutTheFile) {
     services.PlayNotification();
     // Destroying the services stops a loop that still plays.
     QDir::setCurrent(previous);
-    EXPECT_TRUE(messages.messages.empty());
     EXPECT_GE(services.WorkerThreads(), 1);
 }
 
 TEST(QtRunServicesTest, WorkFilesLiveInTheDocumentsRunFolder) {
     CWaveDoc doc(WaveObjectFactory());
-    QtRunServices services(doc, nullptr, nullptr, false);
+    QtRunServices services(doc, nullptr, false);
     const kw::Result<std::filesystem::path> folder = services.WorkFolder();
     ASSERT_TRUE(folder.ok()) << folder.error();
     EXPECT_EQ(folder.value(), doc.GetRunFolder().Path().value());

@@ -20,15 +20,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr double kEps = 1e-9;
-
-void ExpectNear(CVector2 actual, CVector2 expected, double tolerance = kEps) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
 // One tool: how it is used (a press, or a drag from a to b), what it makes and how the
 // made object lies relative to a = (1, 1) m and b = (2, 1.5) m.
 struct CreationCase {
@@ -41,6 +32,8 @@ struct CreationCase {
     const char* word;
     std::function<void(CWaveObj&)> checkGeometry;
 };
+
+namespace {
 
 const CVector2 kA(1.0, 1.0);
 const CVector2 kB(2.0, 1.5);
@@ -97,9 +90,9 @@ const std::vector<CreationCase>& CreationCases() {
     return cases;
 }
 
-class ToolCreationTest : public ToolsFixture, public ::testing::WithParamInterface<CreationCase> {};
-
 } // namespace
+
+class ToolCreationTest : public ToolsFixture, public ::testing::WithParamInterface<CreationCase> {};
 
 TEST_P(ToolCreationTest, MakesOneNamedSelectedObjectAndFallsBackToSelect) {
     const CreationCase& c = GetParam();

@@ -19,16 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr double kEps = 1e-9;
-
-void ExpectNear(CVector2 actual, CVector2 expected, double tolerance = kEps) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
-} // namespace
+namespace {} // namespace
 
 class SelectToolTest : public ToolsFixture {
 protected:

@@ -10,6 +10,14 @@
 #include <QMouseEvent>
 #include <QPoint>
 
+/// The tolerance of positions computed through the view's mapping, metres.
+inline constexpr double kEps = 1e-9;
+
+inline void ExpectNear(CVector2 actual, CVector2 expected, double tolerance = kEps) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
 /// A 500 x 400 view on a new document: the Workbench rectangle starts at x = 32, world
 /// (0, 0) lies at widget point (32, 355) and 1 m is 100 pixels.
 class ToolsFixture : public ViewFixture {

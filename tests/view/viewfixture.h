@@ -19,6 +19,14 @@
 #include <memory>
 #include <string>
 
+/// Processes events until done() holds (at most 60 s).
+inline void WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 /// A document and a view on it, shown on the offscreen platform.
 class ViewFixture : public ::testing::Test {
 protected:
@@ -33,8 +41,7 @@ protected:
     void MakeView(int width = 500, int height = 400) {
         view = std::make_unique<CWaveView>(doc.get());
         view->SetMessageSink(&messages);
-        view->SetRunServices(
-            std::make_unique<HeadlessRunServices>(&doc->GetRunFolder(), &messages));
+        view->SetRunServices(std::make_unique<HeadlessRunServices>(&doc->GetRunFolder()));
         view->resize(width, height);
         view->show();
         QApplication::processEvents();

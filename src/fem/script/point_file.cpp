@@ -16,7 +16,8 @@ namespace fem::script {
 
 namespace {
 
-bool IsBlank(char c) {
+// A blank between the numbers of a line (a line break ends the line instead).
+bool IsSpaceInLine(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
@@ -64,12 +65,12 @@ std::vector<Point> ParsePointFile(std::string_view text, std::string_view name) 
         int found = 0;
         std::size_t i = 0;
         while (true) {
-            while (i < line.size() && IsBlank(line[i]))
+            while (i < line.size() && IsSpaceInLine(line[i]))
                 ++i;
             if (i >= line.size())
                 break;
             std::size_t j = i;
-            while (j < line.size() && !IsBlank(line[j]))
+            while (j < line.size() && !IsSpaceInLine(line[j]))
                 ++j;
             const std::string_view word = line.substr(i, j - i);
             i = j;

@@ -1,7 +1,7 @@
 #pragma once
 // The point files of polygon(L,'file') statements: text lines "x  y", in metres.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 
 #include <cstddef>
 #include <filesystem>

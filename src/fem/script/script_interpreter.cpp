@@ -1,5 +1,6 @@
 #include "fem/script/script_interpreter.h"
 
+#include "base/numbers.h"
 #include "fem/script/point_file.h"
 #include "fem/script/script_ops.h"
 #include "fem/script/script_parser.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -22,7 +22,6 @@ namespace fem::script {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr long kMaxLabel = 1'000'000;
 constexpr long kMaxMeshBudget = 100'000'000;
 constexpr std::uint64_t kCancelCheckInterval = 4096;
@@ -48,6 +47,14 @@ public:
 
 // Thrown when the progress callback asks to stop.
 struct Cancelled {};
+
+// A failure of the host, carried on inside the interpreter: a Cancel stops the run, a failure
+// becomes the error of the statement that asked the host.
+[[noreturn]] void Raise(const kw::Failure& failure) {
+    if (failure.cancelled())
+        throw Cancelled{};
+    throw ScriptError(failure.message());
+}
 
 std::string Where(int line, const std::string& text) {
     return "line " + std::to_string(line) + ": " + text + ": ";
@@ -155,16 +162,14 @@ public:
             ExecuteList(script.statements);
             if (m_solveCount > 0 && !Report(1, 100))
                 throw Cancelled{};
-            outcome.ok = true;
         } catch (const Cancelled&) {
-            outcome.cancelled = true;
-            outcome.error = "cancelled";
+            outcome.status = kw::Cancelled();
         } catch (const std::bad_alloc&) {
-            outcome.error = "out of memory while running the script";
+            outcome.status = kw::Fail("out of memory while running the script");
         } catch (const std::exception& e) {
-            outcome.error = e.what();
+            outcome.status = kw::Fail(e.what());
         } catch (...) {
-            outcome.error = "the script failed for an unknown reason";
+            outcome.status = kw::Fail("the script failed for an unknown reason");
         }
         if (m_solveCount > 0)
             outcome.sampleSeconds =
@@ -355,7 +360,8 @@ private:
     void BuildMesh(const Stmt& s) {
         const long budget = Count(*s.args[0], "the mesh size", 1);
         m_meshBudget = static_cast<int>(std::min(budget, kMaxMeshBudget));
-        m_host.BuildMesh(m_meshBudget);
+        if (const kw::Result<void> built = m_host.BuildMesh(m_meshBudget); !built.ok())
+            Raise(built.failure());
         m_meshBuilt = true;
     }
 
@@ -406,8 +412,10 @@ private:
             return stage <= 0 ? Report(0, percent)
                               : Report(1, std::clamp(percent, 0, 100) * 90 / 100);
         };
-        const bool solved = m_host.Solve(request, hostProgress);
-        if (!solved || m_cancelled)
+        const kw::Result<void> solved = m_host.Solve(request, hostProgress);
+        if (!solved.ok())
+            Raise(solved.failure());
+        if (m_cancelled)
             throw Cancelled{};
         m_solution = s.name;
         ++m_solveCount;
@@ -583,7 +591,7 @@ private:
 
     Value Name(const std::string& name, Mode mode) {
         if (name == "pi")
-            return Value::Of(kPi);
+            return Value::Of(kw::kFullPi);
         if (name == "I")
             return Value::Of(Complex(0, 1));
         if (name == "x" || name == "y") {
@@ -714,15 +722,15 @@ RunOutcome RunScriptText(std::string_view text, ScriptHost& host,
         script = ParseScript(text);
     } catch (const std::bad_alloc&) {
         RunOutcome outcome;
-        outcome.error = "out of memory while reading the script";
+        outcome.status = kw::Fail("out of memory while reading the script");
         return outcome;
     } catch (const std::exception& e) {
         RunOutcome outcome;
-        outcome.error = e.what();
+        outcome.status = kw::Fail(e.what());
         return outcome;
     } catch (...) {
         RunOutcome outcome;
-        outcome.error = "the script could not be read";
+        outcome.status = kw::Fail("the script could not be read");
         return outcome;
     }
     return RunParsedScript(script, host, options);

@@ -8,8 +8,8 @@
 // valid after the run), may be called from several threads at once, and throw ScriptError,
 // naming the statement, where a coefficient or boundary value is not finite.
 
-#include "fem/problem.h"
 #include "fem/script/script_ast.h"
+#include "fem/script/script_host.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,9 @@ struct InterpreterOptions {
 
 /// What a run produced.
 struct RunOutcome {
-    bool ok = false;
-    bool cancelled = false;
-    std::string error;          ///< "line 7: border(2,0,1,1) {...}: a border needs ..."
+    /// Success, the Cancel of the progress callback, or the failure ("line 7: border(2,0,1,1)
+    /// {...}: a border needs ...").
+    kw::Result<void> status;
     std::vector<Complex> saved; ///< the save(...) values in order (also those before a failure)
     double sampleSeconds = 0;   ///< time from the end of the last solve to the end of the run
     int solveCount = 0;

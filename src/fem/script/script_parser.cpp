@@ -1,6 +1,6 @@
 #include "fem/script/script_parser.h"
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/script/script_lexer.h"
 
 #include <cstddef>

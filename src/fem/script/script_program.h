@@ -4,7 +4,7 @@
 // their node), so a definition used several times, like temp0 in a body's coefficient, is
 // computed once per point. Constants are folded while the graph is built.
 
-#include "fem/problem.h"
+#include "fem/script/script_host.h"
 #include "fem/script/script_ops.h"
 
 #include <cstddef>

@@ -7,19 +7,12 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-bool WriteCsvFile(const QString& path, const std::string& text, QString* error) {
-    if (const kw::Result<void> written =
-            WriteFileSafely(QFile::encodeName(path).toStdString(), text);
-        !written.ok()) {
-        if (error)
-            *error = QString::fromStdString(written.error());
-        return false;
-    }
-    return true;
+kw::Result<void> WriteCsvFile(const QString& path, const std::string& text) {
+    return WriteFileSafely(QFile::encodeName(path).toStdString(), text);
 }
 
 void ExportCsvFromDialog(QWidget* parent, const QString& suggested,
-                         const std::function<bool(const QString&, QString*)>& write) {
+                         const std::function<kw::Result<void>(const QString&)>& write) {
     QFileDialog dialog(parent, QFileDialog::tr("Export CSV"), suggested,
                        QFileDialog::tr("CSV files (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -27,8 +20,8 @@ void ExportCsvFromDialog(QWidget* parent, const QString& suggested,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().front();
-    QString error;
-    if (!write(path, &error))
+    if (const kw::Result<void> written = write(path); !written.ok())
         QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
-                             QFileDialog::tr("Can't write %1:\n%2").arg(path, error));
+                             QFileDialog::tr("Can't write %1:\n%2")
+                                 .arg(path, QString::fromStdString(written.error())));
 }

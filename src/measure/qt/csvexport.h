@@ -2,6 +2,8 @@
 // Writing a panel's CSV text: through the safe writer, and from a save dialog with a warning
 // when the file cannot be written.
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,10 +11,10 @@
 
 class QWidget;
 
-/// Writes text to path through the safe writer; false with the reason in *error (may be null).
-bool WriteCsvFile(const QString& path, const std::string& text, QString* error);
+/// Writes text to path through the safe writer; fails with the reason.
+kw::Result<void> WriteCsvFile(const QString& path, const std::string& text);
 
-/// Asks for a CSV file name (suggested first) and calls write(path, error) with it; a failed
-/// write is shown in a warning naming the file. Nothing happens when the user cancels.
+/// Asks for a CSV file name (suggested first) and calls write(path) with it; a failed write is
+/// shown in a warning naming the file. Nothing happens when the user cancels.
 void ExportCsvFromDialog(QWidget* parent, const QString& suggested,
-                         const std::function<bool(const QString&, QString*)>& write);
+                         const std::function<kw::Result<void>(const QString&)>& write);

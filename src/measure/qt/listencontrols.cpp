@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #ifdef KW_HAVE_MULTIMEDIA
 #include <QAudioDevice>
@@ -237,8 +238,9 @@ void ListenControls::SetListening(bool on) {
 void ListenControls::OnSample(double t) {
     if (!m_pObserver)
         return;
-    const CWaveExperiment* experiment = m_pView->GetExperiment();
-    if (!experiment)
+    const CWaveExperiment* experiment = std::as_const(*m_pView).GetExperiment();
+    const WaveField* field = experiment ? experiment->Field() : nullptr;
+    if (!field)
         return;
     // A time before the last frame's is a new run.
     if (t < m_dLastTime)
@@ -248,7 +250,7 @@ void ListenControls::OnSample(double t) {
     if (!IsListening())
         return;
     const CWaveDoc* doc = m_pView->GetDocument();
-    AddObserverFrame(*m_pTone, *experiment, *m_pObserver, &m_pView->Core(), t,
+    AddObserverFrame(*m_pTone, *field, *m_pObserver, &m_pView->Core(), t,
                      doc ? doc->m_dTimeStep : 0.0);
 }
 

@@ -505,12 +505,11 @@ void CMeasureDlg::OnTheoryToggled(bool shown) {
     SyncControls();
 }
 
-bool CMeasureDlg::ExportCsv(const QString& path, QString* error) {
-    return WriteCsvFile(path, MeasureCsv(m_record), error);
+kw::Result<void> CMeasureDlg::ExportCsv(const QString& path) {
+    return WriteCsvFile(path, MeasureCsv(m_record));
 }
 
 void CMeasureDlg::OnExport() {
-    ExportCsvFromDialog(this, windowTitle() + ".csv", [this](const QString& path, QString* error) {
-        return ExportCsv(path, error);
-    });
+    ExportCsvFromDialog(this, windowTitle() + ".csv",
+                        [this](const QString& path) { return ExportCsv(path); });
 }

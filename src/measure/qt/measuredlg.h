@@ -5,6 +5,7 @@
 // in the room the fitted Workbench leaves (a dock the user can undock, move and close; where
 // it was is remembered); elsewhere it is a modeless tool window beside the main window.
 
+#include "base/result.h"
 #include "measure/measurerecord.h"
 
 #include <QDialog>
@@ -71,9 +72,8 @@ public:
     void Detach();
 
     /// Writes the recorded samples as CSV to path through the safe writer (a failed write
-    /// leaves an existing file alone; a device or FIFO is refused); on failure the reason
-    /// goes to error.
-    bool ExportCsv(const QString& path, QString* error);
+    /// leaves an existing file alone; a device or FIFO is refused); fails with the reason.
+    kw::Result<void> ExportCsv(const QString& path);
 
     // The controls, for the tests.
     /// The plot.

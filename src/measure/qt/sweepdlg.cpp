@@ -30,8 +30,9 @@ namespace {
 // The sweep is looked at this often even without a note from its workers, milliseconds.
 constexpr int kWatchMs = 250;
 
-QString HzText(double value) {
-    return QString::number(value, 'g', 4);
+// A frequency as the sweep shows it, typed back as a frequency the sources accept.
+QString HzText(double value, double waveSpeed) {
+    return QString::fromStdString(SweepHzText(value, waveSpeed));
 }
 
 std::optional<double> ParseHz(const QString& text) {
@@ -67,8 +68,9 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     double f = FirstSourceFrequency(doc);
     if (!(f > 0))
         f = std::sqrt(low * high);
-    m_pFrom = new QLineEdit(HzText(std::clamp(0.5 * f, low, high)), this);
-    m_pTo = new QLineEdit(HzText(std::clamp(1.5 * f, low, high)), this);
+    const double c = doc.m_dWaveSpeed;
+    m_pFrom = new QLineEdit(HzText(std::clamp(0.5 * f, low, high), c), this);
+    m_pTo = new QLineEdit(HzText(std::clamp(1.5 * f, low, high), c), this);
     m_pSteps = new QSpinBox(this);
     m_pSteps->setRange(2, SweepSettings::kMaxSteps);
     m_pSteps->setValue(SweepSettings::kDefaultSteps);
@@ -77,9 +79,9 @@ CSweepDlg::CSweepDlg(CWaveView& view, CWaveObj& observer)
     form->addRow(tr("&From (Hz):"), m_pFrom);
     form->addRow(tr("&To (Hz):"), m_pTo);
     form->addRow(tr("St&eps:"), m_pSteps);
-    auto* range = new QLabel(
-        tr("The sources allow %1 Hz to %2 Hz at this wave speed.").arg(HzText(low), HzText(high)),
-        this);
+    auto* range = new QLabel(tr("The sources allow %1 Hz to %2 Hz at this wave speed.")
+                                 .arg(HzText(low, c), HzText(high, c)),
+                             this);
     range->setWordWrap(true);
     form->addRow(range);
 
@@ -176,8 +178,11 @@ bool CSweepDlg::StartSweep() {
         m_pView->Core().GetWorldExtent(vMin, vMax);
         // Every object must lie inside the Workbench, as for a run (the objects say which
         // does not).
-        if (!doc->GetObjects()->CheckAllInWorkbench(vMin, vMax))
+        if (const kw::Result<void> inside = doc->GetObjects()->CheckAllInWorkbench(vMin, vMax);
+            !inside.ok()) {
+            m_pView->ShowFailure(inside.failure());
             refusal = "Every object must lie inside the Workbench!";
+        }
     }
     if (refusal) {
         m_pMessage->setText(QString::fromStdString(*refusal));
@@ -189,8 +194,8 @@ bool CSweepDlg::StartSweep() {
     std::shared_ptr<std::atomic<bool>> noted = m_pNoted;
     QPointer<CSweepDlg> self(this);
     m_pSweep = std::make_unique<FrequencySweep>(
-        *doc, m_pView->Core(), *m_pObserver, settings, m_pView->Core().m_pMessages,
-        HeadlessRunServices::DefaultWorkerThreads(), [noted, self] {
+        *doc, m_pView->Core(), *m_pObserver, settings, HeadlessRunServices::DefaultWorkerThreads(),
+        [noted, self] {
             // Worker thread: one queued look at a time.
             if (!noted->exchange(true) && self)
                 QMetaObject::invokeMethod(self.data(), &CSweepDlg::OnChanged, Qt::QueuedConnection);
@@ -216,6 +221,8 @@ void CSweepDlg::OnChanged() {
     m_pWatch->stop();
     const bool failed = m_pSweep->Failed();
     const std::string error = m_pSweep->Error();
+    for (const std::string& message : m_pSweep->StepMessages())
+        m_pView->Core().ShowMessage(message);
     m_pPlot->SetPoints(m_pSweep->Points(), m_settings.fromHz, m_settings.toHz);
     m_pSweep.reset();
     if (failed)
@@ -242,14 +249,13 @@ void CSweepDlg::reject() {
     QDialog::reject();
 }
 
-bool CSweepDlg::ExportCsv(const QString& path, QString* error) const {
-    return WriteCsvFile(path, SweepCsv(m_pPlot->Points()), error);
+kw::Result<void> CSweepDlg::ExportCsv(const QString& path) const {
+    return WriteCsvFile(path, SweepCsv(m_pPlot->Points()));
 }
 
 void CSweepDlg::OnExport() {
-    ExportCsvFromDialog(
-        this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
-        [this](const QString& path, QString* error) { return ExportCsv(path, error); });
+    ExportCsvFromDialog(this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
+                        [this](const QString& path) { return ExportCsv(path); });
 }
 
 bool CanSweepFrequency(const CWaveView& view) {

@@ -5,6 +5,7 @@
 //
 // Threading: user-interface thread. The sweep's workers only queue a note to the dialog.
 
+#include "base/result.h"
 #include "measure/frequencysweep.h"
 
 #include <QDialog>
@@ -41,9 +42,9 @@ public:
     void CancelSweep();
     /// Is a sweep running?
     bool IsRunning() const { return m_pSweep != nullptr; }
-    /// Writes the points of the last sweep as CSV to path through the safe writer; on failure
-    /// the reason goes to error.
-    bool ExportCsv(const QString& path, QString* error) const;
+    /// Writes the points of the last sweep as CSV to path through the safe writer; fails with
+    /// the reason.
+    kw::Result<void> ExportCsv(const QString& path) const;
 
     // The controls, for the tests.
     QLineEdit* FromEdit() const { return m_pFrom; }

@@ -1,9 +1,12 @@
 #pragma once
-// The seam between the script interpreter and the finite-element engine. The interpreter
-// runs the statements; geometry, meshing, assembly, the solve and point evaluation are asked
-// of a ScriptHost. Coefficient functions (g, f, temp, ...) are handed over as FieldFunctions
+// The seam between the script interpreter and the finite-element engine, declared by the
+// interpreter's side: the interpreter runs the statements; geometry, meshing, assembly, the
+// solve and point evaluation are asked of a ScriptHost, which the engine (fem/femhost.h)
+// implements. Coefficient functions (g, f, temp, ...) are handed over as FieldFunctions
 // that evaluate a whole array of points in one pass. The mesh is built when the solve comes,
 // because only then are the wavenumber and the refraction (which set the mesh density) known.
+
+#include "base/result.h"
 
 #include <array>
 #include <complex>
@@ -64,25 +67,28 @@ struct SolveRequest {
 /// Progress of the heavy phases; returns false to cancel.
 using Progress = std::function<bool(int percent, int stage)>;
 
-/// A failure the user should read; the message names the statement when there is one.
+/// A failure of the script the user should read, thrown and caught inside the interpreter (the
+/// message names the statement when there is one); also thrown by the FieldFunctions and curves
+/// the interpreter hands to the host, through the host back to the interpreter.
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-/// Geometry, mesh, solve and evaluation for one script run. Every method may throw
-/// ScriptError (for example: contours that do not close into a domain).
+/// Geometry, mesh, solve and evaluation for one script run. A host's own failures (contours
+/// that do not close into a domain, a mesh too large for the machine) are results; the
+/// functions of the request may throw their ScriptError through it.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual void AddCurve(BoundaryCurve curve) = 0;
     /// Checks that the curves so far close into a domain (buildmesh); the triangulation itself
     /// may wait for Solve.
-    virtual void BuildMesh(int budget) = 0;
+    virtual kw::Result<void> BuildMesh(int budget) = 0;
     /// Meshes (density from the wavenumber and refraction of request.reaction), assembles and
     /// solves. Stage 0 of progress covers mesh and assembly, stage 1 the factorisation and the
-    /// solve. Returns false when cancelled through progress.
-    virtual bool Solve(const SolveRequest& request, const Progress& progress) = 0;
+    /// solve. Cancelled when progress returned false.
+    virtual kw::Result<void> Solve(const SolveRequest& request, const Progress& progress) = 0;
     /// The solution at a world point; 0 outside the meshed domain (holes, beyond it).
     virtual Complex SolutionAt(double x, double y) const = 0;
 };

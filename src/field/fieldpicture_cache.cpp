@@ -1,30 +1,18 @@
 // The field pictures drawn from the amplitude cache: every display mode when the solutions
 // hold their finite-element fields (crisp at any zoom), and the colour modes always; the
-// colour bar; the exact field at a point.
+// colour bar.
 
-#include "field/experiment.h"
+#include "field/fieldpicture.h"
 
+#include "base/numbers.h"
 #include "base/vectorclones.h"
-#include "fem/sampler.h"
-#include "field/colourscales.h"
 #include "field/rowbands.h"
-#include "model/viewcore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
-// Printing computes the field in strips of at most this many pixels.
-constexpr long long kStripPixels = 1 << 22;
-
-inline int GreyLevel(double value, double scale) {
-    const double q = std::min(1e9, std::max(-1e9, value / scale));
-    return (static_cast<int>(q) + 128) & 255;
-}
 
 // The hue-table index of the angle of (x, y): a rational approximation of atan2, within
 // 0.005 radians, which is far below one of the 256 hues. Written with selections instead of
@@ -35,10 +23,10 @@ inline int AngleIndex(double x, double y) {
     const double a = std::min(ax, ay) / (big > 0 ? big : 1);
     const double s = a * a;
     double r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
-    r = ay > ax ? std::numbers::pi / 2 - r : r;
-    r = x < 0 ? std::numbers::pi - r : r;
-    r = y < 0 ? kTwoPi - r : r;
-    const int k = static_cast<int>(r * (256 / kTwoPi));
+    r = ay > ax ? kw::kFullPi / 2 - r : r;
+    r = x < 0 ? kw::kFullPi - r : r;
+    r = y < 0 ? kw::kFullTwoPi - r : r;
+    const int k = static_cast<int>(r * (256 / kw::kFullTwoPi));
     return big > 0 ? k & 255 : 0;
 }
 
@@ -138,127 +126,14 @@ std::string Number(double v) {
 
 } // namespace
 
-CVector2 CWaveExperiment::PixelToWorld(double px, double py) const {
-    const double sx = m_nWidth > 0 ? (m_vWorldMax.x - m_vWorldMin.x) / m_nWidth : 0;
-    const double sy = m_nHeight > 0 ? (m_vWorldMax.y - m_vWorldMin.y) / m_nHeight : 0;
-    return {m_vWorldMin.x + px * sx, m_vWorldMin.y + py * sy};
-}
-
-bool CWaveExperiment::DrawsFromFields() const {
-    if (!m_bHasWorld)
-        return false;
-    bool any = false;
-    for (const auto& solution : m_solutions) {
-        if (solution->m_bMerged || solution->m_pGrid.empty())
-            continue;
-        if (!solution->HasField())
-            return false;
-        any = true;
-    }
-    return any;
-}
-
-bool CWaveExperiment::CanResizePicture() const {
-    return m_bHasWorld && (DrawsFromFields() || HasColourScale(m_nDisplayMode));
-}
-
-bool CWaveExperiment::ResizePicture(int nWidth, int nHeight) {
-    if (!CanResizePicture() || nWidth <= 0 || nHeight <= 0)
-        return false;
-    if (nWidth == m_nWidth && nHeight == m_nHeight)
-        return true;
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
-    m_bContourTileValid = false;
-    ++m_nGeneration;
-    m_cache.Clear();
-    return true;
-}
-
-std::vector<const Solution*> CWaveExperiment::GroupHeads() const {
-    std::vector<const Solution*> heads;
-    for (const auto& solution : m_solutions)
-        if (!solution->m_bMerged && !solution->m_pGrid.empty())
-            heads.push_back(solution.get());
-    return heads;
-}
-
-std::vector<AmplitudeFiller> CWaveExperiment::GroupFillers() const {
-    std::vector<AmplitudeFiller> fillers;
-    const bool fields = DrawsFromFields();
-    const CVector2 origin = PixelToWorld(0, 0);
-    const CVector2 unit = PixelToWorld(1, 1) - origin; // metres per field pixel
-    for (const Solution* head : GroupHeads()) {
-        if (fields) {
-            fillers.push_back([parts = head->Fields(), origin,
-                               unit](const PictureLattice& lattice, int rowBegin, int rowEnd,
-                                     std::complex<float>* out, std::size_t stride) {
-                const fem::PointLattice points{origin.x + lattice.area.left * lattice.step * unit.x,
-                                               origin.y +
-                                                   lattice.area.bottom * lattice.step * unit.y,
-                                               lattice.step * unit.x,
-                                               lattice.step * unit.y,
-                                               lattice.area.width,
-                                               lattice.area.height};
-                parts[0]->EvaluateRows(points, rowBegin, rowEnd, out, stride);
-                if (parts.size() == 1)
-                    return;
-                // Sources of one frequency add: the others row by row.
-                std::vector<std::complex<float>> row(static_cast<std::size_t>(points.columns));
-                for (std::size_t p = 1; p < parts.size(); ++p)
-                    for (int r = rowBegin; r < rowEnd; ++r) {
-                        parts[p]->EvaluateRows(points, r, r + 1, row.data(), row.size());
-                        std::complex<float>* target =
-                            out + static_cast<std::size_t>(r - rowBegin) * stride;
-                        for (int c = 0; c < points.columns; ++c)
-                            target[c] += row[static_cast<std::size_t>(c)];
-                    }
-            });
-        } else {
-            // The grid's points lie its true step apart: the field's width (height) over the
-            // number of grid steps.
-            const double perColumn = m_nWidth > 0 ? (head->m_nCols - 2.0) / m_nWidth : 0;
-            const double perRow = m_nHeight > 0 ? (head->m_nRows - 2.0) / m_nHeight : 0;
-            fillers.push_back([head, perColumn, perRow](const PictureLattice& lattice, int rowBegin,
-                                                        int rowEnd, std::complex<float>* out,
-                                                        std::size_t stride) {
-                for (int r = rowBegin; r < rowEnd; ++r) {
-                    const double py = static_cast<double>(lattice.area.bottom + r) * lattice.step;
-                    std::complex<float>* target =
-                        out + static_cast<std::size_t>(r - rowBegin) * stride;
-                    for (int c = 0; c < lattice.area.width; ++c) {
-                        const double px = static_cast<double>(lattice.area.left + c) * lattice.step;
-                        const CVector2 u = head->GridAmplitudeAt(px * perColumn, py * perRow);
-                        target[c] = {static_cast<float>(u.x), static_cast<float>(u.y)};
-                    }
-                }
-            });
-        }
-    }
-    return fillers;
-}
-
-void CWaveExperiment::ComputeColourScales() {
-    m_contourBottom.assign(m_solutions.size(), 0);
-    for (std::size_t i = 0; i < m_solutions.size(); ++i) {
-        double bottom = 1e100;
-        for (const CVector2& u : m_solutions[i]->m_pGrid)
-            bottom = std::min(bottom, u.Length());
-        m_contourBottom[i] = m_solutions[i]->m_pGrid.empty() ? 0 : bottom;
-    }
-    const ColourScales scales =
-        ::ComputeColourScales(GroupHeads(), m_pictureScale, {m_vWorldMin, m_vWorldMax});
-    m_dAmplitudeScale = scales.amplitude;
-    m_dIntensityScale = scales.intensity;
-    m_bScaleFromRegion = scales.fromRegion;
-}
-
-KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cache, double t,
-                                                      std::vector<Colour>& pixels) const {
+KW_VECTOR_CLONES void FieldPicture::PaintFromCache(const AmplitudeCache& cache, double t,
+                                                   bool printing,
+                                                   std::vector<Colour>& pixels) const {
+    const RunParameters& parameters = Parameters();
     const PixelArea& area = cache.Lattice().area;
     const std::size_t count = static_cast<std::size_t>(area.width) * area.height;
     pixels.resize(count);
-    const std::vector<const Solution*> heads = GroupHeads();
+    const std::vector<const Solution*> heads = m_pField->GroupHeads();
     const int groups = std::min<int>(cache.GroupCount(), static_cast<int>(heads.size()));
     std::vector<TimeFactor> factors;
     for (int g = 0; g < groups; ++g)
@@ -269,12 +144,12 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
     // The level index of the contour display, per group.
     std::vector<double> contourBottom(static_cast<std::size_t>(groups), 0);
     std::vector<double> contourPerLevel(static_cast<std::size_t>(groups), 0);
-    const int levels = std::clamp(m_nContourNumber, 0, 50);
+    const int levels = std::clamp(parameters.m_nContourNumber, 0, 50);
     for (int g = 0; g < groups; ++g) {
         const Solution* head = heads[static_cast<std::size_t>(g)];
-        for (std::size_t i = 0; i < m_solutions.size(); ++i)
-            if (m_solutions[i].get() == head && i < m_contourBottom.size())
-                contourBottom[static_cast<std::size_t>(g)] = m_contourBottom[i];
+        for (int i = 0; i < m_pField->GetSize(); ++i)
+            if (m_pField->GetAt(i) == head)
+                contourBottom[static_cast<std::size_t>(g)] = m_pField->ContourBottom(i);
         const double span = head->m_dMax - contourBottom[static_cast<std::size_t>(g)];
         contourPerLevel[static_cast<std::size_t>(g)] = span > 0 ? (levels + 1) / span : 0;
     }
@@ -294,7 +169,9 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
             Colour* out = pixels.data();
             if (groups == 0) {
                 std::fill(out + begin, out + end,
-                          mode == kCophaseline || mode == kContour ? kNoPixel : Rgb(128, 128, 128));
+                          mode == RunParameters::kCophaseline || mode == RunParameters::kContour
+                              ? kNoPixel
+                              : Rgb(128, 128, 128));
                 return;
             }
             // One row at a time, while it is in the cache.
@@ -302,19 +179,19 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                 im(static_cast<std::size_t>(width));
             std::vector<int> index(static_cast<std::size_t>(width));
             switch (mode) {
-            case kGreyness:
-            case kColour:
-            case kIntensity:
-            case kPhase: {
-                const double greyScale = m_dTotalMax / 127;
+            case RunParameters::kGreyness:
+            case RunParameters::kColour:
+            case RunParameters::kIntensity:
+            case RunParameters::kPhase: {
+                const double greyScale = m_pField->TotalMax() / 127;
                 const bool greyUsable = greyScale > 0 && std::isfinite(greyScale);
-                const double inverseAmplitude = 1 / m_dAmplitudeScale;
-                const double inverseIntensity = 1 / m_dIntensityScale;
+                const double inverseAmplitude = 1 / m_pField->AmplitudeScale();
+                const double inverseIntensity = 1 / m_pField->IntensityScale();
                 for (int r = rowBegin; r < rowEnd; ++r) {
                     const std::size_t row = static_cast<std::size_t>(r) * width;
                     for (int g = 0; g < groups; ++g) {
                         const std::complex<float>* a = cache.Layer(g) + row;
-                        if (mode == kIntensity) {
+                        if (mode == RunParameters::kIntensity) {
                             AddIntensity(a, re.data(), width, g == 0);
                             continue;
                         }
@@ -322,21 +199,21 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                         // part too (the analytic signal).
                         const TimeFactor& factor = factors[static_cast<std::size_t>(g)];
                         AddTurned(a, factor.c, factor.s, re.data(),
-                                  mode == kPhase ? im.data() : nullptr, width, g == 0);
+                                  mode == RunParameters::kPhase ? im.data() : nullptr, width, g == 0);
                     }
                     Colour* target = out + row;
                     switch (mode) {
-                    case kGreyness:
+                    case RunParameters::kGreyness:
                         if (greyUsable)
                             GreyRow(re.data(), greyScale, target, width);
                         else
                             std::fill(target, target + width, Rgb(128, 128, 128));
                         break;
-                    case kColour:
+                    case RunParameters::kColour:
                         DivergingIndices(re.data(), inverseAmplitude, index.data(), width);
                         LookUp(index.data(), DivergingTable(m_colourScale).data(), target, width);
                         break;
-                    case kIntensity:
+                    case RunParameters::kIntensity:
                         SequentialIndices(re.data(), inverseIntensity, index.data(), width);
                         LookUp(index.data(), IntensityTable().data(), target, width);
                         break;
@@ -348,7 +225,7 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                 }
                 break;
             }
-            case kCophaseline: {
+            case RunParameters::kCophaseline: {
                 std::fill(out + begin, out + end, kNoPixel);
                 const double wedge = std::tan(Solution::kPhaseBand);
                 // Later solutions paint over earlier ones.
@@ -357,12 +234,12 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                     // A pixel is on the line where the amplitude's phase, as the grid display
                     // measures it (the angle from the amplitude to the real axis, clockwise), is
                     // the target's: the amplitude turned by the target lies near the real axis.
-                    const double target = m_dPhaseLevel - head->m_dFrequency * kTwoPi * t;
+                    const double target =
+                        parameters.m_dPhaseLevel - head->m_dFrequency * kw::kFullTwoPi * t;
                     const double c = std::cos(target), s = std::sin(target);
                     const double weak = std::max(0.01 * head->m_dMax, 0.0005 * head->m_dAmplitude);
                     const double weakSquared = weak * weak;
-                    const Colour colour =
-                        m_bPrintMarks ? Rgb(0, 0, 0) : TableColour(head->m_nColor);
+                    const Colour colour = printing ? Rgb(0, 0, 0) : TableColour(head->m_nColor);
                     const std::complex<float>* a = cache.Layer(g);
                     for (std::size_t k = begin; k < end; ++k) {
                         const double x = a[k].real(), y = a[k].imag();
@@ -374,7 +251,7 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
                 }
                 break;
             }
-            case kContour: {
+            case RunParameters::kContour: {
                 std::fill(out + begin, out + end, kNoPixel);
                 for (int g = 0; g < groups; ++g) {
                     const Colour colour = TableColour(heads[static_cast<std::size_t>(g)]->m_nColor);
@@ -397,22 +274,22 @@ KW_VECTOR_CLONES void CWaveExperiment::PaintFromCache(const AmplitudeCache& cach
         });
 }
 
-void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
+void FieldPicture::RenderFromCache(Canvas* pDC, double t, int step) const {
     const int width = (m_nWidth + step - 1) / step;
     const int height = (m_nHeight + step - 1) / step;
-    const std::vector<AmplitudeFiller> fillers = GroupFillers();
-    const bool marks = m_nDisplayMode == kCophaseline || m_nDisplayMode == kContour;
+    const std::vector<AmplitudeFiller> fillers = m_pField->GroupFillers(m_nWidth, m_nHeight);
+    const bool marks =
+        m_nDisplayMode == RunParameters::kCophaseline || m_nDisplayMode == RunParameters::kContour;
     const int stripRows = static_cast<int>(std::max(1LL, kStripPixels / std::max(1, width)));
     Image picture;
     if (step > 1)
         picture = Image(width, height, Rgb(255, 255, 255));
-    m_bPrintMarks = true;
     std::vector<Colour> pixels;
     for (int row = 0; row < height; row += stripRows) {
         const int rows = std::min(stripRows, height - row);
         AmplitudeCache strip;
         strip.Fill(fillers, {{0, row, width, rows}, static_cast<double>(step)}, 0);
-        PaintFromCache(strip, t, pixels);
+        PaintFromCache(strip, t, true, pixels);
         if (step == 1) {
             pDC->DrawPixels(CPoint(0, -row), width, rows, pixels);
             continue;
@@ -423,28 +300,28 @@ void CWaveExperiment::RenderFromCache(Canvas* pDC, double t, int step) {
                 picture.Set(c, row + r, colour == kNoPixel ? Rgb(255, 255, 255) : colour);
             }
     }
-    m_bPrintMarks = false;
     if (step > 1)
         pDC->StretchImage(CPoint(0, 0), CSize(m_nWidth, -m_nHeight), picture,
                           marks ? RasterOp::And : RasterOp::Copy);
     DrawColourBar(pDC, CRect(0, -m_nHeight + 1, m_nWidth, 1));
 }
 
-std::pair<double, double> CWaveExperiment::ColourBarRange() const {
+std::pair<double, double> FieldPicture::ColourBarRange() const {
     switch (m_nDisplayMode) {
-    case kColour:
-        return {-m_dAmplitudeScale, m_dAmplitudeScale};
-    case kIntensity:
-        return {0, m_dIntensityScale};
-    case kPhase:
-        return {-std::numbers::pi, std::numbers::pi};
+    case RunParameters::kColour:
+        return {-m_pField->AmplitudeScale(), m_pField->AmplitudeScale()};
+    case RunParameters::kIntensity:
+        return {0, m_pField->IntensityScale()};
+    case RunParameters::kPhase:
+        return {-kw::kFullPi, kw::kFullPi};
     default:
         return {0, 0};
     }
 }
 
-void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
-    if (!pDC || !HasColourScale(m_nDisplayMode) || m_solutions.empty())
+void FieldPicture::DrawColourBar(Canvas* pDC, const CRect& rect) const {
+    const int mode = m_nDisplayMode;
+    if (!pDC || !RunParameters::HasColourScale(mode) || m_pField->GetSize() == 0)
         return;
     const int barHeight = std::min(160, rect.Height() * 2 / 5);
     if (barHeight < 24 || rect.Width() < 80)
@@ -456,13 +333,13 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
 
     const auto [low, high] = ColourBarRange();
     std::string labels[3];
-    if (m_nDisplayMode == kPhase) {
+    if (mode == RunParameters::kPhase) {
         labels[0] = "180\xc2\xb0";
         labels[1] = "0\xc2\xb0";
         labels[2] = "-180\xc2\xb0";
     } else {
         labels[0] =
-            std::string(high > 0 && m_nDisplayMode == kColour ? "+" : "").append(Number(high));
+            std::string(high > 0 && mode == RunParameters::kColour ? "+" : "").append(Number(high));
         labels[1] = Number((low + high) / 2);
         labels[2] = Number(low);
     }
@@ -478,14 +355,15 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         textHeight = std::max(textHeight, static_cast<int>(size.cy));
     }
     // Below the bar: how its top was chosen (the phase needs no scale).
+    const PictureScale& scale = Parameters().m_pictureScale;
     std::string caption;
-    if (m_nDisplayMode != kPhase || !m_pictureScale.IsAutomatic()) {
-        switch (m_pictureScale.kind) {
+    if (mode != RunParameters::kPhase || !scale.IsAutomatic()) {
+        switch (scale.kind) {
         case PictureScale::Kind::Fixed:
             caption = "fixed";
             break;
         case PictureScale::Kind::Region:
-            caption = m_bScaleFromRegion ? "region" : "auto";
+            caption = m_pField->ScaleFromRegion() ? "region" : "auto";
             break;
         default:
             caption = "auto";
@@ -505,10 +383,10 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
     for (int y = 0; y < barHeight; ++y) {
         const double f = 1 - (y + 0.5) / barHeight; // 1 at the top
         Colour colour;
-        if (m_nDisplayMode == kColour)
+        if (mode == RunParameters::kColour)
             colour =
                 DivergingTable(m_colourScale)[static_cast<std::size_t>(DivergingIndex(2 * f - 1))];
-        else if (m_nDisplayMode == kIntensity)
+        else if (mode == RunParameters::kIntensity)
             colour = IntensityTable()[static_cast<std::size_t>(SequentialIndex(f))];
         else
             colour = PhaseTable()[static_cast<std::size_t>(
@@ -526,46 +404,4 @@ void CWaveExperiment::DrawColourBar(Canvas* pDC, const CRect& rect) const {
     if (!caption.empty())
         pDC->TextOut(CPoint(barRight - static_cast<int>(captionSize.cx), captionTop), caption);
     pDC->SelectFont(oldFont);
-}
-
-std::vector<std::pair<double, std::complex<double>>>
-CWaveExperiment::AmplitudesAt(double x, double y, const CViewCore* pView) const {
-    std::vector<std::pair<double, std::complex<double>>> amplitudes;
-    // The point in field pixels, for the grids.
-    double px = 0, py = 0;
-    if (m_bHasWorld) {
-        px = (x - m_vWorldMin.x) / (m_vWorldMax.x - m_vWorldMin.x) * m_nWidth;
-        py = (y - m_vWorldMin.y) / (m_vWorldMax.y - m_vWorldMin.y) * m_nHeight;
-    } else if (pView) {
-        px = x * pView->PixelsPerMetre();
-        py = y * pView->PixelsPerMetre();
-    } else {
-        return amplitudes;
-    }
-    for (const auto& solution : m_solutions) {
-        if (solution->m_bMerged || solution->m_pGrid.empty())
-            continue;
-        std::complex<double> a;
-        if (m_bHasWorld && solution->HasField()) {
-            a = solution->FieldAt(x, y);
-        } else {
-            const double perColumn = m_nWidth > 0 ? (solution->m_nCols - 2.0) / m_nWidth : 0;
-            const double perRow = m_nHeight > 0 ? (solution->m_nRows - 2.0) / m_nHeight : 0;
-            const CVector2 u = solution->GridAmplitudeAt(px * perColumn, py * perRow);
-            a = {u.x, u.y};
-        }
-        amplitudes.emplace_back(solution->m_dFrequency, a);
-    }
-    return amplitudes;
-}
-
-double CWaveExperiment::ValueAt(double x, double y, const CViewCore* pView, double t) const {
-    if (!m_bHasWorld && !pView)
-        return 0;
-    double value = 0;
-    for (const auto& [frequency, a] : AmplitudesAt(x, y, pView)) {
-        const double angle = -2 * kw::kPi * t * frequency;
-        value += a.real() * std::cos(angle) - a.imag() * std::sin(angle);
-    }
-    return value;
 }
