@@ -199,7 +199,8 @@ KW_VECTOR_CLONES void FieldPicture::PaintFromCache(const AmplitudeCache& cache, 
                         // part too (the analytic signal).
                         const TimeFactor& factor = factors[static_cast<std::size_t>(g)];
                         AddTurned(a, factor.c, factor.s, re.data(),
-                                  mode == RunParameters::kPhase ? im.data() : nullptr, width, g == 0);
+                                  mode == RunParameters::kPhase ? im.data() : nullptr, width,
+                                  g == 0);
                     }
                     Colour* target = out + row;
                     switch (mode) {

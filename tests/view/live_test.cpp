@@ -155,8 +155,8 @@ protected:
             const auto& u = a.GetAt(i)->m_pGrid;
             const auto& v = b.GetAt(i)->m_pGrid;
             for (std::size_t k = 0; k < std::min(u.size(), v.size()); ++k) {
-                difference += (u[k].x - v[k].x) * (u[k].x - v[k].x) +
-                              (u[k].y - v[k].y) * (u[k].y - v[k].y);
+                difference +=
+                    (u[k].x - v[k].x) * (u[k].x - v[k].x) + (u[k].y - v[k].y) * (u[k].y - v[k].y);
                 size += v[k].x * v[k].x + v[k].y * v[k].y;
             }
         }
