@@ -80,11 +80,12 @@ const fem::LinearSystem& ExampleSystem(int index) {
     view.GetWorkbenchExtent(left, right, top, bottom);
     CVector2 vMin, vMax;
     view.GetWorldExtent(vMin, vMax);
-    HeadlessRunServices services(nullptr, &messages);
+    view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
+    HeadlessRunServices services(nullptr);
     services.SetFixedFolder(WorkFolder());
-    auto exp = MakeRunExperiment(doc, right - left, bottom - top, vMin, vMax);
-    const std::optional<ConstructPlan> plan =
-        PrepareConstruct(*doc.GetObjects(), exp.get(), vMin, vMax, services);
+    std::unique_ptr<CWaveExperiment> exp =
+        MakeRunExperiment(doc, {right - left, bottom - top, vMin, vMax});
+    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
     if (!plan || plan->jobs.empty()) {
         std::fprintf(stderr, "cannot prepare %s\n", c.example);
         std::exit(1);
