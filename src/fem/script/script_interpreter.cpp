@@ -67,6 +67,10 @@ std::string Number(double v) {
 }
 
 std::optional<Op> BuiltinFunction(std::string_view name) {
+    // Every name below has 3 to 7 letters: the script's shortest names (u, x0) are told apart
+    // at once, for they are looked up at every point of the sampling loops.
+    if (name.size() < 3 || name.size() > 7)
+        return std::nullopt;
     static constexpr std::pair<std::string_view, Op> kFunctions[] = {
         {"sqrt", Op::Sqrt}, {"abs", Op::Abs},   {"cos", Op::Cos},   {"sin", Op::Sin},
         {"tan", Op::Tan},   {"acos", Op::Acos}, {"asin", Op::Asin}, {"atan", Op::Atan},
