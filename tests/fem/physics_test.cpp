@@ -336,6 +336,50 @@ TEST_F(PhysicsTest, HeldAndTransparentPointSourcesMakeTheSameHankelWave) {
     }
 }
 
+TEST_F(PhysicsTest, TransparentSectorSendsItsCircularWaveOutOfItsArcOnly) {
+    // A quarter-turn sector at (1, 1.5) facing +x, its arc of radius 0.5 m a transparent line
+    // (jump(u)=w) whose wave is f H0(k r) / H0(k 0.5) within the sector. Outside the arc, in the
+    // beam, the field is that circular wave, raised by at most a third by the aperture's edges
+    // (it runs at the wave's phase, k r); inside the arc and behind the source nearly nothing
+    // arrives. An arc that sent its wave inwards, or half or twice of it, fails.
+    const double k = 12.566371;
+    const std::string text =
+        "{nowait;\n\tcomplex;\n\t"
+        "border(1,0,1,27) { x:=-0.200000+(4.400000)*t; y:=-0.150000 };\n\t"
+        "border(1,0,1,21) { x:=4.200000; y:=-0.150000+(3.300000)*t };\n\t"
+        "border(1,0,1,27) { x:=4.200000+(-4.400000)*t; y:=3.150000 };\n\t"
+        "border(1,0,1,21) { x:=-0.200000; y:=3.150000+(-3.300000)*t };\n\t"
+        "border(2,0.785398,-0.785398,40){x:=1.000000+0.500000*cos(t); "
+        "y:=1.500000+0.500000*sin(t)};\n\tbuildmesh(6000);\n\tk:=12.566371;\n\tf=1;\n\t"
+        "w=f*hankel0(k*sqrt((x-1)^2+(y-1.5)^2))/hankel0(k*0.5)*one(x-1>=0.707107*"
+        "sqrt((x-1)^2+(y-1.5)^2));\n\tg=1;\n\tg=g*k;\n\tsolve(u) {\n\t"
+        "onbdy(1) id(u)*I*k+dnu(u)=0;\n\tonbdy(2) jump(u)=w;\n\t"
+        "pde(u) laplace(u)+id(u)*g*g=0;\n\t};\n\t"
+        "x0:=1.6;\n\titer(25) begin\n\tsave('temp.dta',u(x0,1.5));\n\tx0:=x0+0.1;\n\tend;\n\t"
+        "save('temp.dta',u(1.25,1.5));\n\tsave('temp.dta',u(0.5,1.5));\n\t}";
+    SolverOptions options;
+    const SolverResult result = RunScript(text, options);
+    ASSERT_TRUE(result.status.ok()) << result.status.error();
+    ASSERT_EQ(result.saved.size(), 27u);
+    const Complex h0 = boost::math::cyl_hankel_1(0, k * 0.5);
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
+    for (int i = 0; i < 25; ++i) {
+        const double r = 0.6 + 0.1 * i;
+        const Complex wave = boost::math::cyl_hankel_1(0, k * r) / h0;
+        const Complex ratio = result.saved[static_cast<std::size_t>(i)] / wave;
+        lowest = std::min(lowest, std::abs(ratio));
+        highest = std::max(highest, std::abs(ratio));
+        EXPECT_LT(std::abs(std::arg(ratio)), 0.5) << "at r = " << r;
+    }
+    EXPECT_GT(lowest, 0.95);
+    EXPECT_LT(highest, 1.35);
+    EXPECT_LT(std::abs(result.saved[25]), 0.05) << "inside the arc";
+    EXPECT_LT(std::abs(result.saved[26]), 0.1) << "behind the source";
+    std::cout << "transparent sector: field on its axis " << lowest << " to " << highest
+              << " of the circular wave, inside the arc " << std::abs(result.saved[25])
+              << ", behind the source " << std::abs(result.saved[26]) << "\n";
+}
+
 TEST_F(PhysicsTest, WallBehindATransparentLineSetsNoResonance) {
     // The double slit of the examples (lambda = 0.25 m): a plane wave from x = 0.5 through two
     // openings of 0.15 m whose inner edges are 0.6 m apart. The wall moves in 8 steps over half a
