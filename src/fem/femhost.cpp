@@ -255,8 +255,8 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
                     memory->pattern.triangleDofs == impl.space.triangleDofs;
     LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms, assembly);
     // The transparent sources add to the right-hand side only.
-    kw::Result<SourceTerms> sourceTerms = AddSourceTerms(
-        impl.mesh, impl.space, impl.pslg, outline, sizes, request, conditions, forms, system);
+    kw::Result<SourceTerms> sourceTerms = AddSourceTerms(impl.mesh, impl.space, impl.pslg, outline,
+                                                         sizes, request, conditions, forms, system);
     if (!sourceTerms.ok()) {
         return sourceTerms.failure();
     }

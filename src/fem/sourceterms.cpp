@@ -222,9 +222,10 @@ kw::Result<void> AddPointSource(const Mesh& mesh, const P2Space& space, const Po
 } // namespace
 
 kw::Result<SourceTerms> AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
-                           const Outline& outline, const ElementSizes& sizes,
-                           const SolveRequest& request, const ConditionsByLabel& conditions,
-                           const AssemblyInput& input, LinearSystem& system) {
+                                       const Outline& outline, const ElementSizes& sizes,
+                                       const SolveRequest& request,
+                                       const ConditionsByLabel& conditions,
+                                       const AssemblyInput& input, LinearSystem& system) {
     SourceTerms terms;
     for (std::size_t l = 0; l < pslg.lines.size(); ++l) {
         if (pslg.lines[l].kind != LineKind::SourceLine) {

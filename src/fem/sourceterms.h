@@ -44,9 +44,10 @@ struct SourceTerms {
 /// the order of outline.pointSources. Fails for a point source outside the meshed region or a
 /// value that is not finite.
 kw::Result<SourceTerms> AddSourceTerms(const Mesh& mesh, const P2Space& space, const Pslg& pslg,
-                           const Outline& outline, const ElementSizes& sizes,
-                           const SolveRequest& request, const ConditionsByLabel& conditions,
-                           const AssemblyInput& input, LinearSystem& system);
+                                       const Outline& outline, const ElementSizes& sizes,
+                                       const SolveRequest& request,
+                                       const ConditionsByLabel& conditions,
+                                       const AssemblyInput& input, LinearSystem& system);
 
 /// Gives every shifted node of shifts a degree of freedom of its own in space (the sampler's
 /// copy) with the solved value plus its shift.

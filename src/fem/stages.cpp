@@ -202,8 +202,8 @@ kw::Result<void> CheckSourceConditions(const Outline& outline,
                             "and this curve is a line");
         }
         if (kindOf(curve) == BoundaryCondition::Kind::Jump && what != nullptr) {
-            return kw::Fail(curves[curve].statement + ": jump(u) needs an open line, and this curve " +
-                            what);
+            return kw::Fail(curves[curve].statement +
+                            ": jump(u) needs an open line, and this curve " + what);
         }
         return {};
     };

@@ -257,9 +257,9 @@ TEST_F(PhysicsTest, TransparentLineLetsTheReflectedWavePass) {
         }
         // Behind the line: the reflection alone, passed through.
         EXPECT_NEAR(RootMeanSquare(behind), r * std::abs(f), 0.05 * r * std::abs(f));
-        std::cout << wall.name << ": incident " << std::abs(incident) / std::abs(f)
-                  << " of f, |R| " << std::abs(reflected / incident) << " (wall " << r
-                  << "), standing-wave ratio " << highest / lowest << ", behind the line "
+        std::cout << wall.name << ": incident " << std::abs(incident) / std::abs(f) << " of f, |R| "
+                  << std::abs(reflected / incident) << " (wall " << r << "), standing-wave ratio "
+                  << highest / lowest << ", behind the line "
                   << RootMeanSquare(behind) / std::abs(f) << " of f\n";
     }
 }

@@ -157,7 +157,8 @@ TEST(RunScriptTest, RefusesTransparentSourcesOnCurvesThatCannotCarryThem) {
         options.workFolder = folder;
         const SolverResult result = RunScript(script, options);
         EXPECT_FALSE(result.status.ok());
-        EXPECT_NE(result.status.error().find(c.message), std::string::npos) << result.status.error();
+        EXPECT_NE(result.status.error().find(c.message), std::string::npos)
+            << result.status.error();
     }
 }
 
