@@ -32,7 +32,9 @@ void CWavePlane::Draw(Canvas& dc) {
     const bool editing = m_pView->m_runState == kEditing;
     UpdateDevicePoints();
 
-    const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 2, TableColour(m_nColor)});
+    // A transparent source's line is dotted: waves pass through it.
+    const Pen::Style style = m_bTransparent ? Pen::Style::Dot : Pen::Style::Solid;
+    const Pen oldPen = dc.SelectPen(Pen{style, 2, TableColour(m_nColor)});
     dc.MoveTo(m_ptEnd1);
     dc.LineTo(m_ptEnd2);
     if (editing) {

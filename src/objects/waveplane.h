@@ -25,7 +25,8 @@ public:
     std::uint16_t GetSchema() const override { return SourceSchema(); }
     std::uint16_t GetMaxSchema() const override { return 1; }
 
-    /// The line; while editing also the frame of two arrows on the side the wave goes to.
+    /// The line (dotted when transparent); while editing also the frame of two arrows on the
+    /// side the wave goes to.
     void Draw(Canvas& dc) override;
     /// The emitting line (label 2) and the box behind it, the boundary conditions and the k
     /// and f definitions; false after a message for a wave length outside [0.2, 10] m.

@@ -61,7 +61,9 @@ void CWaveSphere::Draw(Canvas& dc) {
 
     const Colour colour = TableColour(m_nColor);
     const Pen oldPen = dc.SelectPen(Pen{Pen::Style::Solid, 1, colour});
-    const Brush oldBrush = dc.SelectBrush(Brush{Brush::Style::Solid, colour});
+    // A transparent source is a ring: a point, not a small mirror.
+    const Brush::Style fill = m_bTransparent ? Brush::Style::Null : Brush::Style::Solid;
+    const Brush oldBrush = dc.SelectBrush(Brush{fill, colour});
     dc.Ellipse(CRect(m_ptPos.x - 4, m_ptPos.y - 4, m_ptPos.x + 4, m_ptPos.y + 4));
 
     dc.SelectPen(Pen{Pen::Style::Solid, 1, TableColour(m_nWaveColor)});

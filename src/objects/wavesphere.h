@@ -23,7 +23,8 @@ public:
     std::uint16_t GetSchema() const override { return SourceSchema(); }
     std::uint16_t GetMaxSchema() const override { return 1; }
 
-    /// The source dot; while editing also the three aperture arcs and the two edge arrows.
+    /// The source dot (a ring when transparent); while editing also the three aperture arcs and
+    /// the two edge arrows.
     void Draw(Canvas& dc) override;
     /// Four handles around the dot; they do not change the object.
     int GetHandleCount() const override { return 4; }

@@ -343,6 +343,17 @@ TEST_F(PlaneTest, DrawsTheLineAndTheArrowFrameOnTheWaveSide) {
     EXPECT_TRUE(dc.calls.empty());
 }
 
+TEST_F(PlaneTest, TransparentLineIsDrawnDotted) {
+    Place(2, 1.5, 0, 2).m_bTransparent = true;
+    plane.m_nColor = 5;
+    RecordingCanvas dc;
+    plane.Draw(dc);
+    ASSERT_GE(dc.calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(dc.calls.begin(), dc.calls.begin() + 4),
+              (std::vector<std::string>{"SelectPen(Dot,2,#ff0000)", "MoveTo(200,50)",
+                                        "LineTo(200,250)", "SelectPen(Solid,1,#0000ff)"}));
+}
+
 TEST_F(PlaneTest, SerializeRoundTripKeepsEveryField) {
     Place(1.5, 2, 0.75, 1.25);
     plane.m_dFrequency = 0.5;

@@ -306,6 +306,17 @@ TEST_F(SphereTest, DrawsDotArcsAndEdgeArrowsWhileEditing) {
     EXPECT_EQ(dc.CurrentBrush(), callerBrush);
 }
 
+TEST_F(SphereTest, TransparentSourceIsDrawnAsARing) {
+    Place(1, 1.5).m_bTransparent = true;
+    sphere.m_nColor = 5;
+    RecordingCanvas dc;
+    sphere.Draw(dc);
+    ASSERT_GE(dc.calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(dc.calls.begin(), dc.calls.begin() + 3),
+              (std::vector<std::string>{"SelectPen(Solid,1,#ff0000)", "SelectBrush(Null,#ff0000)",
+                                        "Ellipse(96,146,104,154)"}));
+}
+
 TEST_F(SphereTest, DrawsOnlyTheDotWhileRunningAndNothingWhenInvalid) {
     Place(1, 1.5);
     sphere.m_bShowName = true;
