@@ -71,7 +71,7 @@ std::vector<Entry> ReadCatalogue(const QString& path) {
     QXmlStreamReader xml(&file);
     QString context;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
@@ -160,7 +160,12 @@ TEST(GermanCatalogue, HoldsTheMessagesOfTheToolkitFreeLayers) {
         while (files.hasNext()) {
             QFile file(files.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
+            // The code without its comments, which quote messages too.
+            QStringList code;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+                if (!line.trimmed().startsWith("//"))
+                    code << line;
+            const QString text = code.join('\n');
             for (auto it = literal.globalMatch(text); it.hasNext();) {
                 const QString message =
                     it.next().captured(1).replace("\\'", "'").replace("\\\"", "\"");
@@ -272,7 +277,7 @@ protected:
 };
 
 // The letters after & in the visible entries of menu, with the entries that share one.
-QStringList SharedMnemonics(const QMenu& menu) {
+QStringList SharedMnemonics(const QWidget& menu) {
     QHash<QChar, QStringList> texts;
     for (QAction* action : menu.actions()) {
         const QString text = action->text();
