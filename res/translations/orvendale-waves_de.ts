@@ -1267,6 +1267,12 @@ Möchten Sie fortfahren?</translation>
         <source>Invalid Polygon.</source>
         <translation>Ungültiges Polygon.</translation>
     </message>
+    <message>
+        <source>The Clipboard holds damaged Workbench objects.
+Nothing was pasted.</source>
+        <translation>Die Zwischenablage enthält beschädigte Objekte der Arbeitsfläche.
+Es wurde nichts eingefügt.</translation>
+    </message>
 </context>
 <context>
     <name>CWorkbenchSizeDialog</name>
@@ -1868,6 +1874,18 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Please enter no more than %1 characters.</source>
         <translation>Bitte geben Sie höchstens %1 Zeichen ein.</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>fixed</source>
+        <translation>fest</translation>
+    </message>
+    <message>
+        <source>region</source>
+        <translation>Bereich</translation>
     </message>
 </context>
 <context>

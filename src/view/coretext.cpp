@@ -92,6 +92,10 @@ constexpr const char* kCoreTexts[] = {
                                   "10 m!"),
     QT_TRANSLATE_NOOP("CoreText", "The sweep must end at a higher frequency than it starts!"),
     QT_TRANSLATE_NOOP("CoreText", "The field at %1 Hz can't be computed!"),
+    // The colour bar's caption: how the top of its scale was chosen (field)
+    QT_TRANSLATE_NOOP("CoreText", "auto"),
+    QT_TRANSLATE_NOOP("CoreText", "fixed"),
+    QT_TRANSLATE_NOOP("CoreText", "region"),
     // The property sheets' pages and the settings dialogs (dialogs): titles, labels, choices
     QT_TRANSLATE_NOOP("CoreText", "Spherical Wave Properties"),
     QT_TRANSLATE_NOOP("CoreText", "Plane Wave Properties"),

@@ -210,6 +210,8 @@ TEST(CoreText, TranslatesTheToolkitFreeLayersTextsWithTheirParts) {
          "m = 1: s = 0.25 m, θ = 4.5 deg; kein gemessenes Maximum"},
         {"m = 1: s = 0.25 m, θ = 4.5 deg", "m = 1: s = 0.25 m, θ = 4.5 deg"},
         {"f = 2.5 Hz over the last 1.2 s", "f = 2.5 Hz über die letzten 1.2 s"},
+        // A whole text of one word: the colour bar's caption.
+        {"region", "Bereich"},
         // Texts the table does not know pass unchanged.
         {"Kreiswelle1", "Kreiswelle1"},
         {"0.125", "0.125"},
