@@ -4,6 +4,7 @@
 #include "app/childframe.h"
 #include "app/mainframe.h"
 #include "app/translations.h"
+#include "appstart.h"
 #include "dialogs/qt/printsizedialog.h"
 #include "dialogs/qt/propertysheets.h"
 #include "dialogs/qt/runningdisplaydialog.h"
@@ -298,12 +299,9 @@ TEST_F(GermanWindow, MenusAreGermanEachLetterChoosingOneEntry) {
     CMainFrame frame;
     frame.show();
     frame.NewDocument();
-    QStringList titles;
-    for (QAction* action : frame.menuBar()->actions())
-        if (action->isVisible())
-            titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Objekte", "&Welt",
-                                   "&Messen", "&Fenster", "&Hilfe"}));
+    EXPECT_EQ(VisibleMenuTitles(*frame.menuBar()),
+              QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Objekte", "&Welt", "&Messen",
+                           "&Fenster", "&Hilfe"}));
     EXPECT_TRUE(SharedMnemonics(*frame.menuBar()).isEmpty());
     for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>()) {
         EXPECT_TRUE(SharedMnemonics(*menu).isEmpty())
@@ -381,38 +379,37 @@ TEST(UserLanguage, EnglishAndLanguagesWithoutACatalogueStayEnglish) {
     EXPECT_EQ(QCoreApplication::translate("CMainFrame", "&File"), "&Datei");
 }
 
-// Run by SystemLocaleChoosesTheLanguage in a process of its own, started under a German
-// locale: the language the program takes from the system, and its numbers.
-TEST(UserLanguage, DISABLED_UnderTheSystemsGermanLocale) {
-    ASSERT_EQ(QLocale::system().language(), QLocale::German);
-    // QApplication took the locale for the C library's numbers too.
-    char before[16];
-    std::snprintf(before, sizeof before, "%.1f", 1.5);
-    EXPECT_STREQ(before, "1,5") << "the German locale writes no decimal comma";
-    const UserLanguage language(QLocale::system(), {QStringLiteral(KW_TRANSLATIONS_DIR)});
-    EXPECT_TRUE(language.Translated());
-    CMainFrame frame;
-    EXPECT_EQ(frame.menuBar()->actions().value(0)->text(), "&Datei");
-    char after[16];
-    std::snprintf(after, sizeof after, "%.1f", 1.5);
-    EXPECT_STREQ(after, "1.5");
-    EXPECT_EQ(QLocale().toString(1.5), "1.5");
-    EXPECT_EQ(QLocale().toDouble("2.25"), 2.25);
-}
-
+// The program takes its language from the system: in a process of its own, started under a
+// German locale (this test again, with KW_LANGUAGE_CHILD set), the locale's language, the
+// catalogue it loads and its numbers.
 TEST(UserLanguage, SystemLocaleChoosesTheLanguage) {
+    if (qEnvironmentVariableIsSet("KW_LANGUAGE_CHILD")) {
+        ASSERT_EQ(QLocale::system().language(), QLocale::German);
+        // QApplication took the locale for the C library's numbers too.
+        char before[16];
+        std::snprintf(before, sizeof before, "%.1f", 1.5);
+        EXPECT_STREQ(before, "1,5") << "the German locale writes no decimal comma";
+        const UserLanguage language(QLocale::system(), {QStringLiteral(KW_TRANSLATIONS_DIR)});
+        EXPECT_TRUE(language.Translated());
+        CMainFrame frame;
+        EXPECT_EQ(frame.menuBar()->actions().value(0)->text(), "&Datei");
+        char after[16];
+        std::snprintf(after, sizeof after, "%.1f", 1.5);
+        EXPECT_STREQ(after, "1.5");
+        EXPECT_EQ(QLocale().toString(1.5), "1.5");
+        EXPECT_EQ(QLocale().toDouble("2.25"), 2.25);
+        return;
+    }
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("LC_ALL");
-    environment.remove("LC_MESSAGES");
-    environment.remove("LC_NUMERIC");
-    environment.remove("LANGUAGE");
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
+        environment.remove(name);
     environment.insert("LANG", "de_DE.UTF-8");
+    environment.insert("KW_LANGUAGE_CHILD", "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=UserLanguage.DISABLED_UnderTheSystemsGermanLocale"});
+                {"--gtest_filter=UserLanguage.SystemLocaleChoosesTheLanguage"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
