@@ -85,6 +85,8 @@ struct LiveExample {
         }
     }
 
+    int movedMeshes = 0; ///< updates in which a solve moved its last mesh's vertices
+
     /// One change's update to its end; false when it failed.
     bool Update(bool draft, LiveTimings* timings) {
         live.Request(doc, frame, draft);
@@ -95,6 +97,11 @@ struct LiveExample {
                 shown = std::move(result->experiment);
                 if (timings)
                     *timings = result->timings;
+                for (const fem::SolveReuse& reuse : result->reuse)
+                    if (reuse.movedMesh) {
+                        ++movedMeshes;
+                        break;
+                    }
                 return true;
             }
             if (!live.Busy())
@@ -147,6 +154,7 @@ void BM_EditToPicture(benchmark::State& state) {
     state.counters["solve_ms"] = 1e3 * sum.solve / n;
     state.counters["finish_ms"] = 1e3 * sum.finish / n;
     state.counters["frame_ms"] = 1e3 * frames / n;
+    state.counters["moved_share"] = run.movedMeshes / n;
     state.SetLabel(std::string(kExamples[example]) + " accuracy " + std::to_string(accuracy));
 }
 

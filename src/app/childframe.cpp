@@ -44,6 +44,9 @@ CChildFrame::CChildFrame(std::unique_ptr<CWaveDoc> doc, QWidget* parent)
 }
 
 CChildFrame::~CChildFrame() {
+    // The sub-window's own destructor changes the window state: by then this frame's members
+    // are gone, so the handler above must not hear it.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     // The view refers to the document: let it go first.
     delete m_pView;
     m_pView = nullptr;

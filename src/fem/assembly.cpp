@@ -1,5 +1,6 @@
 #include "fem/assembly.h"
 
+#include "base/workerpool.h"
 #include "fem/p2basis.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr double kDispersion = 3e-4;
 /// share a triangle (an absorbing side couples only dofs of its own triangle). Rows are sorted
 /// within each column, so that an entry is found by bisection.
 void BuildPattern(const P2Space& space, const std::vector<int>& freeIndex, int freeCount,
-                  CscMatrix& matrix) {
+                  AssemblyPattern& matrix) {
     // The triangles around each free degree of freedom.
     std::vector<int> aroundStart(static_cast<std::size_t>(freeCount) + 1, 0);
     for (const auto& dofs : space.triangleDofs) {
@@ -282,31 +283,104 @@ std::vector<Point> QuadraturePoints(const Mesh& mesh) {
     return points;
 }
 
-LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input) {
+namespace {
+
+/// Does pattern hold the degrees of freedom of space with these prescribed?
+bool PatternFits(const AssemblyPattern& pattern, const P2Space& space,
+                 const std::vector<char>& fixed) {
+    return pattern.triangleDofs == space.triangleDofs && pattern.fixed == fixed &&
+           !pattern.entryAt.empty();
+}
+
+/// The pattern of space's system with the prescribed degrees of freedom fixed.
+void MakePattern(const P2Space& space, const std::vector<char>& fixed, AssemblyPattern& pattern) {
+    pattern.triangleDofs = space.triangleDofs;
+    pattern.fixed = fixed;
+    pattern.freeIndex = NumberFreeDofs(space.dofCount, fixed, pattern.freeCount);
+    BuildPattern(space, pattern.freeIndex, pattern.freeCount, pattern);
+    const std::size_t triangles = space.triangleDofs.size();
+    pattern.entryAt.assign(triangles * p2::kNodes * p2::kNodes, -1);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const auto& dofs = space.triangleDofs[t];
+        for (int i = 0; i < p2::kNodes; ++i) {
+            const int row = pattern.freeIndex[dofs[i]];
+            for (int j = 0; j < p2::kNodes; ++j) {
+                const int column = pattern.freeIndex[dofs[j]];
+                if (row < 0 || column < 0) {
+                    continue;
+                }
+                const int* begin = pattern.rowIndex.data() + pattern.columnStart[column];
+                const int* end = pattern.rowIndex.data() + pattern.columnStart[column + 1];
+                pattern.entryAt[(t * p2::kNodes + i) * p2::kNodes + j] =
+                    static_cast<int>(std::lower_bound(begin, end, row) - pattern.rowIndex.data());
+            }
+        }
+    }
+}
+
+/// Triangles integrated together by one thread.
+constexpr std::size_t kTrianglesPerBlock = 512;
+
+} // namespace
+
+LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input,
+                               const AssemblyOptions& options) {
     assert(input.reaction.size() == mesh.triangles.size() * kQuadraturePerTriangle);
     // The system: the free degrees of freedom, the pattern of their couplings, then the values.
+    AssemblyPattern fresh;
+    AssemblyPattern& pattern = options.pattern != nullptr ? *options.pattern : fresh;
+    std::vector<char> fixed(static_cast<std::size_t>(space.dofCount), 0);
+    std::copy_n(input.fixed.begin(), std::min(input.fixed.size(), fixed.size()), fixed.begin());
+    if (!PatternFits(pattern, space, fixed)) {
+        MakePattern(space, fixed, pattern);
+    }
     LinearSystem system;
-    int freeCount = 0;
-    system.freeIndex = NumberFreeDofs(space.dofCount, input.fixed, freeCount);
-    system.rhs.assign(freeCount, Complex(0, 0));
+    system.freeIndex = pattern.freeIndex;
+    system.rhs.assign(pattern.freeCount, Complex(0, 0));
     CscMatrix& matrix = system.matrix;
-    matrix.size = freeCount;
-    BuildPattern(space, system.freeIndex, freeCount, matrix);
+    matrix.size = pattern.freeCount;
+    matrix.columnStart = pattern.columnStart;
+    matrix.rowIndex = pattern.rowIndex;
     matrix.values.assign(matrix.rowIndex.size(), Complex(0, 0));
     SystemValues values(system, input.fixedValue);
 
-    // The forms: stiffness and mass (stretched in the layer) over every triangle, ...
+    // The forms: stiffness and mass (stretched in the layer) over every triangle, integrated
+    // block by block on the team, ...
     const LayerForm layer(input.layer);
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        const PackedElement element = IntegrateElement(
-            TriangleMap::Of(mesh, t), layer, input.reaction.data() + t * kQuadraturePerTriangle);
-        const auto& dofs = space.triangleDofs[t];
+    const std::size_t triangles = mesh.triangles.size();
+    std::vector<PackedElement> elements(triangles);
+    const int blocks = static_cast<int>((triangles + kTrianglesPerBlock - 1) / kTrianglesPerBlock);
+    const auto integrate = [&](int block) {
+        const std::size_t end = std::min(triangles, (block + 1) * kTrianglesPerBlock);
+        for (std::size_t t = block * kTrianglesPerBlock; t < end; ++t) {
+            elements[t] = IntegrateElement(TriangleMap::Of(mesh, t), layer,
+                                           input.reaction.data() + t * kQuadraturePerTriangle);
+        }
+    };
+    if (options.team != nullptr) {
+        options.team->ForEach(blocks, integrate);
+    } else {
+        for (int block = 0; block < blocks; ++block) {
+            integrate(block);
+        }
+    }
+    // ... added in triangle order (so the sums do not depend on the blocks), ...
+    const auto add = [&](std::size_t t, int i, int j, Complex value) {
+        const int at = pattern.entryAt[(t * p2::kNodes + i) * p2::kNodes + j];
+        if (at >= 0) {
+            matrix.values[at] += value;
+        } else {
+            values.Add(space.triangleDofs[t][i], space.triangleDofs[t][j], value);
+        }
+    };
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const PackedElement& element = elements[t];
         int e = 0;
         for (int i = 0; i < p2::kNodes; ++i) {
-            values.Add(dofs[i], dofs[i], element[e++]);
+            add(t, i, i, element[e++]);
             for (int j = i + 1; j < p2::kNodes; ++j, ++e) {
-                values.Add(dofs[i], dofs[j], element[e]);
-                values.Add(dofs[j], dofs[i], element[e]);
+                add(t, i, j, element[e]);
+                add(t, j, i, element[e]);
             }
         }
     }

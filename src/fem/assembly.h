@@ -10,7 +10,13 @@
 #include "fem/p2space.h"
 #include "fem/pml.h"
 
+#include <array>
+#include <span>
 #include <vector>
+
+namespace kw {
+class WorkerPool;
+}
 
 namespace fem {
 
@@ -51,7 +57,30 @@ struct LinearSystem {
     std::vector<int> freeIndex; ///< per degree of freedom: its row, or -1 when prescribed
 };
 
+/// The pattern of a system and where every entry of every element matrix goes in it: made by
+/// one assembly and kept for the next on the same degrees of freedom (a mesh whose vertices
+/// moved, the next frequency of a sweep), which then only integrates and adds.
+struct AssemblyPattern {
+    std::vector<std::array<int, 6>> triangleDofs; ///< the degrees of freedom it was made for
+    std::vector<char> fixed;                      ///< and the prescribed ones
+    std::vector<int> freeIndex;
+    int freeCount = 0;
+    std::vector<int> columnStart;
+    std::vector<int> rowIndex;
+    /// Per triangle, for row i and column j of its element matrix (at 36 t + 6 i + j): the
+    /// position in the matrix's values, or -1 when the row or the column is prescribed.
+    std::vector<int> entryAt;
+};
+
+/// How an assembly runs besides its input.
+struct AssemblyOptions {
+    AssemblyPattern* pattern = nullptr; ///< not owned; reused when it fits, else made anew
+    kw::WorkerPool* team = nullptr;     ///< not owned; the element integrals are shared with it
+};
+
 /// Assembles the system. The layer's stretch applies to triangles whose centroid lies in it.
-LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input);
+/// The numbers do not depend on the options.
+LinearSystem AssembleHelmholtz(const Mesh& mesh, const P2Space& space, const AssemblyInput& input,
+                               const AssemblyOptions& options = {});
 
 } // namespace fem

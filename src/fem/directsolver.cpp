@@ -285,20 +285,55 @@ kw::Result<std::vector<Complex>> SolveDirectPivoting(const CscMatrix& matrix,
 }
 
 kw::Result<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
-                                             const std::function<bool(double)>& keepGoing) {
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options) {
     if (matrix.size == 0) {
         return std::vector<Complex>{};
     }
+    FactorMemory scratch;
+    FactorMemory& memory = options.memory != nullptr ? *options.memory : scratch;
+    memory.reusedAnalysis = false;
+    memory.reusedFactor = false;
     // The symmetric factorisation first, at every size: at 43,000 unknowns it takes 0.47 s and
     // 63 MB where UMFPACK takes 1.04 s and 146 MB.
-    SymmetricOutcome symmetric = SolveSymmetricLdlt(matrix, rhs, keepGoing);
-    if (symmetric.stopped) {
-        return kw::Cancelled();
+    std::shared_ptr<const CscMatrix> system;
+    if (memory.factor && memory.factor->Factorises(matrix)) {
+        memory.reusedFactor = true;
+        system = memory.factor->SharedMatrix();
+    } else {
+        system = std::make_shared<const CscMatrix>(std::move(matrix));
+        memory.factor.reset();
+        if (memory.analysis && memory.analysis->Matches(*system)) {
+            memory.reusedAnalysis = true;
+        } else {
+            LdltOutcome<std::shared_ptr<const LdltAnalysis>> analysed =
+                LdltAnalysis::Analyse(*system);
+            memory.analysis = analysed.ok() ? std::move(*analysed.value) : nullptr;
+        }
+        if (memory.analysis) {
+            LdltOptions factorOptions;
+            factorOptions.keepGoing = keepGoing;
+            factorOptions.threads = options.threads;
+            factorOptions.team = options.team;
+            LdltOutcome<LdltFactor> factored =
+                LdltFactor::Factor(memory.analysis, system, factorOptions);
+            if (factored.status == LdltStatus::Stopped) {
+                return kw::Cancelled();
+            }
+            if (factored.ok()) {
+                memory.factor = std::move(factored.value);
+            }
+        }
     }
-    if (symmetric.solution) {
-        return Published("", std::move(*symmetric.solution));
+    if (memory.factor) {
+        LdltOutcome<std::vector<Complex>> solved = memory.factor->Solve(rhs);
+        if (solved.ok()) {
+            return Published("", std::move(*solved.value));
+        }
+        // A factor whose solution misses the residual is no use for the next matrix either.
+        memory.factor.reset();
     }
-    return PivotingInChild(matrix, rhs, keepGoing);
+    return PivotingInChild(*system, rhs, keepGoing);
 }
 
 } // namespace fem

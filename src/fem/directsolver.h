@@ -21,17 +21,38 @@
 #include "fem/symmetricsolve.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace fem {
 
+/// What a symmetric solve keeps for the next solve of the same pattern (the next update of a
+/// live field, the next frequency of a sweep): the analysis, and the factor of the last matrix
+/// with that matrix. Used by one solve at a time.
+struct FactorMemory {
+    std::shared_ptr<const LdltAnalysis> analysis;
+    std::optional<LdltFactor> factor;
+    /// How the last solve used it.
+    bool reusedAnalysis = false;
+    bool reusedFactor = false;
+};
+
+/// How a direct solve runs besides its system.
+struct DirectSolveOptions {
+    int threads = 0;                ///< for the factorisation; 0: one per core
+    kw::WorkerPool* team = nullptr; ///< not owned; see LdltOptions
+    FactorMemory* memory = nullptr; ///< not owned; null: nothing is kept
+};
+
 /// Solves matrix * x = rhs. keepGoing(fraction done, estimated) is polled about every 10 to 20
 /// ms; when it returns false the call stops the factorisation, cancelled, with every helper gone
 /// and its memory returned. Fails when the matrix is singular or the factorisation fails (never
-/// a silent zero field).
+/// a silent zero field). With a memory, a matrix of the analysed pattern skips the analysis,
+/// and the very matrix last factorised skips the factorisation.
 kw::Result<std::vector<Complex>> SolveDirect(CscMatrix matrix, std::vector<Complex> rhs,
-                                             const std::function<bool(double)>& keepGoing);
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options = {});
 
 /// For tests: skips the symmetric factorisation, so that the pivoting LU (in its child
 /// process) solves every system.

@@ -1,11 +1,15 @@
 #include "fem/femhost.h"
 
+#include "base/workerpool.h"
 #include "fem/meshdensity.h"
+#include "fem/solvememory.h"
 #include "fem/stages.h"
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace fem {
@@ -17,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+/// At most this many threads for one solve.
+constexpr int kMostSolveThreads = 8;
 
 /// Reports progress per stage, never backwards, and remembers a cancel.
 class ProgressGate {
@@ -58,12 +65,15 @@ struct FemHost::Impl {
     FemTuning tuning;
     int requestedLevel = 0;
     double memoryLimit = 0;
+    int threads = 0;
+    std::shared_ptr<SolveMemory> memory;
     std::optional<SizeRefusal> refusal;
 
     Mesh mesh;
     P2Space space;
     Pslg pslg;
     std::shared_ptr<const Sampler> sampler;
+    int lastTriangle = -1; ///< of the sampler's last point, for the next
     bool solved = false;
     int unknowns = 0;
     int level = 0;
@@ -109,6 +119,14 @@ void FemHost::SetMemoryLimit(double bytes) {
     m_impl->memoryLimit = bytes;
 }
 
+void FemHost::SetThreads(int threads) {
+    m_impl->threads = threads;
+}
+
+void FemHost::SetSolveMemory(std::shared_ptr<SolveMemory> memory) {
+    m_impl->memory = std::move(memory);
+}
+
 const std::optional<SizeRefusal>& FemHost::Refusal() const {
     return m_impl->refusal;
 }
@@ -121,6 +139,7 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
     Impl& impl = *m_impl;
     impl.solved = false;
     impl.sampler.reset();
+    impl.lastTriangle = -1;
     impl.timings = PhaseTimings{};
     impl.refusal.reset();
     ProgressGate gate(progress);
@@ -153,18 +172,42 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
         return kw::Fail(SizeRefusalText(*impl.refusal));
     }
 
-    // Mesh.
+    // Mesh: the last mesh of the memory with its vertices moved when it can follow the
+    // geometry, else a new one (which the memory then keeps).
     kw::Result<Pslg> pslg = BuildGeometry(outline, impl.curves, sizes, wave);
     if (!pslg.ok()) {
         return pslg.failure();
     }
     impl.pslg = std::move(pslg).value();
-    kw::Result<Mesh> mesh = TriangulateDomain(
-        impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
-    if (!mesh.ok()) {
-        return mesh.failure();
+    SolveMemory* const memory = impl.memory.get();
+    std::unique_lock<std::mutex> memoryLock;
+    SolveReuse reuse;
+    std::optional<Mesh> moved;
+    if (memory != nullptr) {
+        memoryLock = std::unique_lock(memory->mutex);
+        if (memory->motion) {
+            MeshMotion::Moved motion = memory->motion->MoveTo(impl.pslg, sizes.size);
+            reuse.sameMesh = motion.unchanged;
+            reuse.movedMesh = motion.mesh && !motion.unchanged;
+            reuse.meshRefusal = std::move(motion.refusal);
+            moved = std::move(motion.mesh);
+        }
     }
-    impl.mesh = std::move(mesh).value();
+    const bool keptConnectivity = moved.has_value();
+    if (moved) {
+        impl.mesh = std::move(*moved);
+    } else {
+        kw::Result<Mesh> mesh = TriangulateDomain(
+            impl.pslg, sizes.size, [&](double fraction) { return gate.Report(0, 0.6 * fraction); });
+        if (!mesh.ok()) {
+            return mesh.failure();
+        }
+        impl.mesh = std::move(mesh).value();
+        if (memory != nullptr) {
+            memory->motion = std::make_unique<MeshMotion>(impl.mesh, impl.pslg);
+            memory->space.reset();
+        }
+    }
     impl.timings.mesh = Seconds(meshStart);
     if (!gate.Report(0, 0.6)) {
         return kw::Cancelled();
@@ -173,11 +216,19 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
     // Space and forms: degrees of freedom, the reaction at the quadrature points, the layer,
     // the conditions.
     const auto assembleStart = Clock::now();
-    kw::Result<P2Space> space = BuildSpace(impl.mesh, impl.pslg, outline);
-    if (!space.ok()) {
-        return space.failure();
+    if (keptConnectivity && memory->space) {
+        impl.space = *memory->space;
+        PlaceDofs(impl.space, impl.mesh);
+    } else {
+        kw::Result<P2Space> space = BuildSpace(impl.mesh, impl.pslg, outline);
+        if (!space.ok()) {
+            return space.failure();
+        }
+        impl.space = std::move(space).value();
+        if (memory != nullptr) {
+            memory->space = impl.space;
+        }
     }
-    impl.space = std::move(space).value();
     const std::optional<PmlLayer> layer = MakeLayer(impl.pslg, wave);
     const PmlLayer* const layerOrNull = layer ? &*layer : nullptr;
     AssemblyInput forms =
@@ -186,8 +237,18 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
         return kw::Cancelled();
     }
 
-    // System.
-    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms);
+    // System, on the threads the solve may use (which the factorisation shares too).
+    const int threads = std::clamp(
+        impl.threads > 0 ? impl.threads : static_cast<int>(std::thread::hardware_concurrency()), 1,
+        kMostSolveThreads);
+    kw::WorkerPool team(threads - 1);
+    AssemblyPattern freshPattern;
+    AssemblyOptions assembly;
+    assembly.team = &team;
+    assembly.pattern = memory != nullptr ? &memory->pattern : &freshPattern;
+    reuse.pattern = memory != nullptr && !memory->pattern.entryAt.empty() &&
+                    memory->pattern.triangleDofs == impl.space.triangleDofs;
+    LinearSystem system = AssembleHelmholtz(impl.mesh, impl.space, forms, assembly);
     impl.unknowns = system.matrix.size;
     if (impl.tuning.inspectSystem) {
         impl.tuning.inspectSystem(system);
@@ -202,9 +263,17 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
     if (!gate.Report(1, 0)) {
         return kw::Cancelled();
     }
-    kw::Result<std::vector<Complex>> values =
-        SolveSystem(std::move(system), std::move(forms.fixedValue),
-                    [&](double fraction) { return gate.Report(1, fraction); });
+    DirectSolveOptions direct;
+    direct.team = &team;
+    direct.memory = memory != nullptr ? &memory->factors : nullptr;
+    kw::Result<std::vector<Complex>> values = SolveSystem(
+        std::move(system), std::move(forms.fixedValue),
+        [&](double fraction) { return gate.Report(1, fraction); }, direct);
+    if (memory != nullptr) {
+        reuse.analysis = memory->factors.reusedAnalysis;
+        reuse.factor = memory->factors.reusedFactor;
+        memory->last = reuse;
+    }
     if (!values.ok()) {
         return values.failure();
     }
@@ -217,7 +286,9 @@ kw::Result<void> FemHost::Solve(const SolveRequest& request, const Progress& pro
 }
 
 Complex FemHost::SolutionAt(double x, double y) const {
-    return m_impl->solved && m_impl->sampler ? m_impl->sampler->At(x, y) : Complex(0, 0);
+    // The script's points come in rows: each is looked for first where the last one was.
+    return m_impl->solved && m_impl->sampler ? m_impl->sampler->At(x, y, m_impl->lastTriangle)
+                                             : Complex(0, 0);
 }
 
 std::shared_ptr<const Sampler> FemHost::Field() const {

@@ -14,6 +14,7 @@ namespace fem {
 
 struct LinearSystem;
 class Sampler;
+struct SolveMemory;
 
 /// Implements ScriptHost with CGAL meshing, Lagrange elements and a sparse direct solve.
 class FemHost : public ScriptHost {
@@ -43,6 +44,11 @@ public:
     void SetAccuracyLevel(int level);
     /// Bytes a Solve may use (estimated before meshing); 0: MachineMemoryLimit().
     void SetMemoryLimit(double bytes);
+    /// Threads a Solve may use for its assembly and factorisation; 0: one per core.
+    void SetThreads(int threads);
+    /// What the last solve of the same source left, to reuse and to keep this one's results in
+    /// (see solvememory.h); null: nothing is kept.
+    void SetSolveMemory(std::shared_ptr<SolveMemory> memory);
     /// Why the last Solve was refused for its size (it failed), if it was.
     const std::optional<SizeRefusal>& Refusal() const;
     /// The estimated memory of a solve with this many unknowns: mesh, assembly and the

@@ -137,4 +137,16 @@ P2Space BuildP2Space(const Mesh& mesh, const std::vector<bool>& lineIsCut) {
     return space;
 }
 
+void PlaceDofs(P2Space& space, const Mesh& mesh) {
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        const auto& triangle = mesh.triangles[t];
+        for (int k = 0; k < 3; ++k) {
+            const Point a = mesh.vertices[triangle[k]];
+            const Point b = mesh.vertices[triangle[(k + 1) % 3]];
+            space.dofPositions[space.triangleDofs[t][k]] = a;
+            space.dofPositions[space.triangleDofs[t][3 + k]] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        }
+    }
+}
+
 } // namespace fem

@@ -29,4 +29,8 @@ struct P2Space {
 /// a cut whose faces are kept apart.
 P2Space BuildP2Space(const Mesh& mesh, const std::vector<bool>& lineIsCut);
 
+/// Places the degrees of freedom of space anew on mesh, whose connectivity is the one space
+/// was numbered for but whose vertices moved: at the vertices and the middles of the edges.
+void PlaceDofs(P2Space& space, const Mesh& mesh);
+
 } // namespace fem

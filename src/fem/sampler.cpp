@@ -78,6 +78,16 @@ Sampler::Sampler(const Mesh& mesh, const P2Space& space, std::vector<Complex> va
     }
 }
 
+void Sampler::Barycentric(int t, Point p, double& s1, double& s2, double& s3) const {
+    const Point& a = m_vertices[m_triangles[t][0]];
+    const Point& b = m_vertices[m_triangles[t][1]];
+    const Point& c = m_vertices[m_triangles[t][2]];
+    const double twiceArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    s1 = ((c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x)) / twiceArea;
+    s2 = ((a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x)) / twiceArea;
+    s3 = 1 - s1 - s2;
+}
+
 int Sampler::Locate(Point p, double& l0, double& l1, double& l2) const {
     if (m_columns == 0) {
         return -1;
@@ -94,13 +104,8 @@ int Sampler::Locate(Point p, double& l0, double& l1, double& l2) const {
     double bestMin = -1e-9; // points on an edge belong to either side
     for (int k = m_bucketStart[bucket]; k < m_bucketStart[bucket + 1]; ++k) {
         const int t = m_bucketTriangles[k];
-        const Point& a = m_vertices[m_triangles[t][0]];
-        const Point& b = m_vertices[m_triangles[t][1]];
-        const Point& c = m_vertices[m_triangles[t][2]];
-        const double twiceArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        const double s1 = ((c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x)) / twiceArea;
-        const double s2 = ((a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x)) / twiceArea;
-        const double s3 = 1 - s1 - s2;
+        double s1 = 0, s2 = 0, s3 = 0;
+        Barycentric(t, p, s1, s2, s3);
         const double lowest = std::min({s1, s2, s3});
         if (lowest > bestMin) {
             bestMin = lowest;
@@ -117,8 +122,25 @@ int Sampler::Locate(Point p, double& l0, double& l1, double& l2) const {
 }
 
 Complex Sampler::At(double x, double y) const {
+    int hint = -1;
+    return At(x, y, hint);
+}
+
+Complex Sampler::At(double x, double y, int& hint) const {
+    // A point well inside the hinted triangle lies in no other: the search would find it too.
+    constexpr double kWellInside = 1e-9;
     double l0 = 0, l1 = 0, l2 = 0;
-    const int t = Locate({x, y}, l0, l1, l2);
+    int t = -1;
+    if (hint >= 0 && hint < static_cast<int>(m_triangles.size())) {
+        Barycentric(hint, {x, y}, l0, l1, l2);
+        if (std::min({l0, l1, l2}) > kWellInside) {
+            t = hint;
+        }
+    }
+    if (t < 0) {
+        t = Locate({x, y}, l0, l1, l2);
+        hint = t;
+    }
     if (t < 0) {
         return {0, 0};
     }

@@ -33,6 +33,10 @@ public:
 
     /// The solution at (x, y), 0 outside.
     Complex At(double x, double y) const;
+    /// The same, trying first the triangle hint (from the last call; -1 for none), which is
+    /// then the triangle of (x, y): points that follow one another along a line are found
+    /// without a search. The value is the one At(x, y) gives.
+    Complex At(double x, double y, int& hint) const;
 
     /// The solution at the points of rows [rowBegin, rowEnd) of lattice: the value of column c
     /// of row r goes to out[(r - rowBegin) * stride + c]; points outside get 0. Triangle by
@@ -54,6 +58,8 @@ private:
 
     /// The triangle under p and its barycentric coordinates, or -1.
     int Locate(Point p, double& l0, double& l1, double& l2) const;
+    /// The barycentric coordinates of p in triangle t.
+    void Barycentric(int t, Point p, double& s1, double& s2, double& s3) const;
 
     std::vector<Point> m_vertices;
     std::vector<std::array<int, 3>> m_triangles;

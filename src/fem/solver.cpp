@@ -121,6 +121,8 @@ SolverResult RunScript(std::string_view script, const SolverOptions& options) {
         FemHost host;
         host.SetAccuracyLevel(options.accuracyLevel);
         host.SetMemoryLimit(options.memoryLimit);
+        host.SetThreads(options.threads);
+        host.SetSolveMemory(options.memory);
         script::InterpreterOptions run;
         run.workFolder = options.workFolder;
         run.progress = options.progress;

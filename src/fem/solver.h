@@ -17,6 +17,7 @@
 namespace fem {
 
 class Sampler;
+struct SolveMemory;
 
 /// The finished mesh, for drawing it (owave run-script --mesh).
 struct MeshSnapshot {
@@ -79,6 +80,11 @@ struct SolverOptions {
     /// The values the caller can take: saving more is an error. Sampling progress (stage 1,
     /// 90..100) counts towards it.
     std::size_t saveLimit = 10'000'000;
+    /// Threads one solve may use for its assembly and factorisation; 0: one per core.
+    int threads = 0;
+    /// What the last solve of the same source left (solvememory.h), for this solve to reuse and
+    /// to keep its own results in; null: nothing is kept.
+    std::shared_ptr<SolveMemory> memory;
 };
 
 struct SolverResult {

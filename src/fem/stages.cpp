@@ -1,6 +1,5 @@
 #include "fem/stages.h"
 
-#include "fem/directsolver.h"
 #include "fem/meshdensity.h"
 
 #include <algorithm>
@@ -466,9 +465,10 @@ AssemblyInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg&
 }
 
 kw::Result<std::vector<Complex>> SolveSystem(LinearSystem system, std::vector<Complex> fixedValue,
-                                             const std::function<bool(double)>& keepGoing) {
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options) {
     const kw::Result<std::vector<Complex>> solution =
-        SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing);
+        SolveDirect(std::move(system.matrix), std::move(system.rhs), keepGoing, options);
     if (!solution.ok()) {
         return solution.failure();
     }

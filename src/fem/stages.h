@@ -7,8 +7,9 @@
 //             before anything large is made (CheckSolveFits)
 //   geometry  the curves resampled into a planar straight-line graph (BuildGeometry; the
 //             contours, holes and cuts themselves come from AnalyseCurves in pslg.h)
-//   mesh      the CGAL triangulation (TriangulateDomain in mesh.h)
-//   space     the P2 numbering (BuildSpace)
+//   mesh      the CGAL triangulation (TriangulateDomain in mesh.h), or the last mesh with its
+//             vertices moved (MeshMotion in meshmotion.h; the kept results in solvememory.h)
+//   space     the P2 numbering (BuildSpace; PlaceDofs for a moved mesh)
 //   forms     the reaction at the quadrature points, the layer and the boundary conditions as
 //             the assembly's input (AssemblyInput); the integrators live in assembly.cpp
 //   system    pattern and values (AssembleHelmholtz in assembly.h)
@@ -17,6 +18,7 @@
 
 #include "base/result.h"
 #include "fem/assembly.h"
+#include "fem/directsolver.h"
 #include "fem/femtuning.h"
 #include "fem/mesh.h"
 #include "fem/p2space.h"
@@ -118,7 +120,8 @@ AssemblyInput BuildFormInput(const Mesh& mesh, const P2Space& space, const Pslg&
 /// system, the prescribed ones from fixedValue; cancelled when keepGoing stopped it, a failure
 /// when the factorisation failed.
 kw::Result<std::vector<Complex>> SolveSystem(LinearSystem system, std::vector<Complex> fixedValue,
-                                             const std::function<bool(double)>& keepGoing);
+                                             const std::function<bool(double)>& keepGoing,
+                                             const DirectSolveOptions& options = {});
 
 /// The sample stage: the solution for point evaluation, the layer's triangles left out.
 Sampler SampleSolution(const Mesh& mesh, const P2Space& space, std::vector<Complex> values,

@@ -39,15 +39,15 @@ inline int GreyLevel(double value, double step) {
     return static_cast<int>(q <= -128 ? -128.0 : (q >= 127 ? 127.0 : q)) + 128;
 }
 
-/// The table index of a value in [-1, 1] (clamped; NaN gives the middle).
+/// The table index of a value in [-1, 1] (clamped; NaN gives the middle). Clamped before it
+/// is converted, so that a row of them is vectorised.
 inline int DivergingIndex(double v) {
     const double q = (v + 1) * 128;
-    if (!(q == q))
-        return 128;
-    return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
+    const double clamped = std::min(std::max(0.0, q), 255.0);
+    return static_cast<int>(q == q ? clamped : 128.0);
 }
 /// The table index of a value in [0, 1] (clamped; NaN gives 0).
 inline int SequentialIndex(double v) {
     const double q = v * 256;
-    return q >= 255 ? 255 : (q > 0 ? static_cast<int>(q) : 0);
+    return static_cast<int>(std::min(std::max(0.0, q), 255.0));
 }

@@ -109,6 +109,8 @@ fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWave
     options.accuracyLevel = plan.accuracyLevel;
     const double total = plan.memoryLimit > 0 ? plan.memoryLimit : fem::MachineMemoryLimit();
     options.memoryLimit = total / std::max(1, workers);
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    options.threads = std::max(1, cores / std::max(1, workers));
     return options;
 }
 
@@ -186,6 +188,8 @@ kw::Result<void> ConstructionRun::SolveOne(int index) {
         if (const auto& hook = TestHook())
             hook(index);
         fem::SolverOptions options = *m_pOptions;
+        if (slot < m_plan.memories.size())
+            options.memory = m_plan.memories[slot];
         RunProgress& progress = *m_pProgress;
         options.progress = [&progress, index](int percent, int stage) {
             return progress.Report(index, percent, stage);

@@ -30,7 +30,8 @@ class RunServices;
 
 namespace fem {
 struct SolverOptions;
-}
+struct SolveMemory;
+} // namespace fem
 
 /// The zoomed Workbench a run is made for: its size in pixels and its corners in metres.
 struct RunFrame {
@@ -72,10 +73,14 @@ struct ConstructPlan {
     /// Solved sources to take instead of solving again, and to keep the new ones in (may be
     /// null).
     std::shared_ptr<SolutionCache> cache;
+    /// What the last solve of each job's source left (fem/solvememory.h), by job; a job beyond
+    /// the end, or with null, keeps nothing.
+    std::vector<std::shared_ptr<fem::SolveMemory>> memories;
 };
 
 /// The solver's options for the jobs of plan in the experiment (work folder, scale, contour
-/// number, the accuracy level and a memory limit for each of workers solves at once).
+/// number, the accuracy level, and a memory limit and a share of the cores for each of workers
+/// solves at once).
 fem::SolverOptions ConstructSolverOptions(const ConstructPlan& plan, const CWaveExperiment& exp,
                                           int workers);
 

@@ -4,9 +4,9 @@
 
 #include "field/fieldpicture.h"
 
+#include "base/vectorclones.h"
 #include "field/raster.h"
 #include "field/rowbands.h"
-#include "field/vectorclones.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "field/fieldpicture.h"
 
 #include "base/numbers.h"
+#include "base/vectorclones.h"
 #include "field/rowbands.h"
-#include "field/vectorclones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,28 +15,23 @@
 namespace {
 
 // The hue-table index of the angle of (x, y): a rational approximation of atan2, within
-// 0.005 radians, which is far below one of the 256 hues.
+// 0.005 radians, which is far below one of the 256 hues. Written with selections instead of
+// branches, so that a row of them is vectorised.
 inline int AngleIndex(double x, double y) {
     const double ax = std::abs(x), ay = std::abs(y);
     const double big = std::max(ax, ay);
-    if (!(big > 0))
-        return 0;
-    const double a = std::min(ax, ay) / big;
+    const double a = std::min(ax, ay) / (big > 0 ? big : 1);
     const double s = a * a;
     double r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
-    if (ay > ax)
-        r = kw::kFullPi / 2 - r;
-    if (x < 0)
-        r = kw::kFullPi - r;
-    if (y < 0)
-        r = kw::kFullTwoPi - r;
+    r = ay > ax ? kw::kFullPi / 2 - r : r;
+    r = x < 0 ? kw::kFullPi - r : r;
+    r = y < 0 ? kw::kFullTwoPi - r : r;
     const int k = static_cast<int>(r * (256 / kw::kFullTwoPi));
-    return k & 255;
+    return big > 0 ? k & 255 : 0;
 }
 
-// The phase colour at hue index hue and brightness b in [0, 1]: 64 brightness steps of the
-// hue circle, looked up.
-Colour PhaseColour(int hue, double b) {
+// The phase colours: 64 brightness steps of the hue circle, brightness level * 256 + hue.
+const Colour* PhaseColours() {
     static const std::vector<Colour> table = [] {
         std::vector<Colour> t(64 * 256);
         for (int level = 0; level < 64; ++level)
@@ -45,9 +40,82 @@ Colour PhaseColour(int hue, double b) {
                     Darken(PhaseTable()[static_cast<std::size_t>(h)], level / 63.0);
         return t;
     }();
-    const double q = b * 63 + 0.5;
-    const int level = q >= 63 ? 63 : (q > 0 ? static_cast<int>(q) : 0);
-    return table[static_cast<std::size_t>(level) * 256 + static_cast<std::size_t>(hue)];
+    return table.data();
+}
+
+// The per-row loops of the colour-table modes, each built for the processor at hand (see
+// base/vectorclones.h). A row's real field re (and imaginary part im) is the sum over the
+// frequency groups; the first group writes, the others add.
+
+// re += Re(a (c - i s)), im += Im(a (c - i s)) (im may be null).
+KW_VECTOR_CLONES void AddTurned(const std::complex<float>* amplitudes, double c, double s,
+                                double* __restrict re, double* __restrict im, int width,
+                                bool first) {
+    const float* a = reinterpret_cast<const float*>(amplitudes);
+    if (first)
+        for (int k = 0; k < width; ++k)
+            re[k] = a[2 * k] * c - a[2 * k + 1] * s;
+    else
+        for (int k = 0; k < width; ++k)
+            re[k] += a[2 * k] * c - a[2 * k + 1] * s;
+    if (im == nullptr)
+        return;
+    if (first)
+        for (int k = 0; k < width; ++k)
+            im[k] = a[2 * k] * s + a[2 * k + 1] * c;
+    else
+        for (int k = 0; k < width; ++k)
+            im[k] += a[2 * k] * s + a[2 * k + 1] * c;
+}
+
+// re += |a|^2 / 2, the time average of the squared field.
+KW_VECTOR_CLONES void AddIntensity(const std::complex<float>* amplitudes, double* __restrict re,
+                                   int width, bool first) {
+    const float* a = reinterpret_cast<const float*>(amplitudes);
+    for (int k = 0; k < width; ++k) {
+        const double ar = a[2 * k];
+        const double ai = a[2 * k + 1];
+        const double half = 0.5 * (ar * ar + ai * ai);
+        re[k] = first ? half : re[k] + half;
+    }
+}
+
+KW_VECTOR_CLONES void GreyRow(const double* __restrict re, double scale, Colour* __restrict target,
+                              int width) {
+    for (int k = 0; k < width; ++k)
+        target[k] = static_cast<Colour>(GreyLevel(re[k], scale)) * 0x010101u;
+}
+
+// The colour tables are looked up apart from the vectorised arithmetic of the indices (the
+// processors' gathers are no faster than single loads).
+void LookUp(const int* __restrict index, const Colour* __restrict table, Colour* __restrict target,
+            int width) {
+    for (int k = 0; k < width; ++k)
+        target[k] = table[index[k]];
+}
+
+KW_VECTOR_CLONES void DivergingIndices(const double* __restrict re, double inverse,
+                                       int* __restrict index, int width) {
+    for (int k = 0; k < width; ++k)
+        index[k] = DivergingIndex(re[k] * inverse);
+}
+
+KW_VECTOR_CLONES void SequentialIndices(const double* __restrict re, double inverse,
+                                        int* __restrict index, int width) {
+    for (int k = 0; k < width; ++k)
+        index[k] = SequentialIndex(re[k] * inverse);
+}
+
+// The index of PhaseColours(): the brightness of the magnitude (times inverse) and the hue of
+// the angle.
+KW_VECTOR_CLONES void PhaseIndices(const double* __restrict re, const double* __restrict im,
+                                   double inverse, int* __restrict index, int width) {
+    for (int k = 0; k < width; ++k) {
+        const double x = re[k], y = im[k];
+        const double q = std::sqrt(x * x + y * y) * inverse * 63 + 0.5;
+        const int level = static_cast<int>(std::min(std::max(0.0, q), 63.0));
+        index[k] = level * 256 + AngleIndex(x, y);
+    }
 }
 
 std::string Number(double v) {
@@ -109,64 +177,50 @@ KW_VECTOR_CLONES void FieldPicture::PaintFromCache(const AmplitudeCache& cache, 
             // One row at a time, while it is in the cache.
             std::vector<double> re(static_cast<std::size_t>(width)),
                 im(static_cast<std::size_t>(width));
+            std::vector<int> index(static_cast<std::size_t>(width));
             switch (mode) {
             case RunParameters::kGreyness:
             case RunParameters::kColour:
             case RunParameters::kIntensity:
             case RunParameters::kPhase: {
-                const auto& diverging = DivergingTable(m_colourScale);
-                const auto& intensityTable = IntensityTable();
                 const double greyScale = m_pField->TotalMax() / 127;
                 const bool greyUsable = greyScale > 0 && std::isfinite(greyScale);
                 const double inverseAmplitude = 1 / m_pField->AmplitudeScale();
                 const double inverseIntensity = 1 / m_pField->IntensityScale();
                 for (int r = rowBegin; r < rowEnd; ++r) {
                     const std::size_t row = static_cast<std::size_t>(r) * width;
-                    std::fill(re.begin(), re.end(), 0.0);
-                    std::fill(im.begin(), im.end(), 0.0);
                     for (int g = 0; g < groups; ++g) {
                         const std::complex<float>* a = cache.Layer(g) + row;
                         if (mode == RunParameters::kIntensity) {
-                            for (int k = 0; k < width; ++k)
-                                re[k] += 0.5 * (static_cast<double>(a[k].real()) * a[k].real() +
-                                                static_cast<double>(a[k].imag()) * a[k].imag());
+                            AddIntensity(a, re.data(), width, g == 0);
                             continue;
                         }
                         // The real field is Re(a e^(-i omega t)); the phase needs its imaginary
                         // part too (the analytic signal).
-                        const double c = factors[static_cast<std::size_t>(g)].c;
-                        const double s = factors[static_cast<std::size_t>(g)].s;
-                        for (int k = 0; k < width; ++k)
-                            re[k] += a[k].real() * c - a[k].imag() * s;
-                        if (mode == RunParameters::kPhase)
-                            for (int k = 0; k < width; ++k)
-                                im[k] += a[k].real() * s + a[k].imag() * c;
+                        const TimeFactor& factor = factors[static_cast<std::size_t>(g)];
+                        AddTurned(a, factor.c, factor.s, re.data(),
+                                  mode == RunParameters::kPhase ? im.data() : nullptr, width,
+                                  g == 0);
                     }
                     Colour* target = out + row;
                     switch (mode) {
                     case RunParameters::kGreyness:
-                        for (int k = 0; k < width; ++k)
-                            target[k] =
-                                greyUsable
-                                    ? static_cast<Colour>(GreyLevel(re[k], greyScale)) * 0x010101u
-                                    : Rgb(128, 128, 128);
+                        if (greyUsable)
+                            GreyRow(re.data(), greyScale, target, width);
+                        else
+                            std::fill(target, target + width, Rgb(128, 128, 128));
                         break;
                     case RunParameters::kColour:
-                        for (int k = 0; k < width; ++k)
-                            target[k] = diverging[static_cast<std::size_t>(
-                                DivergingIndex(re[k] * inverseAmplitude))];
+                        DivergingIndices(re.data(), inverseAmplitude, index.data(), width);
+                        LookUp(index.data(), DivergingTable(m_colourScale).data(), target, width);
                         break;
                     case RunParameters::kIntensity:
-                        for (int k = 0; k < width; ++k)
-                            target[k] = intensityTable[static_cast<std::size_t>(
-                                SequentialIndex(re[k] * inverseIntensity))];
+                        SequentialIndices(re.data(), inverseIntensity, index.data(), width);
+                        LookUp(index.data(), IntensityTable().data(), target, width);
                         break;
                     default:
-                        for (int k = 0; k < width; ++k) {
-                            const double x = re[k], y = im[k];
-                            target[k] = PhaseColour(AngleIndex(x, y),
-                                                    std::sqrt(x * x + y * y) * inverseAmplitude);
-                        }
+                        PhaseIndices(re.data(), im.data(), inverseAmplitude, index.data(), width);
+                        LookUp(index.data(), PhaseColours(), target, width);
                         break;
                     }
                 }
@@ -285,7 +339,8 @@ void FieldPicture::DrawColourBar(Canvas* pDC, const CRect& rect) const {
         labels[1] = "0\xc2\xb0";
         labels[2] = "-180\xc2\xb0";
     } else {
-        labels[0] = (high > 0 && mode == RunParameters::kColour ? "+" : "") + Number(high);
+        labels[0] =
+            std::string(high > 0 && mode == RunParameters::kColour ? "+" : "").append(Number(high));
         labels[1] = Number((low + high) / 2);
         labels[2] = Number(low);
     }

@@ -39,6 +39,7 @@ struct LiveField::Update {
     bool cancelled = false;
     LiveTimings timings;
     Clock::time_point solveStart;
+    std::vector<std::shared_ptr<fem::SolveMemory>> memories; // the plan's, by source
 };
 
 namespace {
@@ -144,6 +145,25 @@ void LiveField::Stop() {
         m_pUpdate->run->Join();
         m_pUpdate.reset();
     }
+    m_memories.clear();
+}
+
+std::vector<std::shared_ptr<fem::SolveMemory>> LiveField::MemoriesFor(std::size_t sources,
+                                                                      int level) {
+    constexpr int kDraftLevel = 1;
+    std::erase_if(m_memories, [&](const auto& entry) {
+        const auto& [source, memoryLevel] = entry.first;
+        return source >= sources || (memoryLevel != level && memoryLevel != kDraftLevel);
+    });
+    std::vector<std::shared_ptr<fem::SolveMemory>> memories;
+    for (std::size_t source = 0; source < sources; ++source) {
+        std::shared_ptr<fem::SolveMemory>& memory = m_memories[{source, level}];
+        if (!memory)
+            memory = std::make_shared<fem::SolveMemory>();
+        memory->last = {};
+        memories.push_back(memory);
+    }
+    return memories;
 }
 
 std::optional<LiveResult> LiveField::Collect() {
@@ -164,6 +184,9 @@ std::optional<LiveResult> LiveField::Collect() {
     LiveResult result;
     result.experiment = std::move(update->experiment);
     result.timings = update->timings;
+    for (const auto& memory : update->memories)
+        result.reuse.push_back(memory->last);
+    m_lastReuse = result.reuse;
     return result;
 }
 
@@ -196,6 +219,9 @@ std::optional<LiveResult> LiveField::StartPending(const CWaveExperiment* current
             *update->doc->GetObjects(), MakeRunExperiment(*update->doc, frame), services);
         if (!prepared.ok())
             return FailedResult(prepared.failure(), update->timings);
+        prepared.value().plan.memories =
+            MemoriesFor(prepared.value().plan.jobs.size(), prepared.value().plan.accuracyLevel);
+        update->memories = prepared.value().plan.memories;
         update->timings.scripts = SecondsSince(start);
 
         update->experiment = std::move(prepared.value().experiment);

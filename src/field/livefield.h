@@ -7,12 +7,15 @@
 // progress, at accuracy 1), so that a drag keeps showing fields as it goes. Only the newest
 // request waits; the ones it replaced are never built. Sources whose script was solved before
 // are taken from the solution cache: moving an observer solves nothing, a new frequency of one
-// source solves that source alone.
+// source solves that source alone. A source solved again starts from what its last solve left
+// (fem/solvememory.h): a small drag moves the last mesh's vertices instead of meshing anew and
+// reuses the factorisation's analysis.
 //
 // Threading: every member is called on the owner's thread (the user-interface thread). The
 // construction's workers call notify when an update moves on; notify must only hand a note to
 // the owner's thread, which then calls Poll. The destructor cancels and joins the workers.
 
+#include "fem/solvememory.h"
 #include "field/construct.h"
 #include "model/geometry.h"
 #include "model/runfolder.h"
@@ -22,9 +25,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CWaveExperiment;
@@ -57,6 +62,9 @@ struct LiveResult {
     /// The objects whose name the validation showed (the offending ones), by name.
     std::vector<std::string> markedNames;
     LiveTimings timings;
+    /// What each source's solve took over from the last solve of that source, in source order
+    /// (all false for a source taken from the solution cache).
+    std::vector<fem::SolveReuse> reuse;
 };
 
 class LiveField {
@@ -92,6 +100,10 @@ public:
     /// Cancels the update in flight, forgets the waiting request and joins the workers.
     void Stop();
 
+    /// What each source's solve of the last update collected took over from the one before
+    /// (LiveResult::reuse).
+    const std::vector<fem::SolveReuse>& LastReuse() const { return m_lastReuse; }
+
     /// The number of updates started (after the unchanged ones were left out) and cancelled.
     int StartedUpdates() const { return m_nStarted; }
     int CancelledUpdates() const { return m_nCancelled; }
@@ -105,6 +117,11 @@ private:
         double snapshotSeconds = 0;
     };
     struct Update;
+
+    // What the last solves of the plan's sources left, by source and accuracy level: the
+    // memories of the plan's level, made where missing; those of other levels but the draft
+    // level and of sources beyond the plan's are dropped.
+    std::vector<std::shared_ptr<fem::SolveMemory>> MemoriesFor(std::size_t sources, int level);
 
     // Starts the waiting request: nothing when it started (or had nothing to do), else the
     // result of a request that failed before solving.
@@ -123,6 +140,10 @@ private:
     LiveFrame m_lastFrame;
     bool m_bLastDraft = false;
     std::unique_ptr<Update> m_pUpdate;
+    // By (source index, accuracy level): a drag's accuracy-1 updates and the release's updates
+    // at the document's accuracy each move their own last mesh.
+    std::map<std::pair<std::size_t, int>, std::shared_ptr<fem::SolveMemory>> m_memories;
+    std::vector<fem::SolveReuse> m_lastReuse;
     int m_nStarted = 0;
     int m_nCancelled = 0;
 };

@@ -1,7 +1,7 @@
 #include "field/solution.h"
 
+#include "base/vectorclones.h"
 #include "fem/sampler.h"
-#include "field/vectorclones.h"
 
 #include "model/waveobj.h"
 

@@ -147,6 +147,22 @@ protected:
         return worst;
     }
 
+    /// The root mean square difference of the grids of a and b over that of b's grids.
+    static double GridRelativeDistance(const CWaveExperiment& a, const CWaveExperiment& b) {
+        double difference = 0;
+        double size = 0;
+        for (int i = 0; i < std::min(a.GetSize(), b.GetSize()); ++i) {
+            const auto& u = a.GetAt(i)->m_pGrid;
+            const auto& v = b.GetAt(i)->m_pGrid;
+            for (std::size_t k = 0; k < std::min(u.size(), v.size()); ++k) {
+                difference +=
+                    (u[k].x - v[k].x) * (u[k].x - v[k].x) + (u[k].y - v[k].y) * (u[k].y - v[k].y);
+                size += v[k].x * v[k].x + v[k].y * v[k].y;
+            }
+        }
+        return size > 0 ? std::sqrt(difference / size) : 0;
+    }
+
     CWaveObj& ByName(const std::string& name) const {
         for (const auto& obj : Objects().Objects())
             if (obj->m_strName == name)
@@ -217,6 +233,31 @@ TEST_F(LiveFieldTest, DraggingTheSlitShowsTheMovedExperimentsFieldWithoutRestart
     const std::vector<double> shown = panel->Profile(view->GetExperiment(), t);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(shown[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(LiveFieldTest, ASmallDragMovesTheLastMeshAndShowsTheMovedExperimentsField) {
+    StartRun();
+    const double metresPerPixel = 1 / view->Core().PixelsPerMetre();
+    // A pixel at a time: the first update meshes anew, the next moves that mesh's vertices.
+    const QPoint from = At(1.5, 2.5);
+    Press(from);
+    DragTo(from + QPoint(1, 0));
+    WaitForLiveField();
+    DragTo(from + QPoint(2, 0));
+    WaitForLiveField();
+    Release(from + QPoint(2, 0));
+    WaitForLiveField();
+
+    EXPECT_NEAR(Slit().m_vPos.x, 1.5 + 2 * metresPerPixel, 1e-9);
+    const std::vector<fem::SolveReuse>& reuse = view->GetLiveField()->LastReuse();
+    ASSERT_EQ(reuse.size(), 1u);
+    EXPECT_TRUE(reuse[0].movedMesh) << reuse[0].meshRefusal;
+    EXPECT_TRUE(reuse[0].analysis);
+    // A mesh whose vertices moved is not the mesher's own for the moved slit: the field is the
+    // moved experiment's within the accuracy level's error, not to the last digit.
+    const FreshRun fresh = StartFreshRun();
+    ASSERT_NE(fresh.Experiment(), nullptr);
+    EXPECT_LT(GridRelativeDistance(*view->GetExperiment(), *fresh.Experiment()), 0.15);
 }
 
 TEST_F(LiveFieldTest, TheNewestOfTenQuickChangesIsTheOnlyFieldShown) {

@@ -67,6 +67,10 @@ std::string Number(double v) {
 }
 
 std::optional<Op> BuiltinFunction(std::string_view name) {
+    // Every name below has 3 or 4 letters: the script's own names (u, x0, pos) are told apart
+    // at once, for they are looked up at every point of the sampling loops.
+    if (name.size() < 3 || name.size() > 4)
+        return std::nullopt;
     static constexpr std::pair<std::string_view, Op> kFunctions[] = {
         {"sqrt", Op::Sqrt}, {"abs", Op::Abs},   {"cos", Op::Cos},   {"sin", Op::Sin},
         {"tan", Op::Tan},   {"acos", Op::Acos}, {"asin", Op::Asin}, {"atan", Op::Atan},
