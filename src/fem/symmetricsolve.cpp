@@ -578,35 +578,33 @@ private:
     bool Tick(long long operations) {
         thread_local long long sinceCheck = 0;
         sinceCheck += operations;
+        const bool onCaller = m_keepGoing && std::this_thread::get_id() == m_caller;
         if (sinceCheck >= kOperationsPerClockCheck) {
             m_done.fetch_add(sinceCheck, std::memory_order_relaxed);
             sinceCheck = 0;
-            if (m_keepGoing && std::this_thread::get_id() == m_caller) {
-                const auto now = std::chrono::steady_clock::now();
-                if (now - m_lastAsk >= kKeepGoingInterval) {
-                    m_lastAsk = now;
-                    const double fraction =
-                        static_cast<double>(m_done.load(std::memory_order_relaxed)) /
-                        std::max(1.0, m_symbolic.operations);
-                    if (!m_keepGoing(std::min(1.0, fraction))) {
-                        Fail(LdltStatus::Stopped);
-                    }
-                }
+            if (onCaller) {
+                AskKeepGoing();
             }
-        } else if (operations == 0 && m_keepGoing && std::this_thread::get_id() == m_caller) {
+        } else if (operations == 0 && onCaller) {
             // The caller waits for helpers: ask on the clock alone.
-            const auto now = std::chrono::steady_clock::now();
-            if (now - m_lastAsk >= kKeepGoingInterval) {
-                m_lastAsk = now;
-                const double fraction =
-                    static_cast<double>(m_done.load(std::memory_order_relaxed)) /
-                    std::max(1.0, m_symbolic.operations);
-                if (!m_keepGoing(std::min(1.0, fraction))) {
-                    Fail(LdltStatus::Stopped);
-                }
-            }
+            AskKeepGoing();
         }
         return m_status.load(std::memory_order_relaxed) == static_cast<int>(LdltStatus::Done);
+    }
+
+    /// On the calling thread, at most every kKeepGoingInterval: asks keepGoing with the share
+    /// of the work done, and stops the factorisation when it says no.
+    void AskKeepGoing() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastAsk < kKeepGoingInterval) {
+            return;
+        }
+        m_lastAsk = now;
+        const double fraction = static_cast<double>(m_done.load(std::memory_order_relaxed)) /
+                                std::max(1.0, m_symbolic.operations);
+        if (!m_keepGoing(std::min(1.0, fraction))) {
+            Fail(LdltStatus::Stopped);
+        }
     }
 
     /// Disjoint subtrees for the threads: the roots of the forest, the largest split into its
