@@ -9,7 +9,7 @@ SANITIZE_BUILD ?= build-sanitize
 # Every finding ends the program that made it (ASan does so by itself), so that its test fails.
 SANITIZE_ENV ?= UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run install deb bench fuzz sanitize format format-check clean
+.PHONY: all deps configure build test run install deb translations bench fuzz sanitize format format-check clean
 
 all: build
 
@@ -22,7 +22,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The benchmarks are built too (not run), so that a change of an interface cannot leave them
+# behind.
 test: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: configure
@@ -49,6 +52,11 @@ install: build
 # cmake/Package.cmake); make test installs, runs and removes it when run as root.
 deb: build
 	cd $(BUILD) && cpack -G DEB
+
+# Brings the catalogues of res/translations up to date with the texts in the code (lupdate):
+# new texts come in unfinished, for a translator to fill in; texts no longer used go.
+translations: configure
+	cmake --build $(BUILD) --target update-translations
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -5,6 +5,7 @@
 #include "measure/qt/measurepanels.h"
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
+#include "view/coretext.h"
 #include "view/messageboxsink.h"
 #include "view/waveview.h"
 
@@ -66,7 +67,7 @@ bool CChildFrame::Save() {
 }
 
 bool CChildFrame::SaveAs() {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save As"), m_strPath, kFileFilter);
+    QString path = QFileDialog::getSaveFileName(this, tr("Save As"), m_strPath, tr(kFileFilter));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -78,7 +79,7 @@ bool CChildFrame::SaveTo(const QString& path) {
     if (!m_bMaximisedForFit)
         m_pDoc->m_wp = CurrentPlacement();
     if (const kw::Result<void> saved = SaveWaveDocFile(*m_pDoc, path.toStdString()); !saved.ok()) {
-        QMessageBox::warning(this, kApplicationName, QString::fromStdString(saved.error()));
+        QMessageBox::warning(this, kApplicationName, CoreText(saved.error()));
         return false;
     }
     m_strPath = path;

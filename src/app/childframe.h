@@ -11,7 +11,7 @@
 #include <memory>
 
 /// The file dialogs' filter of experiment files.
-inline constexpr const char* kFileFilter = "Wave Files (*.wve)";
+inline constexpr const char* kFileFilter = QT_TRANSLATE_NOOP("CChildFrame", "Wave Files (*.wve)");
 
 class CWaveView;
 class QCloseEvent;

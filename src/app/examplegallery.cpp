@@ -58,38 +58,62 @@ QPixmap FramedThumbnail(const QString& file, QSize size, int ratio) {
 } // namespace
 
 const QList<ExampleEntry>& Examples() {
+    // English: the gallery shows them in the user's language.
     static const QList<ExampleEntry> examples = {
-        {"point-source.wve", "Point source",
-         "A point source sending circular waves, with an observer.",
-         "Wavelength, frequency and speed: the rings move out at the wave speed."},
-        {"two-sources.wve", "Two sources",
-         "Two point sources in phase and a screen across the waves.",
-         "Interference: where the waves add and where they cancel."},
-        {"double-slit.wve", "Double slit",
-         "A plane wave from far away through two slits onto a screen.",
-         "Young's experiment: the fringes and their spacing. The source is transparent: what the "
-         "wall reflects passes back through it, so the fringes keep their brightness wherever the "
-         "wall stands."},
-        {"single-slit.wve", "Single slit",
-         "A plane wave from far away through one wide slit onto a screen.",
-         "Diffraction: the wave spreads behind an opening. The source is transparent, so the "
-         "waves the wall reflects pass back through it instead of bouncing to and fro."},
-        {"sector-source.wve", "Sector source",
-         "A source radiating into a quarter circle, and a screen.",
-         "A directed source: the beam and its edges."},
-        {"glass-block.wve", "Glass block", "A plane wave meeting a tilted block of glass.",
-         "Refraction: the wave slows down and bends in glass."},
-        {"glass-disc.wve", "Glass disc", "A plane wave through a glass disc, with an observer.",
-         "A lens: the disc focuses the wave behind it."},
-        {"half-and-quarter-discs.wve", "Half and quarter discs",
-         "A half disc of glass and a quarter disc of water in a plane wave.",
-         "Refraction in different substances and shapes."},
-        {"smooth-and-coarse-slits.wve", "Reflecting and absorbing walls",
-         "Two slits, one with a reflecting wall and one with an absorbing wall.",
-         "How the kind of wall changes what passes the opening. The plane wave is transparent: "
-         "what the reflecting wall sends back runs through it and leaves the Workbench."},
-        {"doppler.wve", "Doppler effect", "An observer moving towards a point source.",
-         "The Doppler shift: a moving observer meets the crests more often."},
+        {"point-source.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Point source"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A point source sending circular waves, with an observer."),
+         QT_TRANSLATE_NOOP(
+             "CExampleGallery",
+             "Wavelength, frequency and speed: the rings move out at the wave speed.")},
+        {"two-sources.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Two sources"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Two point sources in phase and a screen across the waves."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Interference: where the waves add and where they cancel.")},
+        {"double-slit.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Double slit"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A plane wave from far away through two slits onto a screen."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Young's experiment: the fringes and their spacing. The source is "
+                           "transparent: what the wall reflects passes back through it, so the "
+                           "fringes keep their brightness wherever the wall stands.")},
+        {"single-slit.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Single slit"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A plane wave from far away through one wide slit onto a screen."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Diffraction: the wave spreads behind an opening. The source is "
+                           "transparent, so the waves the wall reflects pass back through it "
+                           "instead of bouncing to and fro.")},
+        {"sector-source.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Sector source"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A source radiating into a quarter circle, and a screen."),
+         QT_TRANSLATE_NOOP("CExampleGallery", "A directed source: the beam and its edges.")},
+        {"glass-block.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Glass block"),
+         QT_TRANSLATE_NOOP("CExampleGallery", "A plane wave meeting a tilted block of glass."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Refraction: the wave slows down and bends in glass.")},
+        {"glass-disc.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Glass disc"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A plane wave through a glass disc, with an observer."),
+         QT_TRANSLATE_NOOP("CExampleGallery", "A lens: the disc focuses the wave behind it.")},
+        {"half-and-quarter-discs.wve",
+         QT_TRANSLATE_NOOP("CExampleGallery", "Half and quarter discs"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "A half disc of glass and a quarter disc of water in a plane wave."),
+         QT_TRANSLATE_NOOP("CExampleGallery", "Refraction in different substances and shapes.")},
+        {"smooth-and-coarse-slits.wve",
+         QT_TRANSLATE_NOOP("CExampleGallery", "Reflecting and absorbing walls"),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "Two slits, one with a reflecting wall and one with an absorbing wall."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "How the kind of wall changes what passes the opening. The plane "
+                           "wave is transparent: what the reflecting wall sends back runs "
+                           "through it and leaves the Workbench.")},
+        {"doppler.wve", QT_TRANSLATE_NOOP("CExampleGallery", "Doppler effect"),
+         QT_TRANSLATE_NOOP("CExampleGallery", "An observer moving towards a point source."),
+         QT_TRANSLATE_NOOP("CExampleGallery",
+                           "The Doppler shift: a moving observer meets the crests more often.")},
     };
     return examples;
 }
@@ -141,9 +165,9 @@ CExampleGallery::CExampleGallery(QWidget* parent) : QDialog(parent) {
     m_pList->setWordWrap(true);
     for (const ExampleEntry& example : Examples()) {
         auto* item = new QListWidgetItem(m_pList);
-        item->setText(
-            QStringLiteral("%1\n%2\n%3")
-                .arg(example.title, example.description, tr("Shows: ") + example.teaches));
+        item->setText(QStringLiteral("%1\n%2\n%3")
+                          .arg(tr(qPrintable(example.title)), tr(qPrintable(example.description)),
+                               tr("Shows: %1").arg(tr(qPrintable(example.teaches)))));
         item->setIcon(QIcon(FramedThumbnail(example.file, thumbnail, ratio)));
         item->setData(Qt::UserRole, example.file);
         item->setToolTip(example.file);

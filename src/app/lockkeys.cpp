@@ -22,9 +22,9 @@ QLabel* MakePane(QStatusBar* bar, const QString& widest) {
 } // namespace
 
 LockKeyIndicators::LockKeyIndicators(QStatusBar* bar) : QObject(bar) {
-    m_pCaps = MakePane(bar, QStringLiteral("CAP"));
-    m_pNum = MakePane(bar, QStringLiteral("NUM"));
-    m_pScroll = MakePane(bar, QStringLiteral("SCRL"));
+    m_pCaps = MakePane(bar, tr("CAP"));
+    m_pNum = MakePane(bar, tr("NUM"));
+    m_pScroll = MakePane(bar, tr("SCRL"));
     m_pCaps->setObjectName(QStringLiteral("CapsLockPane"));
     m_pNum->setObjectName(QStringLiteral("NumLockPane"));
     m_pScroll->setObjectName(QStringLiteral("ScrollLockPane"));
@@ -74,7 +74,7 @@ bool LockKeyIndicators::eventFilter(QObject* watched, QEvent* event) {
 
 void LockKeyIndicators::Update() {
     // As on the classic status bar: the name shows while the lock is on.
-    m_pCaps->setText(m_bCaps ? QStringLiteral("CAP") : QString());
-    m_pNum->setText(m_bNum ? QStringLiteral("NUM") : QString());
-    m_pScroll->setText(m_bScroll ? QStringLiteral("SCRL") : QString());
+    m_pCaps->setText(m_bCaps ? tr("CAP") : QString());
+    m_pNum->setText(m_bNum ? tr("NUM") : QString());
+    m_pScroll->setText(m_bScroll ? tr("SCRL") : QString());
 }

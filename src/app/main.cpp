@@ -1,4 +1,5 @@
 // The desktop program: orvendale-waves [FILE.wve] [--snapshot OUT.png ...] [--print ...].
+#include "app/translations.h"
 #include "app/waveapp.h"
 #include "base/processsettings.h"
 #include "measure/qt/listencontrols.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
         return std::cout ? 0 : 1;
     }
     QApplication app(argc, argv);
+    // The window speaks the user's language; the command line (its options, its messages on
+    // standard error) stays English, as owave does, for scripts.
+    const UserLanguage language(QLocale::system());
     kw::Result<AppOptions> parsed = CWaveApp::ParseCommandLine(app.arguments().mid(1));
     if (!parsed.ok())
         return BadCommandLine(parsed.error());

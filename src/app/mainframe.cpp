@@ -9,6 +9,7 @@
 #include "model/wavedoc.h"
 #include "model/wavedocfile.h"
 #include "objects/registry.h"
+#include "view/coretext.h"
 #include "view/helpwindow.h"
 #include "view/messageboxsink.h"
 #include "view/printing.h"
@@ -43,7 +44,7 @@
 
 namespace {
 const char* const kAppName = kApplicationName;
-const char* const kIdleMessage = "For Help, press F1";
+const char* const kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "For Help, press F1");
 
 QSettings AppSettings() {
     return QSettings("Kestro", kAppName);
@@ -250,17 +251,25 @@ void CMainFrame::CreateActions() {
         const char* prompt;
     };
     static const ToolAction kTools[] = {
-        {ViewCommand::ToolSelect, "&Select", "Tool for selecting objects.\nSelect"},
-        {ViewCommand::ToolSphere, "Spherical &Wave",
-         "Tool for drawing a spherical wave.\nSpherical Wave"},
-        {ViewCommand::ToolPlane, "&Plane Wave", "Tool for drawing a plane wave.\nPlane Wave"},
-        {ViewCommand::ToolSlit, "S&lit", "Tool for drawing a slit.\nSlit"},
-        {ViewCommand::ToolRect, "&Rectangle", "Tool for drawing a rectangle.\nRectangle"},
-        {ViewCommand::ToolCircle, "&Circle", "Tool for drawing a circle.\nCircle"},
-        {ViewCommand::ToolPolygon, "Poly&gon", "Tool for drawing a polygon.\nPolygon"},
-        {ViewCommand::ToolObserver, "&Observer", "Tool for drawing an observer.\nObserver"},
-        {ViewCommand::ToolScreen, "Scree&n", "Tool for drawing a screen.\nScreen"},
-        {ViewCommand::ToolText, "&Text", "Tool for drawing a text object.\nText"},
+        {ViewCommand::ToolSelect, QT_TR_NOOP("&Select"),
+         QT_TR_NOOP("Tool for selecting objects.\nSelect")},
+        {ViewCommand::ToolSphere, QT_TR_NOOP("Spherical &Wave"),
+         QT_TR_NOOP("Tool for drawing a spherical wave.\nSpherical Wave")},
+        {ViewCommand::ToolPlane, QT_TR_NOOP("&Plane Wave"),
+         QT_TR_NOOP("Tool for drawing a plane wave.\nPlane Wave")},
+        {ViewCommand::ToolSlit, QT_TR_NOOP("S&lit"), QT_TR_NOOP("Tool for drawing a slit.\nSlit")},
+        {ViewCommand::ToolRect, QT_TR_NOOP("&Rectangle"),
+         QT_TR_NOOP("Tool for drawing a rectangle.\nRectangle")},
+        {ViewCommand::ToolCircle, QT_TR_NOOP("&Circle"),
+         QT_TR_NOOP("Tool for drawing a circle.\nCircle")},
+        {ViewCommand::ToolPolygon, QT_TR_NOOP("Poly&gon"),
+         QT_TR_NOOP("Tool for drawing a polygon.\nPolygon")},
+        {ViewCommand::ToolObserver, QT_TR_NOOP("&Observer"),
+         QT_TR_NOOP("Tool for drawing an observer.\nObserver")},
+        {ViewCommand::ToolScreen, QT_TR_NOOP("Scree&n"),
+         QT_TR_NOOP("Tool for drawing a screen.\nScreen")},
+        {ViewCommand::ToolText, QT_TR_NOOP("&Text"),
+         QT_TR_NOOP("Tool for drawing a text object.\nText")},
     };
     for (const ToolAction& tool : kTools)
         MakeCommandAction(tool.command, tr(tool.text), tr(tool.prompt))->setCheckable(true);
@@ -426,12 +435,12 @@ void CMainFrame::CreateToolBars() {
 }
 
 void CMainFrame::CreateStatusBar() {
-    statusBar()->showMessage(kIdleMessage);
+    statusBar()->showMessage(tr(kIdleMessage));
     // A menu's or a button's prompt clears the message when the pointer leaves it: the idle
     // message comes back.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
-            statusBar()->showMessage(kIdleMessage);
+            statusBar()->showMessage(tr(kIdleMessage));
     });
     m_pLivePane = new QLabel(statusBar());
     m_pLivePane->setObjectName("LiveFieldPane");
@@ -599,7 +608,7 @@ void CMainFrame::UpdateWindowMenu() {
 
 CChildFrame* CMainFrame::NewDocument() {
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
-    doc->SetTitle("Untitled-" + std::to_string(++m_nUntitled));
+    doc->SetTitle(tr("Untitled-%1").arg(++m_nUntitled).toStdString());
     doc->SetModifiedFlag(false);
     CChildFrame* child = AddChild(new CChildFrame(std::move(doc)));
     FitNewWindow(child);
@@ -646,7 +655,7 @@ CChildFrame* CMainFrame::OpenFile(const QString& path) {
 CChildFrame* CMainFrame::ChildOrWarning(const kw::Result<CChildFrame*>& opened) {
     if (opened.ok())
         return opened.value();
-    QMessageBox::warning(this, kAppName, QString::fromStdString(opened.error()));
+    QMessageBox::warning(this, kAppName, CoreText(opened.error()));
     return nullptr;
 }
 
@@ -658,7 +667,7 @@ kw::Result<CChildFrame*> CMainFrame::TryOpenExample(const QString& file) {
     const std::vector<unsigned char> bytes = ExampleBytes(file);
     auto doc = std::make_unique<CWaveDoc>(WaveObjectFactory());
     const kw::Result<void> loaded =
-        bytes.empty() ? kw::Fail("There is no example " + file.toStdString() + ".")
+        bytes.empty() ? kw::Fail(tr("There is no example %1.").arg(file).toStdString())
                       : doc->LoadFromBytes(bytes);
     if (!loaded.ok())
         return loaded.failure();
@@ -797,7 +806,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 }
 
 void CMainFrame::ShowStatusMessage(const QString& text) {
-    statusBar()->showMessage(text.isEmpty() ? QString(kIdleMessage) : text);
+    statusBar()->showMessage(text.isEmpty() ? tr(kIdleMessage) : text);
 }
 
 void CMainFrame::OnNewFile() {
@@ -805,7 +814,8 @@ void CMainFrame::OnNewFile() {
 }
 
 void CMainFrame::OnOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFileFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open"), QString(), CChildFrame::tr(kFileFilter));
     if (!path.isEmpty())
         OpenFile(path);
 }
@@ -848,7 +858,7 @@ void CMainFrame::OnRevert() {
         CWaveDoc saved(WaveObjectFactory());
         if (const kw::Result<void> loaded = LoadWaveDocFile(saved, path.toStdString());
             !loaded.ok()) {
-            QMessageBox::warning(this, kAppName, QString::fromStdString(loaded.error()));
+            QMessageBox::warning(this, kAppName, CoreText(loaded.error()));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/splash.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -40,10 +41,23 @@ QImage SplashPicture() {
     subtitle.setPixelSize(14);
     painter.setFont(subtitle);
     painter.drawText(QRect(0, 208, CSplashDialog::kWidth, 24), Qt::AlignCenter,
-                     QStringLiteral("An interactive wave laboratory  \u00b7  version %1")
+                     QCoreApplication::translate("CSplashDialog",
+                                                 "An interactive wave laboratory  ·  version %1")
                          .arg(QGuiApplication::applicationVersion().isEmpty()
                                   ? QStringLiteral("0.1")
                                   : QGuiApplication::applicationVersion()));
+    // In a translated program: the help pages have not been translated yet. The English source
+    // of the note is never shown.
+    const char* const helpNote = QT_TRANSLATE_NOOP("CSplashDialog", "The help pages are English.");
+    const QString note = QCoreApplication::translate("CSplashDialog", helpNote);
+    if (note != QLatin1String(helpNote)) {
+        painter.fillRect(QRect(0, CSplashDialog::kHeight - 22, CSplashDialog::kWidth, 22),
+                         QColor(0, 0, 0, 150));
+        subtitle.setPixelSize(12);
+        painter.setFont(subtitle);
+        painter.drawText(QRect(0, CSplashDialog::kHeight - 22, CSplashDialog::kWidth, 22),
+                         Qt::AlignCenter, note);
+    }
     return picture;
 }
 
@@ -55,7 +69,7 @@ QIcon AppIcon() {
 CSplashDialog::CSplashDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_picture(SplashPicture()) {
     setObjectName(QStringLiteral("SplashDialog"));
-    setWindowTitle(QStringLiteral("About Kestro Orvendale Waves"));
+    setWindowTitle(tr("About Kestro Orvendale Waves"));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

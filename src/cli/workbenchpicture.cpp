@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -29,6 +30,11 @@ PictureToolkit::PictureToolkit()
         // Pictures need no display: the offscreen platform draws the same pixels everywhere,
         // whatever display or platform the environment names.
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+        // The toolkit took the user's locale for the C library; owave is a tool for scripts,
+        // whose messages (also the system's, strerror) are English and whose numbers have a
+        // decimal point in every locale.
+        std::setlocale(LC_MESSAGES, "C");
+        std::setlocale(LC_NUMERIC, "C");
     }
     m_measureImage = QImage(8, 8, QImage::Format_RGB32);
     m_measurePainter = std::make_unique<QPainter>(&m_measureImage);

@@ -353,7 +353,7 @@ void QtCanvas::DrawFinePixels(CPoint bottomLeft, int width, int height, int rati
 void QtCanvas::TextOut(CPoint p, const std::string& text) {
     m_painter.save();
     m_painter.setPen(ToQColor(m_textColour));
-    const QString s = ToQString(text);
+    const QString s = m_textShown ? m_textShown(text) : ToQString(text);
     const QFontMetrics metrics(m_painter.font());
     const QRect box(p.x, p.y, metrics.horizontalAdvance(s), metrics.height());
     if (!m_transparent)
@@ -366,7 +366,7 @@ void QtCanvas::TextOut(CPoint p, const std::string& text) {
 void QtCanvas::DrawText(const std::string& text, const CRect& rect, TextAlign align) {
     m_painter.save();
     m_painter.setPen(ToQColor(m_textColour));
-    QString s = ToQString(text);
+    QString s = m_textShown ? m_textShown(text) : ToQString(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     const int horizontal = align == TextAlign::Center  ? Qt::AlignHCenter
@@ -382,7 +382,8 @@ void QtCanvas::DrawText(const std::string& text, const CRect& rect, TextAlign al
 
 CSize QtCanvas::GetTextExtent(const std::string& text) {
     const QFontMetrics metrics(m_painter.font());
-    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    return {metrics.horizontalAdvance(m_textShown ? m_textShown(text) : ToQString(text)),
+            metrics.height()};
 }
 
 void QtCanvas::DrawImage(CPoint p, const Image& image) {

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPoint>
 
+#include <functional>
+
 /// Converts between our colour values and Qt's.
 QColor ToQColor(Colour colour);
 /// The Qt font of a font description (a negative height is the pixel size of the characters).
@@ -59,6 +61,13 @@ public:
     void SetHalo(bool on) override { m_bHalo = on; }
     void SetMinimumLineWidth(double width) override;
 
+    /// How the texts drawn from now on read on the device: shown(text) instead of the text
+    /// itself (the window's colour bar says its captions in the user's language); an empty
+    /// function draws every text as it is.
+    void SetTextShown(std::function<QString(const std::string&)> shown) {
+        m_textShown = std::move(shown);
+    }
+
     /// The halo's extra width on each side of a line, in logical pixels.
     static constexpr double kHaloWidth = 1.0;
     /// The halo colour under colour c: white under a dark line, black under a light one.
@@ -93,4 +102,5 @@ private:
     CPoint m_origin;
     bool m_bHalo = false;
     double m_dMinimumWidth = 0;
+    std::function<QString(const std::string&)> m_textShown;
 };

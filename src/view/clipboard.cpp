@@ -4,6 +4,7 @@
 #include "model/waveoblist.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -32,15 +33,18 @@ kw::Result<std::unique_ptr<CWaveObList>> DecodeObjects(std::span<const std::uint
                                                        const ObjectFactory& factory) {
     // The same bound as for experiment files: nothing larger is read at all.
     if (bytes.size() > kMaxWaveFileBytes)
-        return kw::Fail("the data is larger than " + std::to_string(kMaxWaveFileBytes >> 20) +
-                        " MiB");
+        return kw::Fail(QCoreApplication::translate("Clipboard", "the data is larger than %1 MiB")
+                            .arg(kMaxWaveFileBytes >> 20)
+                            .toStdString());
     auto list = std::make_unique<CWaveObList>();
     try {
         CArchive ar(bytes, factory);
         list->Serialize(ar);
         if (ar.Remaining() != 0) {
-            return kw::Fail(std::to_string(ar.Remaining()) +
-                            " unexpected bytes follow the last object");
+            return kw::Fail(QCoreApplication::translate(
+                                "Clipboard", "%1 unexpected bytes follow the last object")
+                                .arg(ar.Remaining())
+                                .toStdString());
         }
     } catch (const ArchiveError& e) {
         return kw::Fail(e.what());

@@ -22,8 +22,8 @@ class CWaveObList;
 inline constexpr const char* kOldWaveMimeType = "application/x-kestro-wave";
 
 /// The message shown when the clipboard holds our type but the bytes cannot be read.
-inline constexpr const char* kDamagedClipboardMessage =
-    "The Clipboard holds damaged Workbench objects.\nNothing was pasted.";
+inline constexpr const char* kDamagedClipboardMessage = QT_TRANSLATE_NOOP(
+    "CWaveView", "The Clipboard holds damaged Workbench objects.\nNothing was pasted.");
 
 /// The selected objects of list, in list order, as an object list in the archive encoding;
 /// each keeps its fields, its name and its selected flag. Throws ArchiveError when an object

@@ -1,6 +1,7 @@
 #include "view/helpwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -51,11 +52,13 @@ QUrl TopicUrl(const QString& topic) {
 
 // The help window: a browser with Back, Contents and Close.
 class HelpWindow : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(HelpWindow)
+
 public:
     HelpWindow() : QWidget(nullptr, Qt::Window) {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName(QStringLiteral("HelpWindow"));
-        setWindowTitle(QStringLiteral("Kestro Orvendale Waves Help"));
+        setWindowTitle(tr("Kestro Orvendale Waves Help"));
         m_pBrowser = new QTextBrowser(this);
         m_pBrowser->setOpenExternalLinks(true);
         auto* back = new QPushButton(tr("&Back"), this);

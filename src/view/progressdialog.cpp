@@ -44,7 +44,7 @@ int CCalcProgressDialog::Maximum() const {
 }
 
 QString CCalcProgressDialog::Message() {
-    return QStringLiteral("Now calculating, Please wait...");
+    return tr("Now calculating, Please wait...");
 }
 
 void CCalcProgressDialog::reject() {

@@ -68,7 +68,7 @@ RunBar::RunBar(QWidget* parent) : QWidget(parent) {
     m_pIndicator = new QLabel(this);
     m_pIndicator->setFixedSize(kIndicatorSize, kIndicatorSize);
     m_pIndicator->setStyleSheet(QStringLiteral("background: #e07000; border-radius: 3px;"));
-    m_pIndicator->setToolTip(QStringLiteral("Updating the field"));
+    m_pIndicator->setToolTip(tr("Updating the field"));
     m_pIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pIndicator->hide();
     resize(kBarWidth, kBarHeight);
@@ -134,14 +134,16 @@ QPixmap RunBar::ButtonPicture(RunButton button, int ratio) {
 }
 
 QString RunBar::ToolTipName(RunButton button) {
-    static const char* const names[kButtonCount] = {"Stop", "Pause", "Run", "Step"};
-    return QString::fromLatin1(names[button]);
+    static const char* const names[kButtonCount] = {QT_TR_NOOP("Stop"), QT_TR_NOOP("Pause"),
+                                                    QT_TR_NOOP("Run"), QT_TR_NOOP("Step")};
+    return tr(names[button]);
 }
 
 QString RunBar::StatusPrompt(RunButton button) {
-    static const char* const prompts[kButtonCount] = {"Stop the experiment.", "Pause", "Run",
-                                                      "Step forward."};
-    return QString::fromLatin1(prompts[button]);
+    static const char* const prompts[kButtonCount] = {QT_TR_NOOP("Stop the experiment."),
+                                                      QT_TR_NOOP("Pause"), QT_TR_NOOP("Run"),
+                                                      QT_TR_NOOP("Step forward.")};
+    return tr(prompts[button]);
 }
 
 QSize RunBar::sizeHint() const {

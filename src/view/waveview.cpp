@@ -119,7 +119,7 @@ CWaveView::CWaveView(CWaveDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(d
     m_cxVScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m_cyHScroll = m_cxVScroll;
 
-    m_pStatusText = new QLabel(QStringLiteral("Edit Objects"), this);
+    m_pStatusText = new QLabel(tr("Edit Objects"), this);
     m_pStatusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_pStatusText->setLineWidth(2);
     m_pStatusText->setAutoFillBackground(true);
@@ -729,10 +729,9 @@ void CWaveView::Execute(ViewCommand command) {
 }
 
 void CWaveView::SetAccuracy(int accuracy) {
-    if (accuracy == 3 &&
-        !m_question(QString::fromUtf8(kApplicationName),
-                    QStringLiteral("Play under accuracy3 mode will take much time.  \n"
-                                   "Do you want to continue?")))
+    if (accuracy == 3 && !m_question(QString::fromUtf8(kApplicationName),
+                                     tr("Play under accuracy3 mode will take much time.  \n"
+                                        "Do you want to continue?")))
         return;
     m_pDoc->m_nAccuracy = accuracy;
     m_pDoc->SetModifiedFlag(true);

@@ -101,7 +101,7 @@ void CWaveView::ExecuteEdit(ViewCommand command) {
         // The data is read completely before the document changes: damaged data changes
         // nothing, not even the selection or the undo snapshot.
         if (!DecodeObjects(bytes, m_pDoc->GetFactory()).ok()) {
-            m_core.ShowMessage(kDamagedClipboardMessage);
+            m_core.ShowMessage(tr(kDamagedClipboardMessage).toStdString());
             break;
         }
         m_pDoc->SaveUndoSnapshot();
@@ -111,7 +111,7 @@ void CWaveView::ExecuteEdit(ViewCommand command) {
             CArchive ar(bytes, m_pDoc->GetFactory());
             objects.Serialize(ar);
         } catch (const ArchiveError&) {
-            m_core.ShowMessage(kDamagedClipboardMessage);
+            m_core.ShowMessage(tr(kDamagedClipboardMessage).toStdString());
             break;
         }
         objects.SetView(m_pDoc->GetView());

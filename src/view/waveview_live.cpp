@@ -14,13 +14,14 @@
 #include "field/waverun.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
+#include "view/coretext.h"
 #include "view/runbar.h"
 
 #include <QTimer>
 
 namespace {
 
-const QString kUpdatingText = QStringLiteral("Updating the field...");
+const char* const kUpdatingText = QT_TRANSLATE_NOOP("CWaveView", "Updating the field...");
 
 } // namespace
 
@@ -108,8 +109,8 @@ void CWaveView::OnLiveNote() {
     if (result)
         ApplyLiveResult(*result);
     if (m_pLive->Busy())
-        SetLiveStatus(kUpdatingText);
-    else if (m_strLiveStatus == kUpdatingText)
+        SetLiveStatus(tr(kUpdatingText));
+    else if (m_strLiveStatus == tr(kUpdatingText))
         SetLiveStatus({});
 }
 
@@ -124,10 +125,10 @@ void CWaveView::ApplyLiveResult(LiveResult& result) {
             for (const auto& obj : m_pDoc->GetObjects()->Objects())
                 if (obj->m_strName == name)
                     obj->m_bShowName = true;
-        SetLiveStatus(QString::fromStdString(result.message));
+        SetLiveStatus(CoreText(result.message));
         // The field shown no longer belongs to the experiment: the picture says so until a
         // good field replaces it.
-        m_strStaleField = QString::fromStdString(result.message);
+        m_strStaleField = CoreText(result.message);
         InvalidateDrawing();
         return;
     }

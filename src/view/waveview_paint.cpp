@@ -6,6 +6,7 @@
 #include "field/experiment.h"
 #include "model/wavedoc.h"
 #include "qtcanvas/qtcanvas.h"
+#include "view/coretext.h"
 #include "view/runbar.h"
 
 #include <QCoreApplication>
@@ -156,9 +157,17 @@ void CWaveView::DrawWorkbench(Canvas& dc) {
                           std::max(logicalWorkbench.top, topLeft.y),
                           std::min(logicalWorkbench.right, bottomRight.x),
                           std::min(logicalWorkbench.bottom, bottomRight.y));
-        if (shown.right > shown.left && shown.bottom > shown.top)
-            if (const FieldPicture* picture = GetExperiment()->Picture())
+        if (shown.right > shown.left && shown.bottom > shown.top) {
+            if (const FieldPicture* picture = GetExperiment()->Picture()) {
+                // Its caption ("auto", "fixed", "region") in the user's language.
+                auto* qtCanvas = dynamic_cast<QtCanvas*>(&dc);
+                if (qtCanvas)
+                    qtCanvas->SetTextShown(CoreText);
                 picture->DrawColourBar(&dc, shown);
+                if (qtCanvas)
+                    qtCanvas->SetTextShown({});
+            }
+        }
     }
 
     // 5, 6: grid and objects.

@@ -26,8 +26,10 @@
 
 namespace {
 
-QString TimeText(const char* prefix, double t) {
-    return QString::fromLatin1(prefix) + QString::asprintf("%.4g", t) + QStringLiteral("s");
+// "Run: 1.25s" or "Pause: 1.25s"; the time keeps its decimal point in every language.
+QString TimeText(bool paused, double t) {
+    const QString time = QString::asprintf("%.4g", t);
+    return paused ? CWaveView::tr("Pause: %1s").arg(time) : CWaveView::tr("Run: %1s").arg(time);
 }
 
 } // namespace
@@ -143,11 +145,11 @@ void CWaveView::CancelStart() {
         m_pRun->End();
     m_pServices->StopLoop();
     m_bStarting = false;
-    SetStatusText(QStringLiteral("Edit Objects"));
+    SetStatusText(tr("Edit Objects"));
 }
 
 void CWaveView::FailedStart() {
-    SetStatusText(QStringLiteral("Edit Objects"));
+    SetStatusText(tr("Edit Objects"));
     InvalidateDrawing();
     emit commandStatesChanged();
 }
@@ -183,7 +185,7 @@ bool CWaveView::ComputeFrame(bool advanceObjects) {
     } catch (const std::bad_alloc&) {
         // A frame that finds no memory ends the run with a message, never the program; the
         // stop comes from the event loop, once the caller of this step has finished.
-        m_core.ShowMessage("The field can't be drawn: out of memory.");
+        m_core.ShowMessage(tr("The field can't be drawn: out of memory.").toStdString());
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -204,7 +206,7 @@ void CWaveView::AdvanceFrames(int n) {
         return;
     InvalidateDrawing();
     // A paused run that redraws its frame (after a scroll or a resize) still says so.
-    SetStatusText(TimeText(m_core.m_runState == kPaused ? "Pause: " : "Run: ", t));
+    SetStatusText(TimeText(m_core.m_runState == kPaused, t));
 }
 
 bool CWaveView::OnIdleStep() {
@@ -262,7 +264,7 @@ void CWaveView::UpdateRunBar() {
 void CWaveView::OnRun() {
     switch (m_core.m_runState) {
     case kEditing:
-        SetStatusText(QStringLiteral("Run..."));
+        SetStatusText(tr("Run..."));
         switch (StartRun(false)) {
         case StartResult::Failed:
             FailedStart();
@@ -278,7 +280,7 @@ void CWaveView::OnRun() {
         return;
     default:
         m_pRunBar->SetPressed(kRunButtonRun, true);
-        SetStatusText(QStringLiteral("Run"));
+        SetStatusText(tr("Run"));
         break;
     }
     UpdateRunBar();
@@ -292,7 +294,7 @@ void CWaveView::EnterRunning() {
     m_core.m_runState = kRunning;
     m_nTool = RunningTool();
     m_pDoc->GetObjects()->ResumeAll();
-    SetStatusText(QStringLiteral("Run"));
+    SetStatusText(tr("Run"));
     KickIdle();
     UpdateRunBar();
     InvalidateDrawing();
@@ -309,7 +311,7 @@ void CWaveView::OnPause() {
         m_core.m_runState = kPaused;
         m_nTool = RunningTool();
         m_pDoc->GetObjects()->PauseAll();
-        SetStatusText(TimeText("Pause: ", RunTime()));
+        SetStatusText(TimeText(true, RunTime()));
         break;
     default:
         return;
@@ -321,7 +323,7 @@ void CWaveView::OnPause() {
 void CWaveView::OnStep() {
     switch (m_core.m_runState) {
     case kEditing:
-        SetStatusText(QStringLiteral("Run..."));
+        SetStatusText(tr("Run..."));
         switch (StartRun(true)) {
         case StartResult::Failed:
             FailedStart();
@@ -349,7 +351,7 @@ void CWaveView::StepForward() {
     m_nTool = RunningTool();
     AdvanceFrames(std::max(1, m_pDoc->m_nFramesPerStep));
     m_pDoc->GetObjects()->PauseAll();
-    SetStatusText(TimeText("Pause: ", RunTime()));
+    SetStatusText(TimeText(true, RunTime()));
     UpdateRunBar();
     emit commandStatesChanged();
 }
@@ -371,7 +373,7 @@ void CWaveView::OnStop() {
     // A window resized during the run (whose field holds the zoom) fits again now.
     ApplyAutoFit();
     m_nTool = kToolSelect;
-    SetStatusText(QStringLiteral("Edit Objects"));
+    SetStatusText(tr("Edit Objects"));
     InvalidateDrawing();
     UpdateRunBar();
     emit commandStatesChanged();

@@ -16,6 +16,7 @@
 #include "objects/wavetext.h"
 #include "view/cursors.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,8 +66,9 @@ bool NearVertex(CPoint vertex, CPoint p) {
 }
 
 // The kind word followed by the document's counter for the kind; the counter moves on.
+// word is English, marked for the catalogues; the name is in the user's language.
 std::string NextName(const char* word, int& counter) {
-    return word + std::to_string(counter++);
+    return QCoreApplication::translate("CWaveView", word).toStdString() + std::to_string(counter++);
 }
 
 // A new object of class T named by the kind word and the document's counter for the kind,
@@ -386,11 +388,12 @@ std::unique_ptr<CWaveObj> CWaveView::MakeClickObject(int tool, CPoint p) {
     CViewCore* core = &m_core;
     switch (tool) {
     case kToolSphere:
-        return MakeNamed<CWaveSphere>("Spherical Wave", m_pDoc->m_nNextSphere,
+        return MakeNamed<CWaveSphere>(QT_TRANSLATE_NOOP("CWaveView", "Spherical Wave"),
+                                      m_pDoc->m_nNextSphere,
                                       [&](CWaveSphere& sphere) { sphere.CreateAt(core, p); });
     case kToolObserver:
         return MakeNamed<CWaveObserver>(
-            "Observer", m_pDoc->m_nNextObserver,
+            QT_TRANSLATE_NOOP("CWaveView", "Observer"), m_pDoc->m_nNextObserver,
             [&](CWaveObserver& observer) { observer.CreateAt(core, p); });
     default: {
         // Texts are not numbered.
@@ -412,24 +415,24 @@ std::unique_ptr<CWaveObj> CWaveView::MakeBandObject(int tool) {
     CWaveDoc& doc = *m_pDoc;
     switch (tool) {
     case kToolPlane:
-        return MakeNamed<CWavePlane>("Plane Wave", doc.m_nNextPlane, [&](CWavePlane& plane) {
-            plane.CreateFromPoints(core, a, b);
-        });
+        return MakeNamed<CWavePlane>(
+            QT_TRANSLATE_NOOP("CWaveView", "Plane Wave"), doc.m_nNextPlane,
+            [&](CWavePlane& plane) { plane.CreateFromPoints(core, a, b); });
     case kToolRect:
-        return MakeNamed<CWavePolygon>("Rect", doc.m_nNextRect,
+        return MakeNamed<CWavePolygon>(QT_TRANSLATE_NOOP("CWaveView", "Rect"), doc.m_nNextRect,
                                        [&](CWavePolygon& rect) { rect.CreateRect(core, a, b); });
     case kToolCircle:
-        return MakeNamed<CWaveCircle>("Circle", doc.m_nNextCircle, [&](CWaveCircle& circle) {
-            circle.CreateFromPoints(core, a, b);
-        });
+        return MakeNamed<CWaveCircle>(
+            QT_TRANSLATE_NOOP("CWaveView", "Circle"), doc.m_nNextCircle,
+            [&](CWaveCircle& circle) { circle.CreateFromPoints(core, a, b); });
     case kToolSlit:
-        return MakeNamed<CWaveSlit>("Slit", doc.m_nNextSlit, [&](CWaveSlit& slit) {
-            slit.CreateFromPoints(core, a, b, false);
-        });
+        return MakeNamed<CWaveSlit>(
+            QT_TRANSLATE_NOOP("CWaveView", "Slit"), doc.m_nNextSlit,
+            [&](CWaveSlit& slit) { slit.CreateFromPoints(core, a, b, false); });
     case kToolScreen:
-        return MakeNamed<CWaveScreen>("Screen", doc.m_nNextScreen, [&](CWaveScreen& screen) {
-            screen.CreateFromPoints(core, a, b);
-        });
+        return MakeNamed<CWaveScreen>(
+            QT_TRANSLATE_NOOP("CWaveView", "Screen"), doc.m_nNextScreen,
+            [&](CWaveScreen& screen) { screen.CreateFromPoints(core, a, b); });
     default:
         return nullptr;
     }
@@ -443,7 +446,8 @@ void CWaveView::FinishPolygon() {
         auto polygon = std::make_unique<CWavePolygon>();
         // An outline that cannot be triangulated makes no body, as a crossing one.
         if (polygon->CreateFromPoints(&m_core, count, m_ptPolygon)) {
-            polygon->m_strName = NextName("Polygon", m_pDoc->m_nNextPolygon);
+            polygon->m_strName =
+                NextName(QT_TRANSLATE_NOOP("CWaveView", "Polygon"), m_pDoc->m_nNextPolygon);
             AddToolObject(std::move(polygon));
             created = true;
         }
@@ -451,7 +455,7 @@ void CWaveView::FinishPolygon() {
     InvalidateDrawing();
     SetTool(kToolSelect);
     if (!created)
-        m_core.ShowMessage("Invalid Polygon.");
+        m_core.ShowMessage(tr("Invalid Polygon.").toStdString());
 }
 
 void CWaveView::AddToolObject(std::unique_ptr<CWaveObj> object) {

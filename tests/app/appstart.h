@@ -1,9 +1,12 @@
 #pragma once
 // The program's start as its main() reads it, for the tests of the application frame: the
-// exit status of InitInstance, the parsed command line with its message, and the examples.
+// exit status of InitInstance, the parsed command line with its message, the examples, and
+// the menus a started frame shows.
 
 #include "app/waveapp.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QString>
 #include <QStringList>
 
@@ -32,4 +35,13 @@ inline bool ParseArguments(const QStringList& args, AppOptions* options, QString
     }
     *options = parsed.value();
     return true;
+}
+
+/// The titles of the menus that bar shows.
+inline QStringList VisibleMenuTitles(const QMenuBar& bar) {
+    QStringList titles;
+    for (QAction* action : bar.actions())
+        if (action->isVisible())
+            titles << action->text();
+    return titles;
 }

@@ -54,23 +54,16 @@ TEST(FrameMenus, DocumentMenusInTheirOrder) {
     CMainFrame frame;
     frame.show();
     frame.NewDocument();
-    QStringList titles;
-    for (QAction* action : frame.menuBar()->actions())
-        if (action->isVisible())
-            titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Objects", "Wo&rld", "&Measure",
-                                   "&Window", "&Help"}));
+    EXPECT_EQ(VisibleMenuTitles(*frame.menuBar()),
+              QStringList({"&File", "&Edit", "&View", "&Objects", "Wo&rld", "&Measure", "&Window",
+                           "&Help"}));
     frame.close();
 }
 
 TEST(FrameMenus, WithoutDocumentsOnlyFileViewAndHelp) {
     CMainFrame frame;
     frame.show();
-    QStringList titles;
-    for (QAction* action : frame.menuBar()->actions())
-        if (action->isVisible())
-            titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(VisibleMenuTitles(*frame.menuBar()), QStringList({"&File", "&View", "&Help"}));
     EXPECT_FALSE(frame.RevertAction()->isVisible());
 }
 

@@ -120,6 +120,9 @@ if command -v man >/dev/null; then
 fi
 bash -c '. /usr/share/bash-completion/completions/owave && complete -p owave' >/dev/null ||
   fail "the bash completion of owave does not load"
+# The desktop program's German catalogue, where the program looks for it.
+[ -s /usr/share/$name/translations/orvendale-waves_de.qm ] ||
+  fail "the German catalogue is not installed"
 
 remove || { cat "$work/apt.log"; fail "apt-get could not remove the package"; }
 

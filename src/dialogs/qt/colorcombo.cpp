@@ -10,8 +10,11 @@
 namespace {
 
 // Names of the table colours, for tool tips and accessibility only: the items show no text.
-constexpr const char* kColourNames[8] = {"Black",   "Blue", "Cyan",   "Green",
-                                         "Magenta", "Red",  "Yellow", "White"};
+constexpr const char* kColourNames[8] = {
+    QT_TRANSLATE_NOOP("CColorComboBox", "Black"),   QT_TRANSLATE_NOOP("CColorComboBox", "Blue"),
+    QT_TRANSLATE_NOOP("CColorComboBox", "Cyan"),    QT_TRANSLATE_NOOP("CColorComboBox", "Green"),
+    QT_TRANSLATE_NOOP("CColorComboBox", "Magenta"), QT_TRANSLATE_NOOP("CColorComboBox", "Red"),
+    QT_TRANSLATE_NOOP("CColorComboBox", "Yellow"),  QT_TRANSLATE_NOOP("CColorComboBox", "White")};
 
 } // namespace
 
@@ -52,8 +55,8 @@ void CColorComboBox::FillColours() {
         return;
     for (int i = 0; i < 8; ++i) {
         addItem(QString(), QVariant::fromValue(static_cast<unsigned>(g_crColorTable[i])));
-        setItemData(i, QString::fromLatin1(kColourNames[i]), Qt::ToolTipRole);
-        setItemData(i, QString::fromLatin1(kColourNames[i]), Qt::AccessibleTextRole);
+        setItemData(i, tr(kColourNames[i]), Qt::ToolTipRole);
+        setItemData(i, tr(kColourNames[i]), Qt::AccessibleTextRole);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/canvas.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QStyledItemDelegate>
 
 class QPainter;
@@ -30,6 +31,8 @@ public:
 
 /// The combo of the eight table colours (g_crColorTable), in table order.
 class CColorComboBox : public QComboBox {
+    Q_DECLARE_TR_FUNCTIONS(CColorComboBox)
+
 public:
     /// The height of every item, pixels.
     static constexpr int kItemHeight = 20;

@@ -26,12 +26,22 @@ struct NamedColour {
 
 // The text colours a font chooser traditionally offers.
 constexpr NamedColour kTextColours[] = {
-    {"Black", Rgb(0, 0, 0)},       {"Maroon", Rgb(128, 0, 0)},    {"Green", Rgb(0, 128, 0)},
-    {"Olive", Rgb(128, 128, 0)},   {"Navy", Rgb(0, 0, 128)},      {"Purple", Rgb(128, 0, 128)},
-    {"Teal", Rgb(0, 128, 128)},    {"Gray", Rgb(128, 128, 128)},  {"Silver", Rgb(192, 192, 192)},
-    {"Red", Rgb(255, 0, 0)},       {"Lime", Rgb(0, 255, 0)},      {"Yellow", Rgb(255, 255, 0)},
-    {"Blue", Rgb(0, 0, 255)},      {"Fuchsia", Rgb(255, 0, 255)}, {"Aqua", Rgb(0, 255, 255)},
-    {"White", Rgb(255, 255, 255)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Black"), Rgb(0, 0, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Maroon"), Rgb(128, 0, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Green"), Rgb(0, 128, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Olive"), Rgb(128, 128, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Navy"), Rgb(0, 0, 128)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Purple"), Rgb(128, 0, 128)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Teal"), Rgb(0, 128, 128)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Gray"), Rgb(128, 128, 128)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Silver"), Rgb(192, 192, 192)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Red"), Rgb(255, 0, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Lime"), Rgb(0, 255, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Yellow"), Rgb(255, 255, 0)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Blue"), Rgb(0, 0, 255)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Fuchsia"), Rgb(255, 0, 255)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "Aqua"), Rgb(0, 255, 255)},
+    {QT_TRANSLATE_NOOP("FontChooserDialog", "White"), Rgb(255, 255, 255)},
 };
 
 constexpr int kBoldWeight = 700;

@@ -5,6 +5,7 @@
 
 #include "model/canvas.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QCheckBox;
@@ -18,6 +19,8 @@ int FontPointSize(const LogFont& font);
 
 /// Chooses a font and a colour; the caller reads them after exec() returned Accepted.
 class FontChooserDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(FontChooserDialog)
+
 public:
     /// Starts from font and colour (parent: not owned, may be null).
     FontChooserDialog(const LogFont& font, Colour colour, QWidget* parent = nullptr);

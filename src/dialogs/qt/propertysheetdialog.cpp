@@ -2,6 +2,7 @@
 
 #include "dialogs/qt/colorcombo.h"
 #include "dialogs/qt/previewarea.h"
+#include "view/coretext.h"
 #include "view/messageboxsink.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ void SetTextIfChanged(QLabel* label, const QString& text) {
 
 PropertySheetDialog::PropertySheetDialog(std::unique_ptr<GeneralPage> page, QWidget* parent)
     : QDialog(parent), m_pPage(std::move(page)) {
-    setWindowTitle(ToQt(m_pPage->GetTitle()));
+    setWindowTitle(CoreText(m_pPage->GetTitle()));
     setModal(true);
 
     m_pTabs = new QTabWidget(this);
@@ -96,10 +97,10 @@ void PropertySheetDialog::BuildControls(QWidget* pageWidget) {
         } else {
             box = new QComboBox(pageWidget);
             for (const std::string& item : combo.items)
-                box->addItem(ToQt(item));
+                box->addItem(CoreText(item));
         }
         box->setObjectName(QStringLiteral("ctl%1").arg(combo.id));
-        auto* label = new QLabel(ToQt(combo.label), pageWidget);
+        auto* label = new QLabel(CoreText(combo.label), pageWidget);
         label->setBuddy(box);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
@@ -113,7 +114,7 @@ void PropertySheetDialog::BuildControls(QWidget* pageWidget) {
         auto* line = new QLineEdit(pageWidget);
         line->setObjectName(QStringLiteral("ctl%1").arg(edit.id));
         line->setMaxLength(edit.maxLength);
-        auto* label = new QLabel(ToQt(edit.label), pageWidget);
+        auto* label = new QLabel(CoreText(edit.label), pageWidget);
         label->setBuddy(line);
         auto* unit = new QLabel(pageWidget);
         // The values the checks allow, beside the unit, in the quieter text colour.
@@ -135,7 +136,7 @@ void PropertySheetDialog::BuildControls(QWidget* pageWidget) {
             value->setObjectName(QStringLiteral("info%1").arg(edit.id));
             value->setReadOnly(true);
             value->setFocusPolicy(Qt::NoFocus);
-            auto* infoLabel = new QLabel(ToQt(info.label), pageWidget);
+            auto* infoLabel = new QLabel(CoreText(info.label), pageWidget);
             grid->addWidget(infoLabel, row, 0);
             grid->addWidget(value, row, 1);
             ++row;
@@ -224,7 +225,7 @@ void PropertySheetDialog::WriteControls() {
     SetTextIfChanged(m_pName, ToQt(m_pPage->m_strName));
     m_pShowName->setChecked(m_pPage->m_bShowName);
     m_pValid->setChecked(m_pPage->m_bValid);
-    QString message = ToQt(m_pPage->m_strError);
+    QString message = CoreText(m_pPage->m_strError);
     if (message.endsWith('\n'))
         message.chop(1);
     SetTextIfChanged(m_pMessage, message);

@@ -5,6 +5,7 @@
 
 #include "dialogs/generalpage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <map>
@@ -22,6 +23,8 @@ class QTabWidget;
 
 /// The sheet of one page. OK runs the final read, then the page's ApplyToObject.
 class PropertySheetDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(PropertySheetDialog)
+
 public:
     /// A sheet titled by the page, showing its values (parent: not owned, may be null).
     explicit PropertySheetDialog(std::unique_ptr<GeneralPage> page, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "dialogs/qt/settingsdialogbase.h"
 
+#include "view/coretext.h"
 #include "view/helpwindow.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ void SettingsDialogBase::Show(QLineEdit* edit, const std::string& text) {
 }
 
 void SettingsDialogBase::Show(QLabel* label, const std::string& text) {
-    const QString value = QString::fromStdString(text);
+    const QString value = CoreText(text);
     if (label->text() != value)
         label->setText(value);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/qt/textsheetdialog.h"
 
 #include "dialogs/qt/fontchooser.h"
+#include "view/coretext.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ bool RunFontChooser(LogFont& font, Colour& colour, QWidget* parent) {
 
 TextSheetDialog::TextSheetDialog(CWaveText& label, QWidget* parent)
     : QDialog(parent), m_page(label) {
-    setWindowTitle(QString::fromStdString(m_page.GetTitle()));
+    setWindowTitle(CoreText(m_page.GetTitle()));
     setModal(true);
 
     auto* tabs = new QTabWidget(this);
@@ -43,7 +44,7 @@ TextSheetDialog::TextSheetDialog(CWaveText& label, QWidget* parent)
     auto* alignBox = new QGroupBox(tr("&Align Text:"), pageWidget);
     auto* alignLayout = new QVBoxLayout(alignBox);
     auto* group = new QButtonGroup(this);
-    const char* names[3] = {"Left", "Center", "Right"};
+    const char* names[3] = {QT_TR_NOOP("Left"), QT_TR_NOOP("Center"), QT_TR_NOOP("Right")};
     for (int i = 0; i < 3; ++i) {
         m_pAlign[i] = new QRadioButton(tr(names[i]), alignBox);
         m_pAlign[i]->setObjectName(QStringLiteral("ctl%1").arg(kCtlAlignLeft + i));

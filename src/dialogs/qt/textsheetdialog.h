@@ -4,6 +4,7 @@
 
 #include "dialogs/textpage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <functional>
@@ -22,6 +23,8 @@ bool RunFontChooser(LogFont& font, Colour& colour, QWidget* parent);
 /// The sheet of one text label. OK stores the page into the label (an empty text becomes
 /// "Text"); Cancel stores nothing, not even a font chosen meanwhile.
 class TextSheetDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TextSheetDialog)
+
 public:
     /// A sheet over label (not owned; it must outlive the sheet), parent may be null.
     explicit TextSheetDialog(CWaveText& label, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "measure/qt/csvexport.h"
 
 #include "model/safefile.h"
+#include "view/coretext.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -21,7 +22,7 @@ void ExportCsvFromDialog(QWidget* parent, const QString& suggested,
         return;
     const QString path = dialog.selectedFiles().front();
     if (const kw::Result<void> written = write(path); !written.ok())
-        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
-                             QFileDialog::tr("Can't write %1:\n%2")
-                                 .arg(path, QString::fromStdString(written.error())));
+        QMessageBox::warning(
+            parent, QGuiApplication::applicationDisplayName(),
+            QFileDialog::tr("Can't write %1:\n%2").arg(path, CoreText(written.error())));
 }

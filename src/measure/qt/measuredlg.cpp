@@ -5,6 +5,7 @@
 #include "measure/qt/listencontrols.h"
 #include "measure/qt/measureplot.h"
 #include "model/wavedoc.h"
+#include "view/coretext.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
@@ -372,27 +373,27 @@ void CMeasureDlg::SyncControls() {
         m_pCursor->setValue(m_record.CursorPosition());
         m_pCursor->setVisible(m_record.CursorShown());
     }
-    m_pTimeLabel->setText(ToQString(m_record.TimeLabel()));
-    m_pTime->setText(ToQString(m_record.TimeText()));
+    m_pTimeLabel->setText(CoreText(m_record.TimeLabel()));
+    m_pTime->setText(CoreText(m_record.TimeText()));
     for (int c = 0; c < MeasureRecord::kChannels; ++c) {
         const auto k = static_cast<std::size_t>(c);
-        m_pLabel[k]->setText(ToQString(m_record.Label(c)));
-        m_pValue[k]->setText(ToQString(m_record.ValueText(c)));
+        m_pLabel[k]->setText(CoreText(m_record.Label(c)));
+        m_pValue[k]->setText(CoreText(m_record.ValueText(c)));
     }
     if (m_pAnalysis) {
         QStringList lines;
         for (const std::string* text :
              {&m_record.FrequencyText(), &m_record.AmplitudeText(), &m_record.PhaseText()})
             if (!text->empty())
-                lines << ToQString(*text);
+                lines << CoreText(*text);
         for (const std::string& text : m_record.DopplerTexts())
-            lines << ToQString(text);
+            lines << CoreText(text);
         m_pAnalysis->setText(lines.join('\n'));
     }
     if (m_pTheoryText) {
         QStringList lines;
         for (const std::string& text : m_record.TheoryTexts())
-            lines << ToQString(text);
+            lines << CoreText(text);
         m_pTheoryText->setText(lines.join('\n'));
         m_pTheoryScroll->setVisible(m_record.TheoryShown());
         // Shown, the read-out takes a third of the room the plot and it share.

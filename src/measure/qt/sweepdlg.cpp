@@ -6,6 +6,7 @@
 #include "measure/qt/sweepplot.h"
 #include "model/wavedoc.h"
 #include "model/waveoblist.h"
+#include "view/coretext.h"
 #include "view/waveview.h"
 
 #include <QCheckBox>
@@ -162,7 +163,7 @@ bool CSweepDlg::StartSweep() {
     settings.steps = m_pSteps->value();
     std::optional<std::string> refusal;
     if (!from || !to)
-        refusal = "The frequencies must be numbers of hertz!";
+        refusal = tr("The frequencies must be numbers of hertz!").toStdString();
     else if (!doc)
         refusal = "There are no objects!";
     if (from && to) {
@@ -181,11 +182,11 @@ bool CSweepDlg::StartSweep() {
         if (const kw::Result<void> inside = doc->GetObjects()->CheckAllInWorkbench(vMin, vMax);
             !inside.ok()) {
             m_pView->ShowFailure(inside.failure());
-            refusal = "Every object must lie inside the Workbench!";
+            refusal = tr("Every object must lie inside the Workbench!").toStdString();
         }
     }
     if (refusal) {
-        m_pMessage->setText(QString::fromStdString(*refusal));
+        m_pMessage->setText(CoreText(*refusal));
         return false;
     }
     m_pMessage->clear();
@@ -226,8 +227,7 @@ void CSweepDlg::OnChanged() {
     m_pPlot->SetPoints(m_pSweep->Points(), m_settings.fromHz, m_settings.toHz);
     m_pSweep.reset();
     if (failed)
-        m_pMessage->setText(error.empty() ? tr("The sweep was cancelled.")
-                                          : QString::fromStdString(error));
+        m_pMessage->setText(error.empty() ? tr("The sweep was cancelled.") : CoreText(error));
     else
         m_pProgress->setValue(m_pProgress->maximum());
     SyncControls();
@@ -254,7 +254,8 @@ kw::Result<void> CSweepDlg::ExportCsv(const QString& path) const {
 }
 
 void CSweepDlg::OnExport() {
-    ExportCsvFromDialog(this, QString::fromStdString(m_pObserver->m_strName) + " sweep.csv",
+    ExportCsvFromDialog(this,
+                        tr("%1 sweep.csv").arg(QString::fromStdString(m_pObserver->m_strName)),
                         [this](const QString& path) { return ExportCsv(path); });
 }
 
