@@ -93,24 +93,8 @@
         <translation>Doppelspalt</translation>
     </message>
     <message>
-        <source>A plane wave through two slits onto a screen.</source>
-        <translation>Eine ebene Welle fällt durch zwei Spalte auf einen Schirm.</translation>
-    </message>
-    <message>
-        <source>Young&apos;s experiment: the fringes and their spacing.</source>
-        <translation>Der Versuch von Young: die Streifen und ihr Abstand.</translation>
-    </message>
-    <message>
         <source>Single slit</source>
         <translation>Einzelspalt</translation>
-    </message>
-    <message>
-        <source>A plane wave through one wide slit onto a screen.</source>
-        <translation>Eine ebene Welle fällt durch einen breiten Spalt auf einen Schirm.</translation>
-    </message>
-    <message>
-        <source>Diffraction: the wave spreads behind an opening.</source>
-        <translation>Beugung: Die Welle breitet sich hinter einer Öffnung aus.</translation>
     </message>
     <message>
         <source>Sector source</source>
@@ -169,10 +153,6 @@
         <translation>Zwei Spalte, einer mit reflektierender und einer mit absorbierender Wand.</translation>
     </message>
     <message>
-        <source>How the kind of wall changes what passes the opening.</source>
-        <translation>Wie die Art der Wand verändert, was durch die Öffnung gelangt.</translation>
-    </message>
-    <message>
         <source>Doppler effect</source>
         <translation>Doppler-Effekt</translation>
     </message>
@@ -199,6 +179,26 @@
     <message>
         <source>&amp;Open</source>
         <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>A plane wave from far away through two slits onto a screen.</source>
+        <translation>Eine ebene Welle aus großer Entfernung fällt durch zwei Spalte auf einen Schirm.</translation>
+    </message>
+    <message>
+        <source>Young&apos;s experiment: the fringes and their spacing. The source is transparent: what the wall reflects passes back through it, so the fringes keep their brightness wherever the wall stands.</source>
+        <translation>Der Versuch von Young: die Streifen und ihr Abstand. Die Quelle ist durchlässig: Was die Wand zurückwirft, läuft durch sie hindurch, so bleiben die Streifen gleich hell, wo die Wand auch steht.</translation>
+    </message>
+    <message>
+        <source>A plane wave from far away through one wide slit onto a screen.</source>
+        <translation>Eine ebene Welle aus großer Entfernung fällt durch einen breiten Spalt auf einen Schirm.</translation>
+    </message>
+    <message>
+        <source>Diffraction: the wave spreads behind an opening. The source is transparent, so the waves the wall reflects pass back through it instead of bouncing to and fro.</source>
+        <translation>Beugung: Die Welle breitet sich hinter einer Öffnung aus. Die Quelle ist durchlässig, so laufen die Wellen, die die Wand zurückwirft, durch sie hindurch, statt hin und her zu springen.</translation>
+    </message>
+    <message>
+        <source>How the kind of wall changes what passes the opening. The plane wave is transparent: what the reflecting wall sends back runs through it and leaves the Workbench.</source>
+        <translation>Wie die Art der Wand verändert, was durch die Öffnung gelangt. Die ebene Welle ist durchlässig: Was die reflektierende Wand zurückwirft, läuft durch sie hindurch und verlässt die Arbeitsfläche.</translation>
     </message>
 </context>
 <context>
@@ -1886,6 +1886,26 @@ Es wurde nichts eingefügt.</translation>
     <message>
         <source>region</source>
         <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>A newer version of the program wrote this file: %1.</source>
+        <translation>Eine neuere Version des Programms hat diese Datei geschrieben: %1.</translation>
+    </message>
+    <message>
+        <source>%1 has no length: a transparent plane wave needs a line!</source>
+        <translation>%1 hat keine Länge: Eine durchlässige ebene Welle braucht eine Linie!</translation>
+    </message>
+    <message>
+        <source>Returning Waves:</source>
+        <translation>Rücklaufende Wellen:</translation>
+    </message>
+    <message>
+        <source>Held: the source reflects them</source>
+        <translation>Festgehalten: Die Quelle wirft sie zurück</translation>
+    </message>
+    <message>
+        <source>Transparent: they pass through</source>
+        <translation>Durchlässig: Sie laufen hindurch</translation>
     </message>
 </context>
 <context>

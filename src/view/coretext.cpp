@@ -21,6 +21,7 @@ constexpr const char* kCoreTexts[] = {
     QT_TRANSLATE_NOOP("CoreText", "Wrong version!"),
     QT_TRANSLATE_NOOP("CoreText", "Can't open file."),
     QT_TRANSLATE_NOOP("CoreText", "Damaged file: %1."),
+    QT_TRANSLATE_NOOP("CoreText", "A newer version of the program wrote this file: %1."),
     QT_TRANSLATE_NOOP("CoreText", "Can't open file \"%1\": %2."),
     QT_TRANSLATE_NOOP("CoreText", "Can't save file \"%1\": %2."),
     QT_TRANSLATE_NOOP("CoreText", "not a regular file"),
@@ -38,6 +39,7 @@ constexpr const char* kCoreTexts[] = {
     QT_TRANSLATE_NOOP("CoreText", "The working folder for the solver can't be made in %1: %2"),
     // The objects' checks (objects)
     QT_TRANSLATE_NOOP("CoreText", "%1's wave length is out of range!"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 has no length: a transparent plane wave needs a line!"),
     QT_TRANSLATE_NOOP("CoreText", "%1: the point file '%2' can't be written!"),
     // Constructing the field (field)
     QT_TRANSLATE_NOOP("CoreText", "There is no valid wave source!"),
@@ -108,6 +110,9 @@ constexpr const char* kCoreTexts[] = {
     QT_TRANSLATE_NOOP("CoreText", "Text Properties"),
     QT_TRANSLATE_NOOP("CoreText", "Source Color:"),
     QT_TRANSLATE_NOOP("CoreText", "Wave Color:"),
+    QT_TRANSLATE_NOOP("CoreText", "Returning Waves:"),
+    QT_TRANSLATE_NOOP("CoreText", "Held: the source reflects them"),
+    QT_TRANSLATE_NOOP("CoreText", "Transparent: they pass through"),
     QT_TRANSLATE_NOOP("CoreText", "Color:"),
     QT_TRANSLATE_NOOP("CoreText", "Frequency:"),
     QT_TRANSLATE_NOOP("CoreText", "Time Period:"),
