@@ -7,6 +7,7 @@
 // with smaller elements), meshed and assembled by the engine as a run does. Counters: the
 // unknowns, the entries of the factor and the relative residual of the solution.
 
+#include "example_run.h"
 #include "fem/assembly.h"
 #include "fem/femhost.h"
 #include "fem/script/script_interpreter.h"
@@ -64,29 +65,9 @@ const fem::LinearSystem& ExampleSystem(int index) {
     if (const auto it = systems.find(index); it != systems.end())
         return it->second;
     const SystemCase& c = kSystems[index];
-    CWaveDoc doc(WaveObjectFactory());
-    const std::filesystem::path file =
-        std::filesystem::path(KW_EXAMPLES_DIR) / (std::string(c.example) + ".wve");
-    if (!LoadWaveDocFile(doc, file).ok()) {
-        std::fprintf(stderr, "cannot load %s\n", file.c_str());
-        std::exit(1);
-    }
-    doc.m_nAccuracy = c.accuracy;
-    CViewCore view(&doc);
-    CollectingMessageSink messages;
-    view.m_pMessages = &messages;
-    doc.SetView(&view);
-    int left = 0, right = 0, top = 0, bottom = 0;
-    view.GetWorkbenchExtent(left, right, top, bottom);
-    CVector2 vMin, vMax;
-    view.GetWorldExtent(vMin, vMax);
-    view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
-    HeadlessRunServices services(nullptr);
-    services.SetFixedFolder(WorkFolder());
-    std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, {right - left, bottom - top, vMin, vMax});
-    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
-    if (!plan || plan->jobs.empty()) {
+    const std::optional<ExampleRun> example =
+        PrepareExampleRun(c.example, c.accuracy, WorkFolder());
+    if (!example) {
         std::fprintf(stderr, "cannot prepare %s\n", c.example);
         std::exit(1);
     }
@@ -101,8 +82,7 @@ const fem::LinearSystem& ExampleSystem(int index) {
     run.workFolder = WorkFolder();
     // Only the system is wanted: the solve's first report stops the script.
     run.progress = [](int, int stage) { return stage == 0; };
-    fem::script::RunParsedScript(fem::script::ParseScript(plan->jobs.front().script), host, run);
-    doc.GetObjects()->ResetRunAll();
+    fem::script::RunParsedScript(fem::script::ParseScript(example->script), host, run);
     return system;
 }
 

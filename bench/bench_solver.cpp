@@ -7,6 +7,7 @@
 // multiple of H0(kr) over the Workbench grid, r > 0.3 m.
 
 #include "../tests/fem/physics_scripts.h"
+#include "example_run.h"
 
 #include "fem/solver.h"
 #include "field/construct.h"
@@ -164,54 +165,17 @@ BENCHMARK(BM_DoubleSlitOntoDisc)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-/// The script of the first source of an example experiment as its run start writes it, with
-/// the solver options the run hands over; an empty script when the example does not load.
-struct ExampleSolve {
-    std::string script;
-    fem::SolverOptions options;
-};
-
-ExampleSolve PrepareExample(const std::string& name, int accuracy) {
-    ExampleSolve solve;
-    CWaveDoc doc(WaveObjectFactory());
-    const std::filesystem::path file = std::filesystem::path(KW_EXAMPLES_DIR) / (name + ".wve");
-    if (!LoadWaveDocFile(doc, file).ok()) {
-        return solve;
-    }
-    doc.m_nAccuracy = accuracy;
-    CViewCore view(&doc);
-    CollectingMessageSink messages;
-    view.m_pMessages = &messages;
-    doc.SetView(&view);
-    int left = 0, right = 0, top = 0, bottom = 0;
-    view.GetWorkbenchExtent(left, right, top, bottom);
-    CVector2 vMin;
-    CVector2 vMax;
-    view.GetWorldExtent(vMin, vMax);
-    view.m_rcWorkbench = CRect(0, 0, right - left, bottom - top);
-    HeadlessRunServices services(nullptr);
-    services.SetFixedFolder(WorkFolder());
-    std::unique_ptr<CWaveExperiment> exp =
-        MakeRunExperiment(doc, {right - left, bottom - top, vMin, vMax});
-    const kw::Result<ConstructPlan> plan = PrepareConstruct(*doc.GetObjects(), *exp, services);
-    if (plan && !plan->jobs.empty()) {
-        solve.script = plan->jobs.front().script;
-        solve.options = ConstructSolverOptions(*plan, *exp, 1);
-    }
-    doc.GetObjects()->ResetRunAll();
-    return solve;
-}
-
 /// One solve of an example's first source at an accuracy level.
 void BM_ExampleSolve(benchmark::State& state, const std::string& name) {
-    const ExampleSolve solve = PrepareExample(name, static_cast<int>(state.range(0)));
-    if (solve.script.empty()) {
+    const std::optional<ExampleRun> solve =
+        PrepareExampleRun(name, static_cast<int>(state.range(0)), WorkFolder());
+    if (!solve) {
         state.SkipWithError("cannot prepare the example");
         return;
     }
     fem::SolverResult result;
     for (auto _ : state) {
-        result = fem::RunScript(solve.script, solve.options);
+        result = fem::RunScript(solve->script, solve->options);
         if (!result.status.ok()) {
             state.SkipWithError(result.status.error().c_str());
             return;
